@@ -1,0 +1,60 @@
+// The caller's line: the serial kit's operations over whatever connects the
+// caller on Linux (a tty device, the door's stdio, an inherited socket, a
+// loopback socket). The door reaches the caller only through CallerLine.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class CallerLine {
+ public:
+  virtual ~CallerLine() = default;
+  // True once the caller is gone (DCD low, hang-up, end of input, reset).
+  virtual bool carrierLost() = 0;
+  virtual bool bytesWaiting() = 0;
+  // The next received byte 0..255, or -1 when none is waiting.
+  virtual int readByte() = 0;
+  // Sends every byte, holding back while flow control says so; gives up
+  // quietly once the carrier is lost.
+  virtual void write(std::string_view bytes) = 0;
+  virtual void flushInput() = 0;
+  // Gives the line back with the settings found at open; the caller stays
+  // connected. Safe to call twice.
+  virtual void close() = 0;
+  // Descriptor to poll for input and hang-up, -1 when none.
+  virtual int pollFd() const { return -1; }
+};
+
+// What the door asks for when it opens the caller's line.
+struct LineRequest {
+  std::string spec;     // "/dev/ttyS0", "stdio", "fd:3", "tcp:2323", "tcp:127.0.0.1:2323", "unix:/path"
+  int flowControl = 2;  // 0 none, 1 XON/XOFF, 2 CTS/RTS, 3 both
+  bool telnet = false;  // NOVRADEX_TELNET=1
+  bool utf8 = false;    // NOVRADEX_CHARSET=utf8
+};
+
+// 0x1954 is the FOSSIL driver's "ready" answer; openers return it on success.
+inline constexpr int kLineReady = 0x1954;
+
+struct LineOpenResult {
+  std::unique_ptr<CallerLine> line;  // null on failure
+  int answer = 0;                    // kLineReady, or a non-zero error number
+};
+
+class LineOpener {
+ public:
+  virtual ~LineOpener() = default;
+  virtual LineOpenResult open(const LineRequest& request) = 0;
+};
+
+// Opens the real backends named by LineRequest::spec.
+class SystemLineOpener final : public LineOpener {
+ public:
+  LineOpenResult open(const LineRequest& request) override;
+};
+
+}  // namespace platform

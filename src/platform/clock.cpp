@@ -1,0 +1,127 @@
+#include "platform/clock.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <ctime>
+
+namespace platform {
+
+namespace {
+
+// Days since 1970-01-01 for a civil date (Howard Hinnant's algorithm).
+std::int64_t daysFromCivil(CalendarDate d) {
+  int y = d.year - (d.month <= 2 ? 1 : 0);
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const int yoe = y - era * 400;
+  const int mp = (d.month + 9) % 12;
+  const int doy = (153 * mp + 2) / 5 + d.day - 1;
+  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return static_cast<std::int64_t>(era) * 146097 + doe - 719468;
+}
+
+CalendarDate civilFromDays(std::int64_t z) {
+  z += 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int doe = static_cast<int>(z - era * 146097);
+  const int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int mp = (5 * doy + 2) / 153;
+  const int d = doy - (153 * mp + 2) / 5 + 1;
+  const int m = mp < 10 ? mp + 3 : mp - 9;
+  const int y = static_cast<int>(yoe + era * 400) + (m <= 2 ? 1 : 0);
+  return CalendarDate{y, m, d};
+}
+
+constexpr std::int64_t kMillisPerDay = 86400000;
+
+}  // namespace
+
+CalendarDate addDays(CalendarDate d, int days) { return civilFromDays(daysFromCivil(d) + days); }
+
+std::uint32_t ticksForTimeOfDay(std::int32_t secondsSinceMidnight, int millis) {
+  std::int64_t ms = static_cast<std::int64_t>(secondsSinceMidnight) * 1000 + millis;
+  ms = ((ms % kMillisPerDay) + kMillisPerDay) % kMillisPerDay;
+  return static_cast<std::uint32_t>(ms * kTicksPerDay / kMillisPerDay);
+}
+
+// ---- SystemClock
+
+SystemClock::SystemClock() : startSteady_(std::chrono::steady_clock::now()) {
+  auto now = std::chrono::system_clock::now();
+  std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  start_.date = CalendarDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+  start_.secondsSinceMidnight = tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
+  startMillisOfDay_ = static_cast<std::int64_t>(start_.secondsSinceMidnight) * 1000 + ms;
+}
+
+std::int64_t SystemClock::sessionMillis() {
+  auto el = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - startSteady_);
+  return startMillisOfDay_ + el.count();
+}
+
+std::int32_t SystemClock::timeOfDay() {
+  return static_cast<std::int32_t>((sessionMillis() % kMillisPerDay) / 1000);
+}
+
+CalendarDate SystemClock::date() {
+  return addDays(start_.date, static_cast<int>(sessionMillis() / kMillisPerDay));
+}
+
+std::uint32_t SystemClock::ticks() {
+  std::int64_t ms = sessionMillis() % kMillisPerDay;
+  return static_cast<std::uint32_t>(ms * kTicksPerDay / kMillisPerDay);
+}
+
+WallTime SystemClock::wallNow() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return WallTime{CalendarDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday},
+                  tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec};
+}
+
+void SystemClock::idle(std::chrono::milliseconds upTo) {
+  std::vector<pollfd> pfds;
+  for (int fd : fds_) pfds.push_back(pollfd{fd, POLLIN, 0});
+  int ms = static_cast<int>(std::max<std::int64_t>(0, upTo.count()));
+  ::poll(pfds.data(), pfds.size(), ms);
+}
+
+void SystemClock::watch(int fd) {
+  if (fd >= 0 && std::find(fds_.begin(), fds_.end(), fd) == fds_.end()) fds_.push_back(fd);
+}
+
+void SystemClock::unwatch(int fd) { fds_.erase(std::remove(fds_.begin(), fds_.end(), fd), fds_.end()); }
+
+// ---- VirtualClock
+
+VirtualClock::VirtualClock(CalendarDate date, std::int32_t secondsSinceMidnight)
+    : startDate_(date), startMillis_(static_cast<std::int64_t>(secondsSinceMidnight) * 1000) {}
+
+std::int32_t VirtualClock::timeOfDay() {
+  return static_cast<std::int32_t>(((startMillis_ + elapsed_) % kMillisPerDay) / 1000);
+}
+
+CalendarDate VirtualClock::date() {
+  return addDays(startDate_, static_cast<int>((startMillis_ + elapsed_) / kMillisPerDay));
+}
+
+std::uint32_t VirtualClock::ticks() {
+  std::int64_t ms = (startMillis_ + elapsed_) % kMillisPerDay;
+  return static_cast<std::uint32_t>(ms * kTicksPerDay / kMillisPerDay);
+}
+
+WallTime VirtualClock::wallNow() { return WallTime{date(), timeOfDay()}; }
+
+void VirtualClock::idle(std::chrono::milliseconds upTo) {
+  ++idleCalls_;
+  advance(std::max(upTo, std::chrono::milliseconds(1)));
+}
+
+void VirtualClock::advance(std::chrono::milliseconds by) { elapsed_ += std::max<std::int64_t>(0, by.count()); }
+
+}  // namespace platform

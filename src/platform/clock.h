@@ -1,0 +1,103 @@
+// Time for the programs: the session's time of day, the PC tick count, the
+// wall clock for what people read, and the one blocking wait of each program.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+struct CalendarDate {
+  int year = 1980;
+  int month = 1;
+  int day = 1;
+  friend bool operator==(const CalendarDate&, const CalendarDate&) = default;
+};
+
+struct WallTime {
+  CalendarDate date;
+  std::int32_t secondsSinceMidnight = 0;
+};
+
+inline constexpr std::int32_t kSecondsPerDay = 86400;
+// The BIOS tick count runs at 18.2 per second and wraps after this many.
+inline constexpr std::uint32_t kTicksPerDay = 1573040;
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+
+  // Seconds since midnight for session arithmetic. Advances monotonically
+  // from the program's start (a wall-clock step neither ends nor lengthens a
+  // call) and wraps to 0 at midnight as DOS does.
+  virtual std::int32_t timeOfDay() = 0;
+  // The date that belongs to timeOfDay(); it moves on when timeOfDay wraps.
+  virtual CalendarDate date() = 0;
+  // PC clock ticks since midnight, derived from timeOfDay(): 0..kTicksPerDay-1.
+  virtual std::uint32_t ticks() = 0;
+  // The wall clock, for dates and times shown to people and written to logs.
+  virtual WallTime wallNow() = 0;
+
+  // The only way a program waits: returns when one of the watched
+  // descriptors is readable (or hung up) or after `upTo`, whichever is
+  // first. A virtual clock advances by `upTo` instead of sleeping.
+  virtual void idle(std::chrono::milliseconds upTo) = 0;
+  // Descriptors that end an idle() early (caller line, keyboard).
+  virtual void watch(int fd) = 0;
+  virtual void unwatch(int fd) = 0;
+};
+
+// Ticks that belong to a time of day (18.2 per second, as the BIOS counts).
+std::uint32_t ticksForTimeOfDay(std::int32_t secondsSinceMidnight, int millis = 0);
+
+// The real clock: session time is the wall time at start plus a monotonic
+// elapsed time; idle() is poll() on the watched descriptors.
+class SystemClock final : public Clock {
+ public:
+  SystemClock();
+  std::int32_t timeOfDay() override;
+  CalendarDate date() override;
+  std::uint32_t ticks() override;
+  WallTime wallNow() override;
+  void idle(std::chrono::milliseconds upTo) override;
+  void watch(int fd) override;
+  void unwatch(int fd) override;
+
+ private:
+  // Milliseconds since the start day's midnight, monotonic.
+  std::int64_t sessionMillis();
+  WallTime start_;
+  std::int64_t startMillisOfDay_ = 0;
+  std::chrono::steady_clock::time_point startSteady_;
+  std::vector<int> fds_;
+};
+
+// Test double: starts at any date and time and advances only when the code
+// waits, so that minutes of idle time-out pass in microseconds.
+class VirtualClock final : public Clock {
+ public:
+  VirtualClock(CalendarDate date, std::int32_t secondsSinceMidnight);
+  std::int32_t timeOfDay() override;
+  CalendarDate date() override;
+  std::uint32_t ticks() override;
+  WallTime wallNow() override;
+  void idle(std::chrono::milliseconds upTo) override;
+  void watch(int) override {}
+  void unwatch(int) override {}
+
+  void advance(std::chrono::milliseconds by);
+  std::int64_t elapsedMillis() const { return elapsed_; }
+  int idleCalls() const { return idleCalls_; }
+
+ private:
+  CalendarDate startDate_;
+  std::int64_t startMillis_;
+  std::int64_t elapsed_ = 0;
+  int idleCalls_ = 0;
+};
+
+// Calendar arithmetic shared by both clocks.
+CalendarDate addDays(CalendarDate d, int days);
+
+}  // namespace platform

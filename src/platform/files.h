@@ -1,0 +1,113 @@
+// The DOS file services on Linux. Paths may use either separator and a
+// drive letter (X: maps to the directory in NOVRADEX_DRIVE_X, default "/").
+// Names are matched case-insensitively in their directory, so a sysop's
+// lower-case files are found; a created file gets the name as given.
+// Failures are the file-layer error numbers the door reports.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+
+namespace platform {
+
+class Environment;
+
+namespace fileerr {
+inline constexpr int kOk = 0;
+inline constexpr int kBadHandle = 52;
+inline constexpr int kNotFound = 53;
+inline constexpr int kDiskFull = 57;
+inline constexpr int kShortWrite = 61;
+inline constexpr int kEndOfFile = 62;  // short read or end of file
+inline constexpr int kBadName = 64;
+inline constexpr int kAccessDenied = 75;
+inline constexpr int kPathNotFound = 76;
+inline constexpr int kLockViolation = 85;
+inline constexpr int kSharingViolation = 86;
+inline constexpr int kDeviceIo = 57;
+// Maps an errno value to the numbers above.
+int fromErrno(int err);
+}  // namespace fileerr
+
+// Drive mapping. Set once at start from the environment (NOVRADEX_DRIVE_X);
+// unset letters map to "/".
+void setDriveMapFromEnvironment(const Environment& env);
+
+// The host path for a DOS-style path: drive letter mapped, "\" turned into
+// "/", and every component that does not exist as written matched
+// case-insensitively against its directory. A component with no match is
+// kept as written, so the result can be used to create the file.
+std::string hostPath(std::string_view dosPath);
+
+bool fileExists(std::string_view path);       // a regular file
+bool directoryExists(std::string_view path);
+std::int64_t fileSize(std::string_view path);  // -1 when missing
+
+struct FileStamp {
+  CalendarDate date;
+  std::int32_t secondsSinceMidnight = 0;  // local time
+};
+std::optional<FileStamp> fileStamp(std::string_view path);
+int setFileStamp(std::string_view path, const FileStamp& stamp);
+
+int renameFile(std::string_view from, std::string_view to);
+int deleteFile(std::string_view path);
+int copyFile(std::string_view from, std::string_view to);
+
+// Appends one whole line per open with a single write (O_APPEND), so that
+// several nodes can share a log without torn lines. `line` is written as
+// given; the caller adds CR LF.
+int appendLine(std::string_view path, std::string_view line);
+
+// Whole-file helpers.
+int readWholeFile(std::string_view path, std::string& out);
+int writeWholeFile(std::string_view path, std::string_view bytes);
+
+// An open file with DOS-like operations. Moves, does not copy.
+class File {
+ public:
+  enum class Mode { Read, ReadWrite, Create, Append };
+  File() = default;
+  ~File();
+  File(File&& o) noexcept;
+  File& operator=(File&& o) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Sharing modes are all "deny none" on Linux.
+  int open(std::string_view path, Mode mode);
+  bool isOpen() const { return fd_ >= 0; }
+  void close();
+  // Reads up to n bytes; `got` is what arrived. kEndOfFile when none.
+  int read(void* buf, std::size_t n, std::size_t& got);
+  int write(std::string_view bytes);
+  int seek(std::int64_t offset);
+  std::int64_t position() const;
+  std::int64_t size() const;
+  const std::string& path() const { return path_; }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+struct FoundFile {
+  std::string name;  // as on disk
+  FileStamp stamp;
+  std::int64_t size = 0;
+};
+
+// Regular files of `directory` whose names match the DOS wildcard
+// (case-insensitive, "*" and "?", "*.*" matches all), sorted by name.
+std::vector<FoundFile> findFiles(std::string_view directory, std::string_view pattern);
+bool matchesWildcard(std::string_view name, std::string_view pattern);
+
+// Joins a directory (with or without a trailing separator) and a name.
+std::string joinPath(std::string_view dir, std::string_view name);
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+// The run's signal handling: Ctrl-C and Ctrl-Break (SIGINT, SIGQUIT) are
+// swallowed and counted, SIGPIPE ignored, SIGHUP recorded as carrier loss,
+// SIGTERM recorded so the program ends through its normal exit path.
+#pragma once
+
+namespace platform {
+
+void installSignalHandlers();
+void restoreSignalHandlers();
+
+int interruptCount();       // SIGINT + SIGQUIT seen
+bool hangupReceived();      // SIGHUP seen
+bool terminateRequested();  // SIGTERM seen
+
+}  // namespace platform

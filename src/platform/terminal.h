@@ -1,0 +1,40 @@
+// The sysop's terminal as the local screen and keyboard: raw mode while the
+// program runs, settings restored on every exit, cells drawn as UTF-8 (or
+// raw CP437) with SGR colours, keys decoded into BIOS key codes.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+
+namespace platform {
+
+class Environment;
+
+struct TerminalOptions {
+  bool rawCp437 = false;  // send CP437 bytes as they are (a CP437 terminal)
+  bool colour = true;     // false: attributes drawn as monochrome
+};
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  virtual ScreenRenderer& renderer() = 0;
+  virtual Keyboard& keyboard() = 0;
+  virtual DisplayCaps caps() const = 0;
+  // Puts the terminal back as found (also done by the restore hooks).
+  virtual void restore() = 0;
+};
+
+// The terminal on inFd/outFd (usually 0/1, the controlling terminal);
+// null when they are not a terminal.
+std::unique_ptr<Terminal> openTerminal(int inFd, int outFd, const Environment& env);
+// A terminal device the sysop keeps open (NOVRADEX_LOCAL), e.g. a pty.
+std::unique_ptr<Terminal> openTerminalDevice(const std::string& path, const Environment& env);
+
+// Colour unless TERM is unset or "dumb", or NO_COLOR is set.
+bool colourWanted(const Environment& env);
+
+}  // namespace platform
