@@ -1,0 +1,1 @@
+# target_sources(platform PRIVATE ...) and novra_test(...) for this area.
