@@ -1,6 +1,6 @@
 // The door's one session record, alive for the whole run: the caller, the
-// line, the clock, terminal flags, sysop toggles, and the output, input and
-// paging state of the caller I/O layer.
+// line, the clock, terminal flags, sysop toggles, the menu loop's state,
+// and the output, input and paging state of the caller I/O layer.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +9,40 @@
 namespace door {
 
 struct CallerSession {
-  // ---- Caller and line (drop file and derived fields)
+  // ---- Caller identity (drop file)
   std::string fullName;
   std::string firstName;
   std::string location;
-  bool local = true;
+  std::int32_t securityLevel = 0;
+  std::int32_t timesOn = 0;
+  std::string lastDateOn;      // "(MM-DD-YY)"
+  std::int32_t conference = 0;
+  std::string protocolLetter;  // one character or empty
+  std::string sysopFlag = " "; // PCBOARD.SYS byte 8; a blank otherwise
+  std::string bbsLogPath;      // caller log (type 1) or ACTIVITY.nnn (type 4)
+  std::string downloadLogPath; // PCBoard download summary (type 1)
+
+  // ---- Time
+  std::int16_t minutesAllowed = 0;
+  std::int32_t startTime = 0;  // seconds since midnight
+  std::int32_t endTime = 0;
+  std::string startClock;      // "HH:MM"
+
+  // ---- Line and speed
+  std::int16_t userRecord = 0;
+  std::int16_t comPort = 0;     // 0 = local; base address for non-standard ports
+  std::int16_t portNumber = 0;  // the port as read, for display and SEND.BAT
+  std::string connectSpeed;
+  std::string dteSpeed;
+  std::int16_t node = 0;
+  std::string nodeText;         // empty when node < 1
+  bool errorCorrected = false;
+  std::int16_t cpsEstimate = 0;
+  std::string baseText;
+  std::string irqText;
+
+  // ---- Terminal flags and sysop toggles
+  bool local = false;
   bool localDisplay = true;
   bool graphics = false;
   bool ansiCapable = false;
@@ -23,10 +52,28 @@ struct CallerSession {
   bool callerAlarm = false;
   bool pageBell = false;
   bool printerEcho = false;
+  int printerPort = 0;
   bool noBeep = false;
   bool noCallerLog = false;
-  std::int32_t startTime = 0;  // seconds since midnight
-  std::int32_t endTime = 0;
+
+  // ---- Derived display texts (status line)
+  std::string statusCallerText;  // "(2400E) NAME - CITY", at most 51 characters
+  std::string timesOnText;       // number, or "N/A"
+  std::string securityText;      // "  Sec=..." or "  Sec(conf)=..."
+  int nodeFieldWidth = 2;
+
+  // ---- Main menu loop
+  std::string stackedCommand;    // PCBDOOR first command (BBS type 1)
+  bool stackedCommandRun = false;
+  std::string argument;          // text after "A;" or "A " at the prompt
+  bool menuShown = false;
+  bool atPrompt = false;         // the prompt's input is running
+  bool restartMenu = false;      // set by input when a chat at the prompt ended
+  int minutesLeft = 0;
+
+  // ---- Session end
+  bool endedByIdle = false;
+  bool endedByTime = false;
 
   // ---- Output, input and paging state
   std::string lineText;

@@ -1,6 +1,11 @@
-// The door's whole run state: the platform it talks to, the configuration
-// and the session record, passed explicitly to every operation.
+// The door's whole run state: the platform it talks to, the configuration,
+// the session record and the facts of this run, passed explicitly to every
+// operation.
 #pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
 
 #include "door/session/caller_session.h"
 #include "door/session/door_config.h"
@@ -8,11 +13,64 @@
 
 namespace door {
 
+// Control texts, built once.
+struct ControlTexts {
+  std::string cr = "\r";
+  std::string lf = "\n";
+  std::string crlf = "\r\n";
+  std::string ff = "\f";
+  std::string esc = "\x1b";
+  std::string bel = "\a";
+  std::string erase = "\b \b";  // backspace, blank, backspace
+};
+
+// Texts kept scrambled in the program and opened at start.
+struct BuiltInTexts {
+  std::string shortTitle;     // 8 characters: prompt and maintenance screens
+  std::string titleSuffix;    // 5 characters after the short title in the editor
+  std::string notice;         // 64 characters
+  std::string closingNotice;  // shortTitle + titleSuffix + notice (77)
+  std::string doorName;       // status line
+  std::string doorVersion;    // status line
+  bool intact = false;        // the anti-tamper check passed
+};
+
 struct Door {
   explicit Door(platform::Platform& p) : sys(p) {}
   platform::Platform& sys;
   DoorConfig config;
   CallerSession session;
+
+  // ---- Command line
+  std::string commandTail;   // first 64 characters of the arguments, upper-cased
+  std::string word1;         // configuration file (case kept: Linux paths)
+  std::string word2;         // system directory or "/REG"
+  std::string word3;         // node number for DORINFOn.DEF
+  bool localMaintenance = false;  // "/L" in the tail
+  bool personalise = false;       // "/REG" in word 2
+
+  // ---- Directories and paths
+  std::string programDirectory;  // ends with the separator
+  std::string systemDirectory;   // ends with "\" once accepted
+  std::string configPath;
+
+  // ---- Run facts
+  ControlTexts ctl;
+  BuiltInTexts texts;
+  bool commReady = false;
+  int flowControlMode = 2;
+  int separatorType = 0;
+  int multitaskerPresent = 0;  // never on Linux
+  bool colourDisplay = true;
+  std::uint8_t statusAttr1 = 78;  // yellow on red (7 on mono)
+  std::uint8_t statusAttr2 = 30;  // yellow on blue (112 on mono)
+  int statusRowTop = 24;
+  int statusRowBottom = 25;
+  int textColour = 7;
+  std::array<int, 8> ansiColours{0, 4, 2, 6, 1, 5, 3, 7};
+  std::string dszLog;           // DSZLOG, empty when unset
+  bool dszLogSet = false;
+  bool usageShown = false;
 };
 
 }  // namespace door
