@@ -1,1 +1,3 @@
-# target_sources(platform PRIVATE ...) and novra_test(...) for this area.
+# DOS file services.
+target_sources(platform PRIVATE files.cpp)
+novra_test(platform_files_tests SOURCES files_test.cpp LIBS platform)

@@ -30,6 +30,10 @@ inline constexpr int kPathNotFound = 76;
 inline constexpr int kLockViolation = 85;
 inline constexpr int kSharingViolation = 86;
 inline constexpr int kDeviceIo = 57;
+inline constexpr int kFileExists = 58;         // rename onto an existing file
+inline constexpr int kBadRecord = 63;          // seek to a negative offset
+inline constexpr int kTooManyFiles = 67;
+inline constexpr int kRenameAcrossDisks = 74;
 // Maps an errno value to the numbers above.
 int fromErrno(int err);
 }  // namespace fileerr
@@ -55,9 +59,10 @@ struct FileStamp {
 std::optional<FileStamp> fileStamp(std::string_view path);
 int setFileStamp(std::string_view path, const FileStamp& stamp);
 
+// Refuses (kFileExists) when `to` names another existing file, as DOS does.
 int renameFile(std::string_view from, std::string_view to);
 int deleteFile(std::string_view path);
-int copyFile(std::string_view from, std::string_view to);
+int copyFile(std::string_view from, std::string_view to);  // keeps the date
 
 // Appends one whole line per open with a single write (O_APPEND), so that
 // several nodes can share a log without torn lines. `line` is written as
@@ -71,6 +76,8 @@ int writeWholeFile(std::string_view path, std::string_view bytes);
 // An open file with DOS-like operations. Moves, does not copy.
 class File {
  public:
+  // Read and ReadWrite need an existing file; Create makes or empties it;
+  // Append makes it when missing and writes at its end.
   enum class Mode { Read, ReadWrite, Create, Append };
   File() = default;
   ~File();
@@ -103,7 +110,9 @@ struct FoundFile {
 };
 
 // Regular files of `directory` whose names match the DOS wildcard
-// (case-insensitive, "*" and "?", "*.*" matches all), sorted by name.
+// (case-insensitive, "*" and "?", "*.*" matches all), sorted by name in
+// byte order. A "?" also matches nothing at the end of the name or of its
+// base part ("NOVRA???.LST" matches NOVRA1.LST), as on DOS.
 std::vector<FoundFile> findFiles(std::string_view directory, std::string_view pattern);
 bool matchesWildcard(std::string_view name, std::string_view pattern);
 
