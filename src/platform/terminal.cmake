@@ -1,1 +1,9 @@
-# target_sources(platform PRIVATE ...) and novra_test(...) for this area.
+# The sysop's terminal: CP437 glyphs, the screen renderer, the key decoder
+# and the terminal itself (raw mode, keyboard, display caps).
+target_sources(platform PRIVATE
+  cp437.cpp
+)
+
+novra_test(terminal_tests SOURCES
+  cp437_test.cpp
+  LIBS platform novra_testing)
