@@ -76,7 +76,53 @@ struct CallerSession {
   bool endedByTime = false;
 
   // ---- Output, input and paging state
-  std::string lineText;
+  enum LineEnd : int { Newline = 0, NoNewline = 1, NoNewlineReset = 2 };
+  struct Colour {
+    int fg = 7;
+    int bg = 0;
+    bool bright = false;
+  };
+
+  // Output: a line is set up here and handed to printLine or sendLine.
+  std::string lineText;        // the line to output; also a scratch buffer
+  int fgColour = 7;            // colours of the next line, 0..7; reset after each
+  bool bright = false;
+  int bgColour = 0;
+  bool blink = false;
+  LineEnd lineEnd = Newline;
+  bool beepNext = false;       // bell with the next printLine
+  std::string colourPrefix;    // ANSI colour sent in front of the line
+  std::string colourReset;     // ESC "[0m" while graphics is on, else empty
+  std::uint8_t localAttr = 7;  // attribute of the local echo of the line
+  Colour lastColour;           // colour of the last line built
+  int localRow = 1;            // local output row inside the window, 1..23
+  bool progressLineOn = false; // a search's progress line is on screen
+
+  // Input
+  std::string inputText;       // the last input, upper case
+  int maxInput = 2;            // back to 2 after every input
+  std::string hotKeys;         // accepted first characters; empty = any
+  bool eraseOnEnter = false;   // Enter erases the prompt line
+  std::string lastPrompt;      // the prompt the running input answers
+  std::int32_t idleDeadline = 0;  // seconds since midnight
+  bool idleWarned = false;     // first idle warning given
+  bool idleWarned15 = false;   // and the three after it
+  bool idleWarned30 = false;
+  bool idleWarned45 = false;
+  std::int32_t idleWarnAt15 = 0;
+  std::int32_t idleWarnAt30 = 0;
+  std::int32_t idleWarnAt45 = 0;
+
+  // Paging
+  bool pagingOn = false;
+  int lineCount = 0;
+  int pageLength = 23;
+  bool dontCountLine = false;
+
+  // Status line state the input loop watches
+  int shownMinutes = -1;       // minutes left as last drawn
+  int statusMode = 0;          // row 2: 0 normal, 1 key reminder, 2 chat notice
+  std::int32_t helpUntil = 0;  // end of the key reminder
 };
 
 }  // namespace door

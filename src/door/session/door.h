@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "door/session/caller_session.h"
@@ -40,6 +41,7 @@ struct Door {
   platform::Platform& sys;
   DoorConfig config;
   CallerSession session;
+  std::unique_ptr<platform::CallerLine> line;  // the caller's line; null in a local session
 
   // ---- Command line
   std::string commandTail;   // first 64 characters of the arguments, upper-cased
