@@ -1,0 +1,136 @@
+#include "common/block_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace common {
+
+int FileByteSource::readAt(std::int64_t offset, char* buf, std::size_t n, std::size_t& got) {
+  got = 0;
+  if (int e = file_.seek(offset)) return e;
+  int e = file_.read(buf, n, got);
+  return e == platform::fileerr::kEndOfFile ? platform::fileerr::kOk : e;
+}
+
+int MemoryByteSource::readAt(std::int64_t offset, char* buf, std::size_t n, std::size_t& got) {
+  got = 0;
+  if (offset < 0) return platform::fileerr::kBadRecord;
+  auto at = static_cast<std::size_t>(offset);
+  if (at >= bytes_.size()) return platform::fileerr::kOk;
+  got = std::min(n, bytes_.size() - at);
+  std::memcpy(buf, bytes_.data() + at, got);
+  return platform::fileerr::kOk;
+}
+
+BlockReader::BlockReader(ByteSource& source, std::int64_t size, std::size_t blockSize)
+    : source_(source),
+      size_(size < 0 ? 0 : size),
+      blockSize_(blockSize == 0 ? kDoorBlockSize : blockSize),
+      buffer_(blockSize_) {}
+
+void BlockReader::rewind() {
+  position_ = 0;
+  blockStart_ = 0;
+  rawSize_ = 0;
+  text_ = {};
+  last_ = finished_ = inLongLine_ = false;
+  error_ = 0;
+}
+
+bool BlockReader::next() {
+  if (finished_ || last_) {
+    finished_ = true;
+    text_ = {};
+    return false;
+  }
+  blockStart_ = position_;
+  const std::int64_t remaining = std::max<std::int64_t>(0, size_ - position_);
+  std::size_t want = blockSize_;
+  if (remaining < static_cast<std::int64_t>(blockSize_)) {
+    want = static_cast<std::size_t>(remaining);
+    last_ = true;
+  }
+  std::size_t got = 0;
+  if (int e = source_.readAt(blockStart_, buffer_.data(), want, got)) {
+    error_ = e;
+    finished_ = true;
+    rawSize_ = 0;
+    text_ = {};
+    return false;
+  }
+  if (got < want) last_ = true;  // the file shrank meanwhile: take what is there
+  rawSize_ = got;
+  std::string_view raw(buffer_.data(), got);
+
+  bool endsInCr = false;
+  if (last_) {
+    text_ = raw;
+    position_ = blockStart_ + static_cast<std::int64_t>(got);
+  } else if (raw.back() == '\r') {
+    endsInCr = true;
+    text_ = raw;
+    const std::int64_t end = blockStart_ + static_cast<std::int64_t>(blockSize_);
+    position_ = end + 1 > size_ ? end : end + 1;
+  } else if (auto lf = raw.rfind('\n'); lf != std::string_view::npos) {
+    text_ = raw.substr(0, lf + 1);
+    position_ = blockStart_ + static_cast<std::int64_t>(lf) + 1;
+  } else {
+    // Part of a line of a block's length or more: no lines from it, but the
+    // reader moves on by the whole block.
+    text_ = {};
+    position_ = blockStart_ + static_cast<std::int64_t>(blockSize_);
+    inLongLine_ = true;
+    return true;
+  }
+
+  if (inLongLine_) {
+    // The rest of an over-long line, up to its line feed, is no line either.
+    auto lf = text_.find('\n');
+    if (lf != std::string_view::npos) {
+      text_.remove_prefix(lf + 1);
+      inLongLine_ = false;
+    } else {
+      text_ = {};
+      inLongLine_ = !endsInCr;
+    }
+  }
+  return true;
+}
+
+bool LineCutter::next(std::string_view& line) {
+  if (pos_ >= text_.size()) return false;
+  auto cr = text_.find('\r', pos_);
+  if (cr == std::string_view::npos) {
+    pos_ = text_.size();
+    return false;
+  }
+  line = text_.substr(pos_, cr - pos_);
+  pos_ = cr + 2;
+  if (dropEofMark_ && !line.empty() && line.back() == '\x1a') line.remove_suffix(1);
+  return true;
+}
+
+std::vector<std::string> splitLines(std::string_view text, bool dropEofMark,
+                                    bool keepUnterminated) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    auto cr = text.find('\r', pos);
+    std::string_view line;
+    if (cr == std::string_view::npos) {
+      if (!keepUnterminated) break;
+      line = text.substr(pos);
+      pos = text.size();
+      // A lone end-of-file mark after the last line is no line.
+      if (line == "\x1a") break;
+    } else {
+      line = text.substr(pos, cr - pos);
+      pos = cr + 2;
+    }
+    if (dropEofMark && !line.empty() && line.back() == '\x1a') line.remove_suffix(1);
+    lines.emplace_back(line);
+  }
+  return lines;
+}
+
+}  // namespace common

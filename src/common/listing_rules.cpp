@@ -1,0 +1,72 @@
+#include "common/listing_rules.h"
+
+namespace common {
+
+long decimalValue(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (value < 100000000L) value = value * 10 + (text[i] - '0');
+  }
+  return negative ? -value : value;
+}
+
+long listingValue(std::string_view line) { return decimalValue(line.substr(0, 3)); }
+
+bool isDoorListing(std::string_view line) {
+  long v = listingValue(line);
+  return v >= 201 && v <= 919;
+}
+
+bool isSearcherCandidate(std::string_view line) { return listingValue(line) > 200; }
+
+bool isAreaCodeInput(std::string_view code) {
+  if (code.size() != 3) return false;
+  long v = decimalValue(code);
+  if (v == 800 || v == 900) return true;
+  long tail = decimalValue(code.substr(1));
+  return v >= 201 && v <= 919 && tail >= 1 && tail <= 19 && tail != 11;
+}
+
+bool isCodeLetter(char c) { return c >= 'A' && c <= 'Z'; }
+
+bool isStateInput(std::string_view code) {
+  return code.size() == 2 && isCodeLetter(code[0]) && isCodeLetter(code[1]);
+}
+
+char columnChar(std::string_view line, std::size_t column) {
+  return column >= 1 && column <= line.size() ? line[column - 1] : '\0';
+}
+
+std::string_view columns(std::string_view line, std::size_t column, std::size_t length) {
+  if (column < 1 || column > line.size()) return {};
+  return line.substr(column - 1, length);
+}
+
+bool areaEquals(std::string_view line, std::string_view code) {
+  return columns(line, listcol::kArea, listcol::kAreaLen) == code;
+}
+
+bool stateEquals(std::string_view line, std::string_view code) {
+  return columns(line, listcol::kState, listcol::kStateLen) == code;
+}
+
+bool brandMatches(std::string_view line, char letter) {
+  char c = columnChar(line, listcol::kBrand);
+  if (c == '\0') return false;
+  return c == letter || (letter == 'R' && (c == ' ' || c == '$'));
+}
+
+bool modemMatches(std::string_view line, char letter) {
+  return columns(line, listcol::kModem, listcol::kModemLen).find(letter) != std::string_view::npos;
+}
+
+bool isNewOrChanged(std::string_view line) {
+  char c = columnChar(line, listcol::kMark);
+  return c == '*' || c == '@';
+}
+
+}  // namespace common

@@ -1,0 +1,63 @@
+// The rules both programs apply to NOVRA list lines and to the codes a
+// caller types: the value of a line's first three characters, the listing
+// tests, the fixed columns of a listing, and the forms of area, state,
+// modem and brand codes.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace common {
+
+// Columns of a listing line, counted from 1.
+namespace listcol {
+inline constexpr std::size_t kArea = 1;      // 1-3
+inline constexpr std::size_t kAreaLen = 3;
+inline constexpr std::size_t kState = 14;    // 14-15
+inline constexpr std::size_t kStateLen = 2;
+inline constexpr std::size_t kCity = 21;
+inline constexpr std::size_t kSysop = 30;    // 30-45
+inline constexpr std::size_t kBrand = 46;
+inline constexpr std::size_t kModem = 52;    // 52-54
+inline constexpr std::size_t kModemLen = 3;
+inline constexpr std::size_t kMark = 58;
+inline constexpr std::size_t kName = 59;     // 59 to the end
+}  // namespace listcol
+
+// The value of a text read as a decimal number: leading blanks skipped, an
+// optional sign, then digits up to the first other character; no digits
+// give 0. "212-555-1234" gives 212, "PHONE" 0, "2O5" 2.
+long decimalValue(std::string_view text);
+
+// The value of a line's first three characters.
+long listingValue(std::string_view line);
+// The door's listing test: value 201 to 919.
+bool isDoorListing(std::string_view line);
+// LOKNOVR's looser candidate test: value above 200, no upper limit.
+bool isSearcherCandidate(std::string_view line);
+
+// An area code as typed (already upper case): three characters whose value
+// is 800 or 900, or is 201 to 919 with its last two characters giving 1 to
+// 19 but not 11.
+bool isAreaCodeInput(std::string_view code);
+// A state code as typed: exactly two letters A to Z.
+bool isStateInput(std::string_view code);
+// A modem or brand code as typed: one letter A to Z.
+bool isCodeLetter(char c);
+
+// The character at a column (from 1), or '\0' when the line is shorter.
+char columnChar(std::string_view line, std::size_t column);
+// Up to `length` characters from a column (fewer when the line is shorter).
+std::string_view columns(std::string_view line, std::size_t column, std::size_t length);
+
+// Field tests of a listing line.
+bool areaEquals(std::string_view line, std::string_view code);   // columns 1-3
+bool stateEquals(std::string_view line, std::string_view code);  // columns 14-15
+// Column 46 holds the letter; for R a blank or "$" also belongs to it.
+bool brandMatches(std::string_view line, char letter);
+// Columns 52-54 contain the letter.
+bool modemMatches(std::string_view line, char letter);
+// Column 58 holds "*" or "@".
+bool isNewOrChanged(std::string_view line);
+
+}  // namespace common
