@@ -5,10 +5,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "door/session/caller_session.h"
+#include "door/session/door_hooks.h"
 #include "door/session/door_config.h"
 #include "platform/platform.h"
 
@@ -41,6 +44,9 @@ struct Door {
   platform::Platform& sys;
   DoorConfig config;
   CallerSession session;
+  DoorHooks hooks;
+  // Standard output of the program (command-line errors, usage text).
+  std::function<void(std::string_view)> writeStdout;
   std::unique_ptr<platform::CallerLine> line;  // the caller's line; null in a local session
 
   // ---- Command line
