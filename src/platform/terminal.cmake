@@ -2,8 +2,10 @@
 # and the terminal itself (raw mode, keyboard, display caps).
 target_sources(platform PRIVATE
   cp437.cpp
+  terminal_renderer.cpp
 )
 
 novra_test(terminal_tests SOURCES
   cp437_test.cpp
+  terminal_renderer_test.cpp
   LIBS platform novra_testing)

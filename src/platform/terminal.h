@@ -16,6 +16,9 @@ class Environment;
 struct TerminalOptions {
   bool rawCp437 = false;  // send CP437 bytes as they are (a CP437 terminal)
   bool colour = true;     // false: attributes drawn as monochrome
+  // The insert cursor drawn as a block with DECSCUSR (the Linux console
+  // does not know the sequence).
+  bool cursorShapes = true;
 };
 
 class Terminal {

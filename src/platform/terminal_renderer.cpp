@@ -1,0 +1,178 @@
+#include "platform/terminal_renderer.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/cp437.h"
+
+namespace platform {
+namespace {
+
+// ANSI numbers red 1 and blue 4; the PC the other way round.
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// What a CP437 terminal gets for the control bytes, which it would obey
+// rather than draw: the nearest printable look-alike.
+constexpr unsigned char kRawControlStandIn[32] = {
+    ' ', 'o', 'o', 'v', '*', '*', '*', 0xF9,
+    0xDB, 'o', 0xDB, 'm', 'f', 'd', 'd', '*',
+    '>', '<', '|', '!', 'P', 'S', 0xDC, '|',
+    '^', 'v', '>', '<', 0xC0, '-', '^', 'v',
+};
+
+void appendNumber(std::string& out, int n) { out += std::to_string(n); }
+
+// One write per present; a terminal that is briefly full (flow control) is
+// waited on for a moment, a dead one given up on.
+void writeAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  int stalls = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      stalls = 0;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN && ++stalls < 50) {
+      pollfd p{fd, POLLOUT, 0};
+      ::poll(&p, 1, 20);
+      continue;
+    }
+    return;
+  }
+}
+
+}  // namespace
+
+std::string sgrForAttr(std::uint8_t attr, bool colour) {
+  int fg = attr & 15, bg = (attr >> 4) & 7;
+  bool blink = (attr & 128) != 0;
+  std::string s = "\x1b[0";
+  if (colour) {
+    s += fg >= 8 ? ";9" : ";3";
+    appendNumber(s, kAnsiColour[fg & 7]);
+    s += ";4";
+    appendNumber(s, kAnsiColour[bg]);
+  } else {
+    // The monochrome adapter's reading of an attribute: intensity, reverse
+    // video on a lit background, underline for "blue" on black.
+    if (fg >= 8) s += ";1";
+    if (bg != 0) s += ";7";
+    else if ((fg & 7) == 1) s += ";4";
+  }
+  if (blink) s += ";5";
+  s += 'm';
+  return s;
+}
+
+TerminalRenderer::TerminalRenderer(int outFd, TerminalOptions options) : fd_(outFd), options_(options) {
+  for (int b = 0; b < 256; ++b) {
+    auto byte = static_cast<std::uint8_t>(b);
+    if (!options_.rawCp437)
+      glyphs_[byte] = cp437ToUtf8(byte);
+    else if (b < 32)
+      glyphs_[byte] = std::string(1, static_cast<char>(kRawControlStandIn[b]));
+    else if (b == 127)
+      glyphs_[byte] = "^";
+    else
+      glyphs_[byte] = std::string(1, static_cast<char>(byte));
+  }
+}
+
+void TerminalRenderer::setTerminalSize(int rows, int cols) {
+  if (rows == termRows_ && cols == termCols_) return;
+  termRows_ = rows;
+  termCols_ = cols;
+  invalidate();
+}
+
+void TerminalRenderer::querySize() {
+  winsize ws{};
+  if (fd_ >= 0 && ::ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+    setTerminalSize(ws.ws_row, ws.ws_col);
+}
+
+void TerminalRenderer::moveTo(std::string& out, int row, int col) {
+  if (row == curRow_ && col == curCol_) return;
+  out += "\x1b[";
+  appendNumber(out, row);
+  out += ';';
+  appendNumber(out, col);
+  out += 'H';
+  curRow_ = row;
+  curCol_ = col;
+}
+
+void TerminalRenderer::setAttr(std::string& out, std::uint8_t attr) {
+  if (curAttr_ == attr) return;
+  out += sgrForAttr(attr, options_.colour);
+  curAttr_ = attr;
+}
+
+std::string TerminalRenderer::update(const TextScreen& screen) {
+  std::string out;
+  const int rows = screen.rows(), cols = screen.cols();
+  const bool full = shown_.empty() || shownRows_ != rows || shownCols_ != cols;
+  if (full) {
+    shown_.assign(static_cast<std::size_t>(rows * cols), Cell{});
+    shownRows_ = rows;
+    shownCols_ = cols;
+    curAttr_ = -1;
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    curRow_ = curCol_ = 1;
+    cursorVisible_ = -1;
+  }
+  const int drawRows = termRows_ > 0 ? std::min(rows, termRows_) : rows;
+  const int drawCols = termCols_ > 0 ? std::min(cols, termCols_) : cols;
+  bool hidden = false;
+  for (int r = 1; r <= drawRows; ++r) {
+    for (int c = 1; c <= drawCols; ++c) {
+      Cell now = screen.cell(r, c);
+      Cell& was = shown_[static_cast<std::size_t>((r - 1) * cols + c - 1)];
+      if (!full && now == was) continue;
+      was = now;
+      if (full && !hidden) {
+        // Keep the cursor out of sight while it runs over the screen.
+        out += "\x1b[?25l";
+        hidden = true;
+        cursorVisible_ = 0;
+      }
+      moveTo(out, r, c);
+      setAttr(out, now.attr);
+      out += glyphs_[now.ch];
+      // Past the last column the terminal's own cursor is in doubt.
+      curCol_ = c + 1 <= drawCols ? c + 1 : -1;
+    }
+  }
+  if (screen.cursorVisible()) {
+    moveTo(out, std::min(screen.cursorRow(), drawRows), std::min(screen.cursorCol(), drawCols));
+    if (options_.cursorShapes && cursorTall_ != (screen.cursorTall() ? 1 : 0)) {
+      // A block for the insert cursor, the terminal's own shape otherwise.
+      out += screen.cursorTall() ? "\x1b[2 q" : "\x1b[0 q";
+      cursorTall_ = screen.cursorTall() ? 1 : 0;
+    }
+    if (cursorVisible_ != 1) out += "\x1b[?25h";
+    cursorVisible_ = 1;
+  } else if (cursorVisible_ != 0) {
+    out += "\x1b[?25l";
+    cursorVisible_ = 0;
+  }
+  return out;
+}
+
+void TerminalRenderer::present(const TextScreen& screen) {
+  querySize();
+  std::string out = update(screen);
+  if (fd_ >= 0 && !out.empty()) writeAll(fd_, out);
+}
+
+void TerminalRenderer::bell() {
+  if (fd_ >= 0) writeAll(fd_, "\a");
+}
+
+}  // namespace platform

@@ -1,0 +1,190 @@
+#include "platform/terminal_renderer.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/cp437.h"
+#include "testing/vt_screen.h"
+
+namespace {
+
+using novra_testing::VtScreen;
+using platform::TerminalOptions;
+using platform::TerminalRenderer;
+using platform::TextScreen;
+
+// Every control byte in the output must belong to one of our own CSI
+// sequences (ESC [ params final); returns the first offender's offset.
+std::ptrdiff_t strayControl(const std::string& out) {
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    auto b = static_cast<unsigned char>(out[i]);
+    if (b == 0x1B) {
+      if (i + 1 >= out.size() || out[i + 1] != '[') return static_cast<std::ptrdiff_t>(i);
+      i += 2;
+      while (i < out.size() && std::string_view("0123456789;? ").find(out[i]) != std::string_view::npos) ++i;
+      if (i >= out.size() || out[i] < 0x40 || out[i] > 0x7E) return static_cast<std::ptrdiff_t>(i);
+    } else if (b < 0x20 || b == 0x7F) {
+      return static_cast<std::ptrdiff_t>(i);
+    }
+  }
+  return -1;
+}
+
+// Screen rows 1..8 hold the bytes 0..255, 32 a row.
+TextScreen allBytes() {
+  TextScreen s;
+  for (int b = 0; b < 256; ++b) s.setCell(1 + b / 32, 1 + b % 32, platform::Cell{static_cast<std::uint8_t>(b), 7});
+  return s;
+}
+
+TEST(TerminalRenderer, DrawsAllGlyphsWithoutLeakingControlBytes) {
+  TextScreen s = allBytes();
+  TerminalRenderer r(-1, TerminalOptions{});
+  std::string out = r.update(s);
+  EXPECT_EQ(strayControl(out), -1);
+  VtScreen vt;
+  vt.feed(out);
+  for (int row = 1; row <= 8; ++row) {
+    std::string want;
+    for (int b = (row - 1) * 32; b < row * 32; ++b) want += platform::cp437ToUtf8(static_cast<std::uint8_t>(b));
+    EXPECT_EQ(vt.rowText(row).substr(0, want.size()), want) << "row " << row;
+  }
+  const std::string pictures = " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
+  EXPECT_EQ(vt.rowText(1).substr(0, pictures.size()), pictures);
+  EXPECT_EQ(vt.rowTrimmed(4).substr(vt.rowTrimmed(4).size() - 3), "⌂");
+  EXPECT_EQ(vt.rowCp437(5).substr(0, 32), s.rowText(5).substr(0, 32));
+}
+
+TEST(TerminalRenderer, RawCp437SendsHighBytesAsTheyAreButNoControls) {
+  TextScreen s = allBytes();
+  TerminalOptions raw;
+  raw.rawCp437 = true;
+  TerminalRenderer r(-1, raw);
+  std::string out = r.update(s);
+  EXPECT_EQ(strayControl(out), -1);
+  EXPECT_NE(out.find(s.rowText(5).substr(0, 32)), std::string::npos);  // bytes 128..159
+  EXPECT_NE(out.find(s.rowText(8).substr(0, 32)), std::string::npos);  // bytes 224..255
+}
+
+TEST(TerminalRenderer, EveryAttributeShowsAsItsPcColours) {
+  TextScreen s;
+  for (int a = 0; a < 256; ++a) s.setCell(1 + a / 16, 1 + a % 16, platform::Cell{'X', static_cast<std::uint8_t>(a)});
+  TerminalRenderer r(-1, TerminalOptions{});
+  VtScreen vt;
+  vt.feed(r.update(s));
+  for (int a = 0; a < 256; ++a) EXPECT_EQ(vt.pcAttr(1 + a / 16, 1 + a % 16), a) << "attribute " << a;
+}
+
+TEST(TerminalRenderer, MonochromeUsesIntensityReverseAndBlinkOnly) {
+  struct Case {
+    std::uint8_t attr;
+    int shown;  // as the emulator's PC attribute reading
+  } cases[] = {{0x07, 0x07}, {0x0F, 0x0F}, {0x70, 0x70}, {0x1E, 0x7F - 0x70 + 0x70}, {0x87, 0x87}, {0x04, 0x07}};
+  TextScreen s;
+  for (std::size_t i = 0; i < std::size(cases); ++i) s.setCell(1, static_cast<int>(i) + 1, platform::Cell{'X', cases[i].attr});
+  TerminalOptions mono;
+  mono.colour = false;
+  TerminalRenderer r(-1, mono);
+  std::string out = r.update(s);
+  EXPECT_EQ(out.find("\x1b[0;3"), std::string::npos);  // no colour numbers
+  VtScreen vt;
+  vt.feed(out);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    int col = static_cast<int>(i) + 1;
+    EXPECT_EQ(vt.fg(1, col), -1) << col;
+    EXPECT_EQ(vt.bg(1, col), -1) << col;
+  }
+  EXPECT_EQ(vt.pcAttr(1, 1), 0x07);
+  EXPECT_EQ(vt.pcAttr(1, 2), 0x0F);
+  EXPECT_EQ(vt.pcAttr(1, 3), 0x70);
+  EXPECT_TRUE(vt.cell(1, 4).reverse);  // lit background
+  EXPECT_TRUE(vt.cell(1, 4).bold);
+  EXPECT_TRUE(vt.cell(1, 5).blink);
+  EXPECT_EQ(vt.pcAttr(1, 6), 0x07);
+}
+
+TEST(TerminalRenderer, RedrawsOnlyWhatChanged) {
+  TextScreen s;
+  s.write(3, 1, "The quick brown fox", 0x1F);
+  TerminalRenderer r(-1, TerminalOptions{});
+  VtScreen vt;
+  vt.feed(r.update(s));
+  EXPECT_EQ(r.update(s), "");  // nothing changed, nothing sent
+  s.write(3, 5, "Q", 0x1F);
+  std::string second = r.update(s);
+  EXPECT_LT(second.size(), 40u) << second;  // a full screen is thousands
+  vt.feed(second);
+  EXPECT_EQ(vt.rowTrimmed(3), "The Quick brown fox");
+  EXPECT_EQ(vt.pcAttr(3, 5), 0x1F);
+
+  s.setRows(43);  // a new size is drawn whole
+  s.write(43, 1, "bottom", 7);
+  std::string full = r.update(s);
+  EXPECT_NE(full.find("\x1b[2J"), std::string::npos);
+  VtScreen tall(43, 80);
+  tall.feed(full);
+  EXPECT_EQ(tall.rowTrimmed(3), "");
+  EXPECT_EQ(tall.rowTrimmed(43), "bottom");
+  r.invalidate();
+  EXPECT_NE(r.update(s).find("\x1b[2J"), std::string::npos);
+}
+
+TEST(TerminalRenderer, CursorPositionVisibilityAndInsertShape) {
+  TextScreen s;
+  TerminalRenderer r(-1, TerminalOptions{});
+  VtScreen vt;
+  s.setCursor(5, 10);
+  vt.feed(r.update(s));
+  EXPECT_EQ(vt.cursorRow(), 5);
+  EXPECT_EQ(vt.cursorCol(), 10);
+  EXPECT_TRUE(vt.cursorVisible());
+  s.setCursorTall(true);
+  std::string tall = r.update(s);
+  EXPECT_NE(tall.find("\x1b[2 q"), std::string::npos);
+  s.showCursor(false);
+  vt.feed(tall + r.update(s));
+  EXPECT_FALSE(vt.cursorVisible());
+
+  TerminalOptions noShapes;
+  noShapes.cursorShapes = false;
+  TerminalRenderer plain(-1, noShapes);
+  EXPECT_EQ(plain.update(s).find(" q"), std::string::npos);
+}
+
+TEST(TerminalRenderer, CellsBeyondASmallTerminalAreNotDrawn) {
+  TextScreen s;
+  s.write(1, 35, "0123456789", 7);
+  s.write(21, 1, "row 21", 7);
+  TerminalRenderer r(-1, TerminalOptions{});
+  r.setTerminalSize(20, 40);
+  VtScreen vt(20, 40);
+  vt.feed(r.update(s));
+  EXPECT_EQ(vt.rowTrimmed(1), std::string(34, ' ') + "012345");
+  EXPECT_EQ(vt.rowTrimmed(2), "");
+  EXPECT_EQ(vt.rowTrimmed(20), "");
+}
+
+TEST(TerminalRenderer, PresentWritesTheUpdateAndBellWritesBel) {
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  TextScreen s;
+  s.write(1, 1, "Hi", 7);
+  TerminalRenderer r(p[1], TerminalOptions{});
+  s.setRenderer(&r);
+  s.flush();
+  s.bell();
+  close(p[1]);
+  std::string got;
+  char buf[4096];
+  for (ssize_t n; (n = read(p[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+  close(p[0]);
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.back(), '\a');
+  VtScreen vt;
+  vt.feed(got);
+  EXPECT_EQ(vt.rowTrimmed(1), "Hi");
+  EXPECT_EQ(vt.bellCount(), 1);
+}
+
+}  // namespace
