@@ -3,9 +3,11 @@
 target_sources(platform PRIVATE
   cp437.cpp
   terminal_renderer.cpp
+  key_decoder.cpp
 )
 
 novra_test(terminal_tests SOURCES
   cp437_test.cpp
   terminal_renderer_test.cpp
+  key_decoder_test.cpp
   LIBS platform novra_testing)
