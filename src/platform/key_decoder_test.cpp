@@ -36,7 +36,7 @@ std::vector<int> decode(std::string_view bytes, bool byteByByte = false) {
 }
 
 struct Case {
-  const char* bytes;
+  std::string bytes;
   std::vector<int> keys;
 };
 
@@ -74,14 +74,14 @@ const Case kCases[] = {
     {"\xe0\x80\x80", {}},            // overlong form
     {"\x1b[12", {}},                 // never finished
     {"\xe2\x95", {}},
-    {std::string("\0", 1).c_str(), {}},
+    {std::string("\0", 1), {}},  // Ctrl-@: 0 would read as "no key"
 };
 
 TEST(KeyDecoder, SequencesGiveTheirKeysWholeOrSplit) {
   for (const auto& c : kCases) {
-    std::string_view bytes(c.bytes);
-    EXPECT_EQ(decode(bytes), c.keys) << "bytes: " << ::testing::PrintToString(std::string(bytes));
-    EXPECT_EQ(decode(bytes, true), c.keys) << "split: " << ::testing::PrintToString(std::string(bytes));
+    const std::string& bytes = c.bytes;
+    EXPECT_EQ(decode(bytes), c.keys) << "bytes: " << ::testing::PrintToString(bytes);
+    EXPECT_EQ(decode(bytes, true), c.keys) << "split: " << ::testing::PrintToString(bytes);
   }
 }
 

@@ -29,10 +29,15 @@ class Terminal {
   virtual DisplayCaps caps() const = 0;
   // Puts the terminal back as found (also done by the restore hooks).
   virtual void restore() = 0;
+  // Takes the terminal again after restore() (another program had it);
+  // the next present draws the whole screen.
+  virtual void resume() {}
 };
 
 // The terminal on inFd/outFd (usually 0/1, the controlling terminal);
-// null when they are not a terminal.
+// null when they are not a terminal. While open it is in raw mode on the
+// alternate screen; colours follow colourWanted(), NOVRADEX_LOCAL_CHARSET=cp437
+// sends raw CP437 bytes, 43 rows are possible on a terminal that tall.
 std::unique_ptr<Terminal> openTerminal(int inFd, int outFd, const Environment& env);
 // A terminal device the sysop keeps open (NOVRADEX_LOCAL), e.g. a pty.
 std::unique_ptr<Terminal> openTerminalDevice(const std::string& path, const Environment& env);

@@ -1,0 +1,25 @@
+// The sysop's keyboard: bytes from a terminal descriptor, read without
+// waiting, decoded into BIOS key codes. Caps and Num Lock are not visible
+// through a terminal, so they read as off.
+#pragma once
+
+#include "platform/key_decoder.h"
+#include "platform/keyboard.h"
+
+namespace platform {
+
+class TerminalKeyboard final : public Keyboard {
+ public:
+  explicit TerminalKeyboard(int fd) : fd_(fd) {}
+  int poll() override;
+  int fd() const override { return gone_ ? -1 : fd_; }
+  // The decoder at a chosen time, for the clock-free parts of tests.
+  KeyDecoder& decoder() { return decoder_; }
+
+ private:
+  int fd_;
+  bool gone_ = false;  // hung up or failed: no more keys from it
+  KeyDecoder decoder_;
+};
+
+}  // namespace platform
