@@ -27,6 +27,12 @@ class CallerLine {
   virtual void close() = 0;
   // Descriptor to poll for input and hang-up, -1 when none.
   virtual int pollFd() const { return -1; }
+  // The descriptor that carries the call and stays open across close(), for
+  // handing the call to a transfer program (RunOptions::inheritFds): the
+  // inherited or connected socket of fd:N, tcp: and unix: lines, 0 for
+  // stdio (whose output is 1); -1 for a device, which the program opens by
+  // name, and for lines without one.
+  virtual int connectionFd() const { return -1; }
 };
 
 // What the door asks for when it opens the caller's line.

@@ -1,1 +1,34 @@
-# target_sources(platform PRIVATE ...) and novra_test(...) for this area.
+# The caller's line (tty, stdio, inherited descriptor, loopback socket, with
+# the telnet and UTF-8 filters) and the process services around it.
+target_sources(platform PRIVATE
+  line_fd.cpp
+  line_tty.cpp
+  line_spec.cpp
+  line_connect.cpp
+  line_opener.cpp
+  line_choice.cpp
+  telnet_filter.cpp
+  utf8_line.cpp
+  signals.cpp
+  process.cpp
+  commands.cpp
+  printer.cpp
+  environment.cpp
+)
+
+
+novra_test(line_tests SOURCES
+  line_tty_test.cpp
+  line_stream_test.cpp
+  line_socket_test.cpp
+  telnet_filter_test.cpp
+  utf8_line_test.cpp
+  line_spec_test.cpp
+  line_choice_test.cpp
+  LIBS platform novra_testing util)
+
+novra_test(process_tests SOURCES
+  commands_test.cpp
+  printer_test.cpp
+  process_test.cpp
+  LIBS platform novra_testing util)

@@ -1,0 +1,162 @@
+#include "platform/line_fd.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/process.h"
+#include "platform/signals.h"
+
+namespace platform {
+
+namespace {
+
+// Unread input kept beyond this stays in the kernel, where flow control
+// holds the caller back.
+constexpr std::size_t kMaxBuffered = 64 * 1024;
+// Output that cannot move for this long (flow control held, a peer that
+// stopped reading) is given up, so the door never hangs on a write.
+constexpr int kWriteSliceMs = 100;
+constexpr int kMaxStalledSlices = 600;
+
+bool isSocket(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+bool hangupErrno(int e) {
+  return e != EAGAIN && e != EWOULDBLOCK && e != EINTR;
+}
+
+}  // namespace
+
+FdLine::FdLine(int inFd, int outFd, CarrierSource carrier, int handoffFd, std::function<void()> release)
+    : in_(inFd), out_(outFd), carrier_(carrier), handoff_(handoffFd), release_(std::move(release)) {
+  outIsSocket_ = isSocket(out_);
+  if (carrier_ == CarrierSource::kDevice) {
+    int bits = 0;
+    modemLines_ = ioctl(in_, TIOCMGET, &bits) == 0;
+  }
+  hookId_ = addRestoreHook([this] { close(); });
+}
+
+FdLine::~FdLine() { close(); }
+
+bool FdLine::outputGone(short revents) const {
+  return (revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+}
+
+bool FdLine::readAvailable() {
+  char tmp[4096];
+  ssize_t r = ::read(in_, tmp, sizeof tmp);
+  if (r > 0) {
+    buf_.append(tmp, static_cast<std::size_t>(r));
+    return true;
+  }
+  if (r == 0 || hangupErrno(errno)) lost_ = true;
+  return false;
+}
+
+void FdLine::pump() {
+  if (lost_ || closed_) return;
+  if (head_ > 0 && head_ == buf_.size()) {
+    buf_.clear();
+    head_ = 0;
+  }
+  pollfd p[2] = {{in_, POLLIN, 0}, {out_, 0, 0}};
+  nfds_t n = out_ != in_ ? 2 : 1;
+  if (::poll(p, n, 0) <= 0) return;
+  if (p[0].revents & POLLIN) {
+    if (buf_.size() - head_ < kMaxBuffered) readAvailable();
+  } else if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+    lost_ = true;
+  }
+  if (n == 2 && outputGone(p[1].revents)) lost_ = true;
+}
+
+bool FdLine::modemCarrierLow() {
+  if (carrier_ != CarrierSource::kDevice || !modemLines_) return false;
+  int bits = 0;
+  if (ioctl(in_, TIOCMGET, &bits) != 0) return false;
+  return (bits & TIOCM_CAR) == 0;
+}
+
+bool FdLine::carrierLost() {
+  if (closed_) return false;
+  if (lost_) return true;
+  if (carrier_ == CarrierSource::kStream && hangupReceived()) lost_ = true;
+  pump();
+  if (!lost_ && modemCarrierLow()) lost_ = true;
+  return lost_;
+}
+
+bool FdLine::bytesWaiting() {
+  if (closed_) return false;
+  if (head_ < buf_.size()) return true;
+  pump();
+  return head_ < buf_.size();
+}
+
+int FdLine::readByte() {
+  if (!bytesWaiting()) return -1;
+  return static_cast<unsigned char>(buf_[head_++]);
+}
+
+void FdLine::flushInput() {
+  buf_.clear();
+  head_ = 0;
+  if (closed_ || lost_) return;
+  // What the kernel holds counts as received too; bounded, as a caller may
+  // keep sending.
+  for (int i = 0; i < 64; ++i) {
+    pollfd p{in_, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) break;
+    if (!readAvailable()) break;
+    buf_.clear();
+  }
+}
+
+void FdLine::write(std::string_view bytes) {
+  std::size_t off = 0;
+  int stalled = 0;
+  while (off < bytes.size() && !closed_ && !lost_) {
+    const char* data = bytes.data() + off;
+    std::size_t len = bytes.size() - off;
+    ssize_t w = outIsSocket_ ? ::send(out_, data, len, MSG_NOSIGNAL) : ::write(out_, data, len);
+    if (w > 0) {
+      off += static_cast<std::size_t>(w);
+      stalled = 0;
+      continue;
+    }
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (++stalled > kMaxStalledSlices || terminateRequested()) return;
+      pollfd p{out_, POLLOUT, 0};
+      ::poll(&p, 1, kWriteSliceMs);
+      if (outputGone(p.revents) && !(p.revents & POLLOUT)) lost_ = true;
+      if (carrier_ == CarrierSource::kStream && hangupReceived()) lost_ = true;
+      if (modemCarrierLow()) lost_ = true;
+      continue;
+    }
+    lost_ = true;  // EPIPE, EIO, ECONNRESET, or a write that takes nothing
+  }
+}
+
+void FdLine::close() {
+  if (closed_) return;
+  closed_ = true;
+  removeRestoreHook(hookId_);
+  buf_.clear();
+  head_ = 0;
+  if (release_) {
+    auto release = std::move(release_);
+    release_ = nullptr;
+    release();
+  }
+}
+
+}  // namespace platform

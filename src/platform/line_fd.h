@@ -1,0 +1,59 @@
+// A caller line over file descriptors: the common core of every real
+// backend. Input is read without blocking into a buffer of our own; output
+// waits for room in poll() and never past a lost carrier.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/caller_line.h"
+
+namespace platform {
+
+enum class CarrierSource {
+  kStream,  // stdio, inherited descriptor, socket: end of input, errors, SIGHUP
+  kDevice,  // tty device: DCD where the device has modem lines, else hang-up
+};
+
+class FdLine final : public CallerLine {
+ public:
+  // `release` undoes what the backend did at open (settings, descriptor);
+  // it runs once, at close() or on the program's exit path.
+  FdLine(int inFd, int outFd, CarrierSource carrier, int handoffFd, std::function<void()> release);
+  ~FdLine() override;
+  FdLine(const FdLine&) = delete;
+  FdLine& operator=(const FdLine&) = delete;
+
+  bool carrierLost() override;
+  bool bytesWaiting() override;
+  int readByte() override;
+  void write(std::string_view bytes) override;
+  void flushInput() override;
+  void close() override;
+  int pollFd() const override { return closed_ ? -1 : in_; }
+  int connectionFd() const override { return handoff_; }
+
+  bool hasModemLines() const { return modemLines_; }
+
+ private:
+  // Reads what has arrived and notes a hang-up; never waits.
+  void pump();
+  bool readAvailable();
+  bool modemCarrierLow();
+  bool outputGone(short revents) const;
+
+  int in_;
+  int out_;
+  CarrierSource carrier_;
+  int handoff_;
+  std::function<void()> release_;
+  bool outIsSocket_ = false;
+  bool modemLines_ = false;
+  bool lost_ = false;
+  bool closed_ = false;
+  int hookId_ = 0;
+  std::string buf_;
+  std::size_t head_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,176 @@
+// The stdio and inherited-descriptor lines over pipes and socketpairs, and
+// SIGHUP as carrier loss.
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+#include "platform/caller_line.h"
+#include "platform/line_test_support.h"
+#include "platform/signals.h"
+
+namespace platform {
+namespace {
+
+using testing::readBytes;
+using testing::receive;
+using testing::writeAll;
+
+LineOpenResult openLine(const std::string& spec) { return SystemLineOpener().open(LineRequest{spec, 0, false, false}); }
+
+// Puts pipes in place of the test's own fd 0 and 1 for one test. Results are
+// asserted after restore(), since gtest reports through fd 1.
+class StdioOverPipes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(pipe(toDoor_), 0);
+    ASSERT_EQ(pipe(fromDoor_), 0);
+    savedIn_ = dup(0);
+    savedOut_ = dup(1);
+    dup2(toDoor_[0], 0);
+    dup2(fromDoor_[1], 1);
+    ::close(toDoor_[0]);
+    ::close(fromDoor_[1]);
+    installSignalHandlers();  // SIGPIPE ignored, as in the programs
+  }
+  void TearDown() override {
+    restore();
+    ::close(toDoor_[1]);
+    ::close(fromDoor_[0]);
+    restoreSignalHandlers();
+  }
+  void restore() {
+    if (savedIn_ < 0) return;
+    dup2(savedIn_, 0);
+    dup2(savedOut_, 1);
+    ::close(savedIn_);
+    ::close(savedOut_);
+    savedIn_ = savedOut_ = -1;
+  }
+  int toDoor_[2] = {-1, -1};
+  int fromDoor_[2] = {-1, -1};
+  int savedIn_ = -1;
+  int savedOut_ = -1;
+};
+
+TEST_F(StdioOverPipes, BytesBothWaysThenEndOfInputIsCarrierLoss) {
+  int flagsBefore = fcntl(0, F_GETFL);
+  auto r = openLine("stdio");
+  int answer = r.answer;
+  std::string sent, got;
+  bool lostAtFirst = true, lostAtEnd = false;
+  int flagsOpen = 0, flagsAfter = 0, connection = -2;
+  if (r.line) {
+    connection = r.line->connectionFd();
+    flagsOpen = fcntl(0, F_GETFL);
+    r.line->write("to the caller\xff");
+    sent = readBytes(fromDoor_[0], 14);
+    writeAll(toDoor_[1], "from the caller");
+    got = receive(*r.line, 15);
+    lostAtFirst = r.line->carrierLost();
+    ::close(toDoor_[1]);
+    toDoor_[1] = -1;
+    testing::waitReadable(0);
+    lostAtEnd = r.line->carrierLost();
+    r.line->close();
+    flagsAfter = fcntl(0, F_GETFL);
+  }
+  restore();
+  ASSERT_EQ(answer, kLineReady);
+  EXPECT_EQ(connection, 0);
+  EXPECT_EQ(sent, "to the caller\xff");
+  EXPECT_EQ(got, "from the caller");
+  EXPECT_FALSE(lostAtFirst);
+  EXPECT_TRUE(lostAtEnd);
+  EXPECT_TRUE(flagsOpen & O_NONBLOCK);
+  EXPECT_EQ(flagsAfter, flagsBefore);
+}
+
+TEST_F(StdioOverPipes, AReaderThatWentAwayIsCarrierLoss) {
+  auto r = openLine("stdio");
+  bool lost = false;
+  if (r.line) {
+    ::close(fromDoor_[0]);
+    fromDoor_[0] = -1;
+    r.line->write("anyone?");
+    lost = r.line->carrierLost();
+    r.line->close();
+  }
+  restore();
+  ASSERT_EQ(r.answer, kLineReady);
+  EXPECT_TRUE(lost);
+}
+
+class InheritedSocket : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv_), 0); }
+  void TearDown() override {
+    for (int fd : sv_)
+      if (fd >= 0) ::close(fd);
+  }
+  std::string spec() const { return "fd:" + std::to_string(sv_[0]); }
+  int sv_[2] = {-1, -1};  // [0] the door's, [1] the BBS's
+};
+
+TEST_F(InheritedSocket, BytesBothWaysThenPeerCloseIsCarrierLoss) {
+  auto r = openLine(spec());
+  ASSERT_EQ(r.answer, kLineReady);
+  EXPECT_EQ(r.line->connectionFd(), sv_[0]);
+  r.line->write(std::string("\0\r\n\xff", 4));
+  EXPECT_EQ(readBytes(sv_[1], 4), std::string("\0\r\n\xff", 4));
+  writeAll(sv_[1], "typed");
+  EXPECT_EQ(receive(*r.line, 5), "typed");
+  EXPECT_FALSE(r.line->carrierLost());
+  ::close(sv_[1]);
+  sv_[1] = -1;
+  testing::waitReadable(r.line->pollFd());
+  EXPECT_TRUE(r.line->carrierLost());
+  r.line->write("gone");  // no SIGPIPE, no wait
+}
+
+TEST_F(InheritedSocket, CloseLeavesTheDescriptorOpenAndAsFound) {
+  int flBefore = fcntl(sv_[0], F_GETFL), fdBefore = fcntl(sv_[0], F_GETFD);
+  auto r = openLine(spec());
+  ASSERT_EQ(r.answer, kLineReady);
+  EXPECT_TRUE(fcntl(sv_[0], F_GETFD) & FD_CLOEXEC);  // not leaked to programs run meanwhile
+  EXPECT_TRUE(fcntl(sv_[0], F_GETFL) & O_NONBLOCK);
+  r.line->close();
+  EXPECT_EQ(fcntl(sv_[0], F_GETFL), flBefore);
+  EXPECT_EQ(fcntl(sv_[0], F_GETFD), fdBefore);
+  writeAll(sv_[0], "still connected");
+  EXPECT_EQ(readBytes(sv_[1], 15), "still connected");
+}
+
+TEST(InheritedDescriptor, AClosedOrMalformedNumberIsRefused) {
+  struct Case {
+    const char* spec;
+    int answer;
+  } cases[] = {{"fd:987", EBADF}, {"fd:", EINVAL}, {"fd:-1", EINVAL}, {"fd:3x", EINVAL}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spec);
+    auto r = openLine(c.spec);
+    EXPECT_EQ(r.answer, c.answer);
+    EXPECT_EQ(r.line, nullptr);
+  }
+}
+
+TEST(Hangup, SighupIsCarrierLossOnAStreamLine) {
+  // In a child process: the flag stays set for the rest of a run.
+  EXPECT_EXIT(
+      {
+        int sv[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) std::_Exit(2);
+        installSignalHandlers();
+        auto r = openLine("fd:" + std::to_string(sv[0]));
+        if (!r.line || r.line->carrierLost()) std::_Exit(3);
+        std::raise(SIGHUP);
+        std::_Exit(r.line->carrierLost() ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,54 @@
+#include "platform/process.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+struct Hook {
+  int id;
+  std::function<void()> run;
+};
+
+std::vector<Hook>& hooks() {
+  static std::vector<Hook> h;
+  return h;
+}
+
+int nextHookId = 1;
+
+}  // namespace
+
+int addRestoreHook(std::function<void()> hook) {
+  int id = nextHookId++;
+  hooks().push_back(Hook{id, std::move(hook)});
+  return id;
+}
+
+void removeRestoreHook(int id) {
+  auto& h = hooks();
+  h.erase(std::remove_if(h.begin(), h.end(), [id](const Hook& k) { return k.id == id; }), h.end());
+}
+
+void runRestoreHooks() {
+  // Taken out first: a hook may remove itself (a line's close does), and a
+  // hook that ends up here again finds nothing left to run.
+  std::vector<Hook> pending;
+  pending.swap(hooks());
+  for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
+    if (it->run) it->run();
+  }
+}
+
+void SystemProcessControl::exit(int code) {
+  runRestoreHooks();
+  std::fflush(nullptr);
+  std::exit(code);
+}
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+#include "platform/signals.h"
+
+#include <csignal>
+
+namespace platform {
+
+namespace {
+
+volatile std::sig_atomic_t interrupts = 0;
+volatile std::sig_atomic_t hangup = 0;
+volatile std::sig_atomic_t terminate = 0;
+
+void onInterrupt(int) {
+  if (interrupts < 1000000) interrupts = interrupts + 1;
+}
+void onHangup(int) { hangup = 1; }
+void onTerminate(int) { terminate = 1; }
+
+struct Saved {
+  int sig;
+  struct sigaction old;
+};
+
+Saved saved[] = {{SIGINT, {}}, {SIGQUIT, {}}, {SIGPIPE, {}}, {SIGHUP, {}}, {SIGTERM, {}}};
+bool installed = false;
+
+void setHandler(Saved& s, void (*handler)(int)) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  // Restarted calls keep reads and writes simple; poll() and waitpid() still
+  // come back early, which is what lets a flag be seen soon.
+  sa.sa_flags = SA_RESTART;
+  sigaction(s.sig, &sa, &s.old);
+}
+
+}  // namespace
+
+void installSignalHandlers() {
+  if (installed) return;
+  installed = true;
+  setHandler(saved[0], onInterrupt);
+  setHandler(saved[1], onInterrupt);
+  setHandler(saved[2], SIG_IGN);
+  setHandler(saved[3], onHangup);
+  setHandler(saved[4], onTerminate);
+}
+
+void restoreSignalHandlers() {
+  if (!installed) return;
+  installed = false;
+  for (auto& s : saved) sigaction(s.sig, &s.old, nullptr);
+}
+
+int interruptCount() { return static_cast<int>(interrupts); }
+bool hangupReceived() { return hangup != 0; }
+bool terminateRequested() { return terminate != 0; }
+
+}  // namespace platform

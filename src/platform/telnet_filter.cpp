@@ -1,0 +1,114 @@
+#include "platform/telnet_filter.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint8_t kIac = 255;
+constexpr std::uint8_t kDont = 254;
+constexpr std::uint8_t kWill = 251;
+constexpr std::uint8_t kSb = 250;
+constexpr std::uint8_t kSe = 240;
+// A subnegotiation that never ends (a lost SE, a broken client) would leave
+// the door deaf for the rest of the call; past this length it is over.
+constexpr std::size_t kMaxSubnegotiation = 1024;
+
+}  // namespace
+
+void TelnetDecoder::feedByte(std::uint8_t b, std::string& out) {
+  switch (state_) {
+    case State::kData:
+      if (b == kIac) {
+        state_ = State::kCommand;
+      } else {
+        out.push_back(static_cast<char>(b));
+      }
+      return;
+    case State::kCommand:
+      if (b == kIac) {
+        out.push_back(static_cast<char>(kIac));
+        state_ = State::kData;
+      } else if (b >= kWill && b <= kDont) {
+        state_ = State::kOption;
+      } else if (b == kSb) {
+        state_ = State::kSub;
+        subLength_ = 0;
+      } else {
+        state_ = State::kData;  // NOP, GA, AYT, a stray SE ...: nothing to pass on
+      }
+      return;
+    case State::kOption:
+      state_ = State::kData;
+      return;
+    case State::kSub:
+      if (b == kIac) {
+        state_ = State::kSubCommand;
+      } else if (++subLength_ > kMaxSubnegotiation) {
+        state_ = State::kData;
+      }
+      return;
+    case State::kSubCommand:
+      if (b == kIac) {
+        state_ = ++subLength_ > kMaxSubnegotiation ? State::kData : State::kSub;  // an escaped 255 inside
+      } else if (b == kSe) {
+        state_ = State::kData;
+      } else {
+        // Any other command ends the subnegotiation and is taken as itself.
+        state_ = State::kCommand;
+        feedByte(b, out);
+      }
+      return;
+  }
+}
+
+void TelnetDecoder::feed(std::string_view bytes, std::string& out) {
+  for (char c : bytes) feedByte(static_cast<std::uint8_t>(c), out);
+}
+
+std::string telnetEscape(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) {
+    out.push_back(c);
+    if (static_cast<std::uint8_t>(c) == kIac) out.push_back(c);
+  }
+  return out;
+}
+
+void TelnetLine::pull() {
+  if (head_ > 0 && head_ == data_.size()) {
+    data_.clear();
+    head_ = 0;
+  }
+  while (head_ == data_.size() && inner_->bytesWaiting()) {
+    int b = inner_->readByte();
+    if (b < 0) break;
+    decoder_.feedByte(static_cast<std::uint8_t>(b), data_);
+  }
+}
+
+bool TelnetLine::bytesWaiting() {
+  pull();
+  return head_ < data_.size();
+}
+
+int TelnetLine::readByte() {
+  if (!bytesWaiting()) return -1;
+  return static_cast<unsigned char>(data_[head_++]);
+}
+
+void TelnetLine::write(std::string_view bytes) {
+  if (bytes.find(static_cast<char>(kIac)) == std::string_view::npos) {
+    inner_->write(bytes);
+  } else {
+    inner_->write(telnetEscape(bytes));
+  }
+}
+
+void TelnetLine::flushInput() {
+  inner_->flushInput();
+  data_.clear();
+  head_ = 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+// Telnet on the caller's line, for BBSes that pass the raw telnet stream
+// through: commands and subnegotiations are dropped, a doubled 255 is one
+// data byte coming in and every 255 going out is doubled. No option is
+// negotiated; a client asking gets no answer, which telnet treats as "no".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/caller_line.h"
+
+namespace platform {
+
+// The receive side as a state machine, so a command split across reads is
+// still recognised.
+class TelnetDecoder {
+ public:
+  // Appends the data bytes among `bytes` to `out`.
+  void feed(std::string_view bytes, std::string& out);
+  void feedByte(std::uint8_t b, std::string& out);
+
+ private:
+  enum class State { kData, kCommand, kOption, kSub, kSubCommand };
+  State state_ = State::kData;
+  std::size_t subLength_ = 0;
+};
+
+// 255 doubled, everything else as it stands.
+std::string telnetEscape(std::string_view bytes);
+
+class TelnetLine final : public CallerLine {
+ public:
+  explicit TelnetLine(std::unique_ptr<CallerLine> inner) : inner_(std::move(inner)) {}
+  bool carrierLost() override { return inner_->carrierLost(); }
+  bool bytesWaiting() override;
+  int readByte() override;
+  void write(std::string_view bytes) override;
+  void flushInput() override;
+  void close() override { inner_->close(); }
+  int pollFd() const override { return inner_->pollFd(); }
+  int connectionFd() const override { return inner_->connectionFd(); }
+
+ private:
+  void pull();
+  std::unique_ptr<CallerLine> inner_;
+  TelnetDecoder decoder_;
+  std::string data_;
+  std::size_t head_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,83 @@
+#include "platform/telnet_filter.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/scripted_caller.h"
+
+namespace platform {
+namespace {
+
+std::string b(std::initializer_list<int> bytes) {
+  std::string s;
+  for (int x : bytes) s.push_back(static_cast<char>(x));
+  return s;
+}
+
+struct DecodeCase {
+  const char* name;
+  std::string in;
+  std::string out;
+};
+
+const DecodeCase kDecodeCases[] = {
+    {"plain", "abc\r\n", "abc\r\n"},
+    {"doubled 255", "a" + b({255, 255}) + "b", "a" + b({255}) + "b"},
+    {"WILL ECHO", b({255, 251, 1}) + "x", "x"},
+    {"DO, DONT, WONT", b({255, 253, 3, 255, 254, 34, 255, 252, 31}) + "y", "y"},
+    {"option byte 255 is not data", b({255, 251, 255}) + "z", "z"},
+    {"NOP and GA", b({255, 241, 255, 249}) + "q", "q"},
+    {"terminal type subnegotiation", b({255, 250, 24, 0}) + "ANSI" + b({255, 240}) + "ok", "ok"},
+    {"escaped 255 inside SB", b({255, 250, 31, 255, 255, 0, 80, 255, 240}) + "w", "w"},
+    {"SB cut short by another command", b({255, 250, 24, 1, 255, 251, 3}) + "v", "v"},
+    {"CR NUL and controls pass", b({13, 0, 27, 8}), b({13, 0, 27, 8})},
+};
+
+TEST(TelnetDecoder, DropsCommandsAndKeepsData) {
+  for (const auto& c : kDecodeCases) {
+    SCOPED_TRACE(c.name);
+    TelnetDecoder whole;
+    std::string out;
+    whole.feed(c.in, out);
+    EXPECT_EQ(out, c.out);
+    // The same stream split at every point gives the same data.
+    for (std::size_t cut = 1; cut < c.in.size(); ++cut) {
+      TelnetDecoder split;
+      std::string parts;
+      split.feed(std::string_view(c.in).substr(0, cut), parts);
+      split.feed(std::string_view(c.in).substr(cut), parts);
+      EXPECT_EQ(parts, c.out) << "cut at " << cut;
+    }
+  }
+}
+
+TEST(TelnetDecoder, AnEndlessSubnegotiationDoesNotSilenceTheLine) {
+  TelnetDecoder d;
+  std::string out;
+  d.feed(b({255, 250, 24}) + std::string(5000, 'x') + "hello", out);
+  EXPECT_TRUE(out.ends_with("hello"));
+}
+
+TEST(TelnetEscape, Doubles255Only) {
+  EXPECT_EQ(telnetEscape(b({1, 255, 254, 255, 255})), b({1, 255, 255, 254, 255, 255, 255, 255}));
+  EXPECT_EQ(telnetEscape("plain"), "plain");
+}
+
+TEST(TelnetLine, FiltersInputAndEscapesOutput) {
+  auto inner = std::make_unique<ScriptedCaller>();
+  ScriptedCaller* caller = inner.get();
+  caller->typeAhead(b({255, 253, 1, 255}));  // DO ECHO, then the start of IAC IAC
+  TelnetLine line(std::move(inner));
+  EXPECT_FALSE(line.bytesWaiting());  // only commands so far
+  caller->typeAhead(b({255}) + "A");
+  ASSERT_TRUE(line.bytesWaiting());
+  EXPECT_EQ(line.readByte(), 255);
+  EXPECT_EQ(line.readByte(), 'A');
+  EXPECT_EQ(line.readByte(), -1);
+  line.write(b({'x', 255, 'y'}));
+  EXPECT_EQ(caller->sent(), b({'x', 255, 255, 'y'}));
+  line.close();
+  EXPECT_EQ(caller->closeCount(), 1);
+}
+
+}  // namespace
+}  // namespace platform
