@@ -1,0 +1,42 @@
+#include "door/io/door_wait.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "door/session/door.h"
+
+namespace door {
+
+namespace {
+
+// Milliseconds that `ticks` clock ticks take, rounded up.
+std::chrono::milliseconds ticksToMillis(std::int64_t ticks) {
+  constexpr std::int64_t msPerDay = 86400000;
+  return std::chrono::milliseconds((ticks * msPerDay + platform::kTicksPerDay - 1) / platform::kTicksPerDay);
+}
+
+}  // namespace
+
+void doorPoll(Door& door, std::chrono::milliseconds upTo) {
+  door.sys.screen->flush();
+  door.sys.clock->idle(upTo);
+}
+
+void waitTicks(Door& door, int ticks) {
+  if (ticks < 1) return;
+  platform::Clock& clock = *door.sys.clock;
+  const std::uint32_t start = clock.ticks();
+  std::int64_t target = static_cast<std::int64_t>(start) + ticks;
+
+  if (target > static_cast<std::int64_t>(platform::kTicksPerDay) - 1) {
+    // The count wraps to 0 at midnight: wait for the wrap first. A wrap shows
+    // as a count below the start, however late this loop looks.
+    for (std::uint32_t now = clock.ticks(); now >= start; now = clock.ticks())
+      doorPoll(door, ticksToMillis(static_cast<std::int64_t>(platform::kTicksPerDay) - now));
+    target -= platform::kTicksPerDay;
+  }
+  for (std::uint32_t now = clock.ticks(); static_cast<std::int64_t>(now) < target; now = clock.ticks())
+    doorPoll(door, ticksToMillis(target - now));
+}
+
+}  // namespace door

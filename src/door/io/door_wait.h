@@ -1,0 +1,21 @@
+// Waiting, the door's way: every pass of a wait loop shows the local screen
+// and hands the time to the clock; nothing spins.
+#pragma once
+
+#include <chrono>
+
+namespace door {
+
+struct Door;
+
+inline constexpr std::chrono::milliseconds kPollInterval{20};
+
+// One pass of a wait loop with nothing to do: brings the local screen up to
+// date and waits until input arrives or `upTo` has passed.
+void doorPoll(Door& door, std::chrono::milliseconds upTo = kPollInterval);
+
+// Waits `ticks` ticks of the 18.2-per-second PC clock (18 is about a
+// second), across the midnight wrap of the tick count.
+void waitTicks(Door& door, int ticks);
+
+}  // namespace door
