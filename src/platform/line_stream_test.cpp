@@ -4,7 +4,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <pty.h>
+#include <termios.h>
+
 #include <csignal>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +108,46 @@ TEST_F(StdioOverPipes, AReaderThatWentAwayIsCarrierLoss) {
   EXPECT_TRUE(lost);
 }
 
+TEST(StdioOnATty, RawWhileOpenAndAsFoundAfterClose) {
+  int master = -1, slave = -1;
+  termios cooked{};
+  cooked.c_iflag = ICRNL;
+  cooked.c_oflag = OPOST | ONLCR;
+  cooked.c_cflag = CS8 | CREAD;
+  cooked.c_lflag = ICANON | ECHO | ISIG;
+  cfsetospeed(&cooked, B38400);
+  ASSERT_EQ(openpty(&master, &slave, nullptr, &cooked, nullptr), 0);
+  termios before{}, during{}, after{};
+  tcgetattr(slave, &before);
+  std::fflush(stdout);
+  int savedIn = dup(0), savedOut = dup(1);
+  dup2(slave, 0);
+  dup2(slave, 1);
+  auto r = openLine("stdio");
+  std::string got;
+  if (r.line) {
+    tcgetattr(slave, &during);
+    r.line->write("a\nb");  // no CR added: output processing is off
+    got = readBytes(master, 3);
+    r.line->close();
+    tcgetattr(slave, &after);
+  }
+  dup2(savedIn, 0);
+  dup2(savedOut, 1);
+  ::close(savedIn);
+  ::close(savedOut);
+  ::close(slave);
+  ::close(master);
+  ASSERT_EQ(r.answer, kLineReady);
+  EXPECT_FALSE(during.c_lflag & (ICANON | ECHO | ISIG));
+  EXPECT_FALSE(during.c_oflag & OPOST);
+  EXPECT_EQ(got, "a\nb");
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_cflag, before.c_cflag);
+}
+
 class InheritedSocket : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv_), 0); }
@@ -129,6 +173,19 @@ TEST_F(InheritedSocket, BytesBothWaysThenPeerCloseIsCarrierLoss) {
   testing::waitReadable(r.line->pollFd());
   EXPECT_TRUE(r.line->carrierLost());
   r.line->write("gone");  // no SIGPIPE, no wait
+}
+
+TEST_F(InheritedSocket, WriteWaitsForRoomAndSendsEverything) {
+  auto r = openLine(spec());
+  ASSERT_EQ(r.answer, kLineReady);
+  std::string big(1 << 20, 'x');
+  for (std::size_t i = 0; i < big.size(); i += 997) big[i] = static_cast<char>(i);
+  std::string got;
+  std::thread bbs([&] { got = readBytes(sv_[1], big.size()); });
+  r.line->write(big);  // far more than the socket buffer holds
+  bbs.join();
+  EXPECT_TRUE(got == big);
+  EXPECT_FALSE(r.line->carrierLost());
 }
 
 TEST_F(InheritedSocket, CloseLeavesTheDescriptorOpenAndAsFound) {

@@ -25,8 +25,13 @@ int nextHookId = 1;
 }  // namespace
 
 int addRestoreHook(std::function<void()> hook) {
+  auto& h = hooks();
+  // A main that returns instead of exiting through ProcessControl still
+  // gives the terminal and the line back.
+  static const bool atExit = std::atexit(runRestoreHooks) == 0;
+  (void)atExit;
   int id = nextHookId++;
-  hooks().push_back(Hook{id, std::move(hook)});
+  h.push_back(Hook{id, std::move(hook)});
   return id;
 }
 

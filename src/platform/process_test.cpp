@@ -36,6 +36,15 @@ TEST(SystemProcessControl, ExitRunsTheHooksFirst) {
       ::testing::ExitedWithCode(0), "line restored");
 }
 
+TEST(RestoreHooks, RunWhenTheProgramEndsWithoutProcessControl) {
+  EXPECT_EXIT(
+      {
+        addRestoreHook([] { std::fputs("terminal restored\n", stderr); });
+        std::exit(0);  // as a return from main
+      },
+      ::testing::ExitedWithCode(0), "terminal restored");
+}
+
 TEST(Signals, CountedFlaggedAndIgnored) {
   EXPECT_EXIT(
       {
