@@ -1,0 +1,181 @@
+#include "door/list/list_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "door/list/list_fixture.h"
+
+namespace door {
+namespace {
+
+// Records what the scan asks of the display.
+class RecordingSink final : public ScanSink {
+ public:
+  void addDot() override { events += '.'; }
+  void removeDot() override { events += '<'; }
+  void newProgressLine(bool withText) override { events += withText ? 'S' : 's'; }
+  bool showListing(std::string_view line) override {
+    events += 'L';
+    shown.emplace_back(line);
+    return stopAfter == 0 || static_cast<int>(shown.size()) < stopAfter;
+  }
+  std::string events;
+  std::vector<std::string> shown;
+  int stopAfter = 0;
+};
+
+SearchRequest request(SearchScope scope, std::string key, SearchFilter filter = SearchFilter::None,
+                      std::string value = "") {
+  SearchRequest r;
+  r.scope = scope;
+  r.key = std::move(key);
+  r.filter = filter;
+  r.filterValue = std::move(value);
+  return r;
+}
+
+std::vector<std::string> phones(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const auto& l : lines) out.push_back(l.substr(0, 12));
+  return out;
+}
+
+struct ScanCase {
+  const char* name;
+  SearchRequest request;
+  std::vector<std::string> phones;
+};
+
+class ScanOverSmallList : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(ScanOverSmallList, ShowsExactlyTheMatchingListings) {
+  const std::string list = fixture::smallList();
+  common::MemoryByteSource src(list);
+  common::BlockReader reader(src, static_cast<std::int64_t>(list.size()));
+  RecordingSink sink;
+  ScanOutcome out = scanList(reader, GetParam().request, sink, {});
+  EXPECT_EQ(phones(sink.shown), GetParam().phones);
+  EXPECT_EQ(out.count, static_cast<int>(GetParam().phones.size()));
+  EXPECT_FALSE(out.aborted);
+}
+
+const std::vector<std::string> k212 = {"212-555-0001", "212-555-0002", "212-555-0003", "212-555-0004"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Searches, ScanOverSmallList,
+    ::testing::Values(
+        // The group of 212 only: the second 212 group lies more than six lines on.
+        ScanCase{"Area", request(SearchScope::AreaCode, "212"), k212},
+        ScanCase{"AreaWithBrandR", request(SearchScope::AreaCode, "212", SearchFilter::Brand, "R"),
+                 {"212-555-0001", "212-555-0002", "212-555-0003"}},
+        // 199 and 920 lines are laid out as NY listings but are none.
+        ScanCase{"State", request(SearchScope::State, "NY"),
+                 {"212-555-0001", "212-555-0002", "212-555-0003", "212-555-0004", "315-555-0001", "212-555-0099"}},
+        ScanCase{"BrandREntire", request(SearchScope::EntireList, "", SearchFilter::Brand, "R"),
+                 {"212-555-0001", "212-555-0002", "212-555-0003", "303-555-0002", "212-555-0099"}},
+        ScanCase{"BrandQ", request(SearchScope::EntireList, "", SearchFilter::Brand, "Q"), {"303-555-0001"}},
+        ScanCase{"NewChanged", request(SearchScope::EntireList, "", SearchFilter::NewChanged),
+                 {"212-555-0002", "212-555-0003", "212-555-0099"}},
+        ScanCase{"ModemXInState", request(SearchScope::State, "NY", SearchFilter::Modem, "X"),
+                 {"212-555-0001", "212-555-0003", "315-555-0001", "212-555-0099"}},
+        ScanCase{"TextAnyCase", request(SearchScope::EntireList, "", SearchFilter::Text, "BOSTON"),
+                 {"212-555-0003", "303-555-0001"}},
+        ScanCase{"TextInArea", request(SearchScope::AreaCode, "303", SearchFilter::Text, "BOULDER"), {"303-555-0002"}},
+        ScanCase{"NothingFound", request(SearchScope::AreaCode, "505"), {}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(ListScan, AStoppedDisplayEndsTheScanAtOnce) {
+  const std::string list = fixture::smallList();
+  common::MemoryByteSource src(list);
+  common::BlockReader reader(src, static_cast<std::int64_t>(list.size()));
+  RecordingSink sink;
+  sink.stopAfter = 2;
+  ScanOutcome out = scanList(reader, request(SearchScope::State, "NY"), sink, {});
+  EXPECT_TRUE(out.aborted);
+  EXPECT_EQ(out.count, 2);
+  EXPECT_EQ(sink.shown.size(), 2u);
+}
+
+// A list of `blocks` blocks of 8192 bytes, with a line of `areaCode` in
+// the block numbered `at` (from 0) and none anywhere else.
+std::string blocksWithOneMatch(int blocks, int at, const std::string& areaCode) {
+  std::string s;
+  for (int b = 0; b < blocks; ++b) {
+    std::string block;
+    std::string line = b == at ? fixture::listing(areaCode + "-555-0001", "NY", "X", "Y", 'R', "", ' ', "Z")
+                               : fixture::listing("999-555-0001", "ZZ", "X", "Y", 'R', "", ' ', "Z");
+    while (block.size() + line.size() + 2 <= 8192) block += line + "\r\n";
+    block.resize(8192, ' ');
+    block[8190] = '\r';
+    block[8191] = '\n';
+    s += block;
+  }
+  return s;
+}
+
+TEST(ListScan, ProgressDotsGrowAndShrinkPerBlockUntilTheFirstListing) {
+  const std::string list = blocksWithOneMatch(11, 10, "212");
+  common::MemoryByteSource src(list);
+  common::BlockReader reader(src, static_cast<std::int64_t>(list.size()));
+  RecordingSink sink;
+  scanList(reader, request(SearchScope::AreaCode, "212"), sink, {});
+  EXPECT_EQ(sink.events.substr(0, 12), "....<<<<...L");
+}
+
+TEST(ListScan, StateSearchStartsANewProgressLineAfterEachShownRun) {
+  const std::string list = fixture::smallList();
+  common::MemoryByteSource src(list);
+  common::BlockReader reader(src, static_cast<std::int64_t>(list.size()));
+  RecordingSink sink;
+  ScanOptions quiet;
+  quiet.searchingMessage = false;
+  scanList(reader, request(SearchScope::State, "NY"), sink, {});
+  // A new progress line after each run of shown listings that the state's
+  // lines leave: the comment line, 303, 404 and the symbols rule.
+  EXPECT_EQ(sink.events, ".LLLSLSLSLS");
+  RecordingSink quietSink;
+  reader.rewind();
+  scanList(reader, request(SearchScope::State, "NY"), quietSink, quiet);
+  EXPECT_EQ(quietSink.events, ".LLLsLsLsLs");
+}
+
+TEST(ListScan, EntireTextSearchRestartsProgressAfterSixLinesWithoutTheText) {
+  const std::string list = fixture::smallList();
+  common::MemoryByteSource src(list);
+  common::BlockReader reader(src, static_cast<std::int64_t>(list.size()));
+  RecordingSink sink;
+  scanList(reader, request(SearchScope::EntireList, "", SearchFilter::Text, "BRAND"), sink, {});
+  // Two listings in a row, then six lines without the text.
+  EXPECT_EQ(sink.events, ".LLS");
+}
+
+TEST(ListScan, MalformedListsNeverStallOrReadPastTheGivenSize) {
+  std::string longLine(20000, 'A');
+  const std::string good = fixture::listing("212-555-0001", "NY", "X", "Y", 'R', "", ' ', "Z") + "\r\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::int64_t size;
+    int expected;
+  } cases[] = {
+      {"overlong line", good + longLine + "\r\n" + good, -1, 2},
+      {"no line feed at all", std::string(30000, 'x'), -1, 0},
+      {"nul bytes", std::string(9000, '\0') + "\n" + good, -1, 1},
+      {"shrunk since start-up", good + good, 100000, 2},
+      {"grown since start-up", good + good + good, static_cast<std::int64_t>(good.size() * 2), 2},
+      {"lf only", "212-555-0001  NY\n212-555-0002  NY\n", -1, 0},
+  };
+  for (auto& c : cases) {
+    std::int64_t size = c.size < 0 ? static_cast<std::int64_t>(c.bytes.size()) : c.size;
+    common::MemoryByteSource src(c.bytes);
+    common::BlockReader reader(src, size);
+    RecordingSink sink;
+    ScanOutcome out = scanList(reader, request(SearchScope::EntireList, "", SearchFilter::Brand, "R"), sink, {});
+    EXPECT_EQ(out.count, c.expected) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace door
