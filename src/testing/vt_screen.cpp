@@ -68,6 +68,8 @@ VtCell VtScreen::cell(int row, int col) const {
   vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &c);
   if (c.chars[0] == 0) {
     out.text = " ";
+  } else if (c.chars[0] == static_cast<uint32_t>(-1)) {
+    // The right half of a wide character: its text is in the cell before.
   } else {
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i] != 0; ++i)
       platform::appendUtf8(out.text, static_cast<char32_t>(c.chars[i]));
@@ -99,6 +101,7 @@ std::string VtScreen::rowCp437(int row) const {
   for (int c = 1; c <= cols_; ++c) {
     VTermScreenCell cl;
     vterm_screen_get_cell(screen_, VTermPos{row - 1, c - 1}, &cl);
+    if (cl.chars[0] == static_cast<uint32_t>(-1)) continue;  // right half of a wide character
     int b = cl.chars[0] == 0 ? ' ' : platform::unicodeToCp437(static_cast<char32_t>(cl.chars[0]));
     out.push_back(b < 0 ? '?' : static_cast<char>(b));
   }

@@ -11,7 +11,7 @@ struct VTermScreen;
 namespace novra_testing {
 
 struct VtCell {
-  std::string text;   // UTF-8 of the cell, " " when empty
+  std::string text;   // UTF-8 of the cell, " " when empty, "" for the right half of a wide one
   // ANSI palette index 0..15 (1 red, 4 blue: not the PC order), -1 for
   // the default colour.
   int fg = -1;

@@ -38,6 +38,13 @@ TEST(VtScreen, Cp437StreamShowsPcGlyphsAndReadsBack) {
   EXPECT_EQ(vt.rowTrimmed(2), "");
 }
 
+TEST(VtScreen, WideCharacterCountsOnce) {
+  VtScreen vt;
+  vt.feed("\xe4\xb8\xad" "x");
+  EXPECT_EQ(vt.rowTrimmed(1), "\xe4\xb8\xad" "x");
+  EXPECT_EQ(vt.rowCp437(1).substr(0, 2), "?x");
+}
+
 TEST(VtScreen, TracksModesAndBell) {
   VtScreen vt(43, 80);
   EXPECT_EQ(vt.rows(), 43);
