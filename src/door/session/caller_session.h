@@ -97,6 +97,7 @@ struct CallerSession {
   Colour lastColour;           // colour of the last line built
   int localRow = 1;            // local output row inside the window, 1..23
   bool progressLineOn = false; // a search's progress line is on screen
+  bool resultHeaderOn = false; // a search's result header is on screen
 
   // Input
   std::string inputText;       // the last input, upper case
@@ -118,6 +119,10 @@ struct CallerSession {
   int lineCount = 0;
   int pageLength = 23;
   bool dontCountLine = false;
+  bool nonStop = false;        // NS: no pages, Ctrl-K / Ctrl-X / Ctrl-S between lines
+  bool displayAborted = false; // the caller stopped the display (N, Ctrl-K, Ctrl-X)
+  bool pageContinued = false;  // the last More? answer went on to a new page
+  bool moreHelpShown = false;  // the More? help was shown
 
   // Status line state the input loop watches
   int shownMinutes = -1;       // minutes left as last drawn
