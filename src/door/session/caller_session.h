@@ -70,6 +70,7 @@ struct CallerSession {
   bool atPrompt = false;         // the prompt's input is running
   bool restartMenu = false;      // set by input when a chat at the prompt ended
   int minutesLeft = 0;
+  bool displayCancelled = false; // the caller stopped a text display
 
   // ---- Session end
   bool endedByIdle = false;

@@ -26,7 +26,6 @@ struct DoorHooks {
   Check loadProtocols;
   // List start-up, first half: archives and the newest list found.
   Step listDiscovery;
-  Step drawStatusLine;
   // HELLO screen followed by the Enter pause.
   Step showHello;
   // List start-up, second half: extraction, acceptance, information files.

@@ -1,0 +1,117 @@
+#include "door/session/config_file.h"
+
+#include "door/session/door.h"
+#include "door/session/session_end.h"
+#include "door/session/text_fields.h"
+#include "platform/files.h"
+
+namespace door {
+
+namespace {
+// A configuration is a few hundred bytes; a longer file is cut here so that
+// a wrong path (a device, a huge file) cannot stall the start.
+constexpr std::size_t kMaxConfigBytes = 64 * 1024;
+
+int readLimited(const std::string& path, std::string& out) {
+  if (!platform::fileExists(path)) return platform::fileerr::kNotFound;
+  platform::File f;
+  if (int e = f.open(path, platform::File::Mode::Read)) return e;
+  out.resize(kMaxConfigBytes);
+  std::size_t got = 0;
+  int e = f.read(out.data(), out.size(), got);
+  out.resize(got);
+  if (e && e != platform::fileerr::kEndOfFile) return e;
+  return platform::fileerr::kOk;
+}
+}  // namespace
+
+void applyFixedDropFileName(DoorConfig& c) {
+  switch (c.bbsType) {
+    case bbs::PcBoard: c.dropFileName = "PCBOARD.SYS"; break;
+    case bbs::PcBoardSys:
+      if (c.dropFileName.empty()) c.dropFileName = "PCBOARD.SYS";
+      break;
+    case bbs::DoorSys:
+    case bbs::Wildcat: c.dropFileName = "DOOR.SYS"; break;
+    case bbs::SfDoors: c.dropFileName = "SFDOORS.DAT"; break;
+    default: break;
+  }
+}
+
+DoorConfig parseConfig(std::string_view bytes) {
+  std::vector<std::string> l = configLines(bytes, kConfigLines);
+  auto text = [&](std::size_t n) { return lineAt(l, n); };
+  auto num = [&](std::size_t n) { return static_cast<int>(numericValue(lineAt(l, n))); };
+  DoorConfig c;
+  c.bbsType = num(1);
+  c.systemName = text(2);
+  c.idleMinutes = num(3);
+  c.flowControl = num(4);
+  c.listDirectory = text(5);
+  c.downloadEnabled = num(6);
+  c.downloadSecurity = numericValue(text(7));
+  c.downloadDirectory = text(8);
+  c.searchingMessage = num(9);
+  c.reserved10 = text(10);
+  c.dropFileName = text(11);
+  c.separatorType = num(12);
+  c.fastSearch = text(13);
+  for (std::size_t p = 0; p < kExtraComPorts; ++p) {
+    c.comBase[p] = text(14 + 2 * p);
+    c.comIrq[p] = num(15 + 2 * p);
+  }
+  c.reserved26 = text(26);
+  c.useFossil = num(27);
+  applyFixedDropFileName(c);
+  return c;
+}
+
+std::string formatConfig(const DoorConfig& c) {
+  std::string out;
+  auto line = [&](const std::string& s) { out += s + "\r\n"; };
+  auto num = [&](long v) { line(std::to_string(v)); };
+  num(c.bbsType);
+  line(c.systemName);
+  num(c.idleMinutes);
+  num(c.flowControl);
+  line(c.listDirectory);
+  num(c.downloadEnabled);
+  num(c.downloadSecurity);
+  line(c.downloadDirectory);
+  num(c.searchingMessage);
+  line(c.reserved10);
+  line(c.dropFileName);
+  num(c.separatorType);
+  line(c.fastSearch);
+  for (std::size_t p = 0; p < kExtraComPorts; ++p) {
+    line(c.comBase[p]);
+    num(c.comIrq[p]);
+  }
+  line(c.reserved26);
+  num(c.useFossil);
+  return out;
+}
+
+void readConfig(Door& door, const std::string& path) {
+  std::string bytes;
+  if (readLimited(path, bytes) != platform::fileerr::kOk) {
+    platform::TextScreen& s = *door.sys.screen;
+    s.bell();
+    int row = s.cursorRow() + 1;
+    if (row > s.rows()) {
+      s.scrollUp(1, s.rows());
+      row = s.rows();
+    }
+    s.write(row, 1, path + " not found - terminating", 15);
+    s.setCursor(std::min(row + 2, s.rows()), 1);
+    s.flush();
+    endProgram(door);
+  }
+  door.config = parseConfig(bytes);
+}
+
+int writeConfig(const DoorConfig& config, const std::string& path) {
+  return platform::writeWholeFile(path, formatConfig(config));
+}
+
+}  // namespace door

@@ -1,0 +1,31 @@
+// NOVRADEX.CNF: 27 lines, CR LF, in a fixed order.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "door/session/door_config.h"
+
+namespace door {
+
+struct Door;
+
+inline constexpr int kConfigLines = 27;
+
+// The configuration as the bytes of a file give it; missing lines read as
+// empty text or 0. The fixed drop-file names are applied.
+DoorConfig parseConfig(std::string_view bytes);
+// The 27 lines of a configuration, each ended by CR LF.
+std::string formatConfig(const DoorConfig& config);
+// The drop-file name a BBS type uses (types 5 and 6 keep the line as read;
+// their name is built from the node).
+void applyFixedDropFileName(DoorConfig& config);
+
+// Fills door.config from the file. When the file cannot be read, rings the
+// local bell, writes path + " not found - terminating" below the local
+// cursor and ends the program.
+void readConfig(Door& door, const std::string& path);
+// Creates the file anew with the 27 lines; a file error number, 0 when done.
+int writeConfig(const DoorConfig& config, const std::string& path);
+
+}  // namespace door

@@ -1,0 +1,126 @@
+#include "door/session/config_file.h"
+
+#include <gtest/gtest.h>
+
+#include "door/session/testing/door_fixture.h"
+
+namespace door {
+namespace {
+
+const char* const kNewFile =
+    "1\r\nSystem Name\r\n3\r\n2\r\nC:\\NOVRA\\\r\n1\r\n0\r\nC:\\NOVRA\\\r\n1\r\n\r\nPCBOARD.SYS\r\n0\r\n\r\n"
+    "0000\r\n0\r\n0000\r\n0\r\n0000\r\n0\r\n0000\r\n0\r\n0000\r\n0\r\n0000\r\n0\r\n\r\n0\r\n";
+
+TEST(ConfigFile, NewConfigurationWritesTheTwentySevenLinesAndReadsBack) {
+  DoorConfig fresh;
+  EXPECT_EQ(formatConfig(fresh), kNewFile);
+  DoorConfig back = parseConfig(kNewFile);
+  EXPECT_EQ(formatConfig(back), kNewFile);
+  EXPECT_EQ(back.bbsType, 1);
+  EXPECT_EQ(back.systemName, "System Name");
+  EXPECT_EQ(back.idleMinutes, 3);
+  EXPECT_EQ(back.listDirectory, "C:\\NOVRA\\");
+  EXPECT_EQ(back.dropFileName, "PCBOARD.SYS");
+  EXPECT_EQ(back.comBase[5], "0000");
+}
+
+TEST(ConfigFile, EveryFieldSurvivesARoundTrip) {
+  DoorConfig c;
+  c.bbsType = 4;
+  c.systemName = "The Board";
+  c.idleMinutes = 9;
+  c.flowControl = 0;
+  c.listDirectory = "/srv/novra/";
+  c.downloadEnabled = 0;
+  c.downloadSecurity = 99999;
+  c.downloadDirectory = "NONE";
+  c.searchingMessage = 0;
+  c.dropFileName = "DOOR.SYS";
+  c.separatorType = 3;
+  c.fastSearch = "NY";
+  for (std::size_t i = 0; i < kExtraComPorts; ++i) {
+    c.comBase[i] = "03E" + std::to_string(i);
+    c.comIrq[i] = static_cast<int>(i) + 5;
+  }
+  c.useFossil = 1;
+  DoorConfig back = parseConfig(formatConfig(c));
+  EXPECT_EQ(formatConfig(back), formatConfig(c));
+  EXPECT_EQ(back.comIrq[5], 10);
+  EXPECT_EQ(back.fastSearch, "NY");
+}
+
+struct OddFile {
+  const char* name;
+  std::string bytes;
+  int bbsType;
+  std::string systemName;
+  int idleMinutes;
+  std::string dropFileName;
+};
+
+class ConfigOddFiles : public ::testing::TestWithParam<OddFile> {};
+
+TEST_P(ConfigOddFiles, ReadWithoutFailing) {
+  const OddFile& f = GetParam();
+  DoorConfig c = parseConfig(f.bytes);
+  EXPECT_EQ(c.bbsType, f.bbsType);
+  EXPECT_EQ(c.systemName, f.systemName);
+  EXPECT_EQ(c.idleMinutes, f.idleMinutes);
+  EXPECT_EQ(c.dropFileName, f.dropFileName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConfigOddFiles,
+    ::testing::Values(
+        OddFile{"Empty", "", 0, "", 0, ""},
+        OddFile{"MissingLines", "3\r\nBoard\r\n", 3, "Board", 0, "DOOR.SYS"},
+        OddFile{"LfOnly", "2\nBoard\n5\n2\nx\n1\n0\nx\n1\n\nMY.SYS\n", 2, "Board", 5, "MY.SYS"},
+        OddFile{"NoLineEndAtAll", "7", 7, "", 0, "SFDOORS.DAT"},
+        OddFile{"JunkNumbers", "  4xyz\r\nB\r\n-2 minutes\r\n", 4, "B", -2, "DOOR.SYS"},
+        OddFile{"Hexadecimal", "&H2\r\nB\r\n&h1F\r\n", 2, "B", 31, "PCBOARD.SYS"},
+        OddFile{"NoDigits", "abc\r\nB\r\n", 0, "B", 0, ""},
+        OddFile{"EndOfFileMark", "3\x1a\r\nB\x1a\r\n\x1a", 3, "B", 0, "DOOR.SYS"},
+        OddFile{"HugeLine", "5\r\n" + std::string(2000, 'x') + "\r\n1\r\n", 5, std::string(2000, 'x'), 1, ""},
+        OddFile{"NulBytes", std::string("6\r\nA\0B\r\n2\r\n", 11), 6, std::string("A\0B", 3), 2, ""},
+        OddFile{"Overflow", "99999999999999\r\n", 2147483647, "", 0, ""}),
+    [](const ::testing::TestParamInfo<OddFile>& p) { return std::string(p.param.name); });
+
+TEST(ConfigFile, TypeTwoTakesLineElevenOrPcboardSys) {
+  EXPECT_EQ(parseConfig("2\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n").dropFileName, "PCBOARD.SYS");
+  EXPECT_EQ(parseConfig("2\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nDROP.SYS\r\n").dropFileName, "DROP.SYS");
+  EXPECT_EQ(parseConfig("3\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nOTHER\r\n").dropFileName, "DOOR.SYS");
+}
+
+TEST(ConfigFile, ReadConfigFillsTheDoor) {
+  testing::DoorFixture f;
+  std::string path = f.writeConfig(3);
+  EXPECT_EQ(f.run([&] { readConfig(*f.door, path); }), -1);
+  EXPECT_EQ(f.door->config.bbsType, 3);
+  EXPECT_EQ(f.door->config.dropFileName, "DOOR.SYS");
+}
+
+class ConfigNotFound : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ConfigNotFound, EndsWithTheMessageBelowTheCursor) {
+  testing::DoorFixture f;
+  f.dir.write("adir/x", "");
+  std::string path = f.dir.path() + "/" + GetParam();
+  f.screen.setCursor(4, 10);
+  EXPECT_EQ(f.run([&] { readConfig(*f.door, path); }), 0);
+  EXPECT_EQ(f.screen.rowTrimmed(5), path + " not found - terminating");
+  EXPECT_EQ(f.screen.cell(5, 1).attr, 15);
+  EXPECT_EQ(f.screen.cursorRow(), 7);
+  EXPECT_EQ(f.screen.bellCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ConfigNotFound, ::testing::Values("MISSING.CNF", "adir"));
+
+TEST(ConfigFile, WriteConfigCreatesTheFileAnew) {
+  testing::DoorFixture f;
+  std::string path = f.dir.write("NEW.CNF", std::string(5000, 'z'));
+  EXPECT_EQ(writeConfig(DoorConfig{}, path), 0);
+  EXPECT_EQ(f.dir.read("NEW.CNF"), kNewFile);
+}
+
+}  // namespace
+}  // namespace door

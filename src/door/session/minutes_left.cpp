@@ -1,0 +1,24 @@
+#include "door/session/minutes_left.h"
+
+#include "door/session/door.h"
+
+namespace door {
+
+void updateMinutesLeft(Door& door) {
+  CallerSession& s = door.session;
+  std::int32_t now = door.sys.clock->timeOfDay();
+  if (now < s.startTime) {
+    // Midnight passed: the start is now 0 so this happens once.
+    s.startTime = 0;
+    s.endTime -= platform::kSecondsPerDay;
+    s.idleDeadline -= platform::kSecondsPerDay;
+  }
+  std::int32_t remaining = s.endTime - now;
+  int minutes = remaining >= 1 ? remaining / 60 + 1 : 0;
+  if (minutes > s.minutesAllowed) minutes = s.minutesAllowed;
+  s.minutesLeft = minutes;
+}
+
+bool sessionTimeUp(Door& door) { return door.sys.clock->timeOfDay() >= door.session.endTime; }
+
+}  // namespace door

@@ -1,0 +1,15 @@
+// The session clock: minutes left for the prompt, the status line and the
+// time-limit check.
+#pragma once
+
+namespace door {
+
+struct Door;
+
+// Recomputes session.minutesLeft from the time of day. When midnight has
+// passed since the start, the session times move back one day (once).
+void updateMinutesLeft(Door& door);
+// True once the time of day has reached the session's end time.
+bool sessionTimeUp(Door& door);
+
+}  // namespace door

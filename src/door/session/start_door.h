@@ -1,0 +1,34 @@
+// The program's entry: the command line, the program and system
+// directories, and the usage text for a bad command line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace door {
+
+struct Door;
+
+inline constexpr std::size_t kCommandTailLength = 64;
+
+// The arguments joined with single blanks, cut to 64 characters.
+std::string commandTailOf(const std::vector<std::string>& args);
+// Whether the upper-cased tail holds a slash switch ("/L", "/REG"). It
+// counts wherever it stands, as long as it ends its word: on Linux "/L" and
+// "/REG" also begin path components ("/usr/local", "/var/regional").
+bool hasSwitch(const std::string& upperTail, std::string_view sw);
+// Words 1 to 3 of the tail (split at blanks).
+std::vector<std::string> commandWords(const std::string& tail);
+// The directory part of the program's path, its separator kept.
+std::string programDirectoryOf(const std::string& programPath);
+// Word 1 as a path: a bare name is looked for in the program directory.
+std::string configPathFor(const std::string& word1, const std::string& programDirectory);
+
+// Takes the command line, checks it and runs the session. Never returns.
+[[noreturn]] void startDoor(Door& door, const std::vector<std::string>& args);
+// The usage text on standard output, a 5-second pause that a local key
+// cuts short, and the end of the program.
+[[noreturn]] void showUsage(Door& door);
+
+}  // namespace door

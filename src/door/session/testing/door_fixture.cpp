@@ -1,0 +1,66 @@
+#include "door/session/testing/door_fixture.h"
+
+#include "door/session/config_file.h"
+#include "door/session/start_door.h"
+#include "platform/signals.h"
+
+namespace door::testing {
+
+DoorFixture::DoorFixture(std::int32_t timeOfDay, platform::CalendarDate date)
+    : systemDir(dir.path() + "/pcb/"), clock(date, timeOfDay) {
+  dir.write("pcb/.keep", "");
+  sys.clock = &clock;
+  sys.screen = &screen;
+  sys.keyboard = &keys;
+  sys.lines = &lines;
+  sys.printer = &printer;
+  sys.commands = &commands;
+  sys.env = &env;
+  sys.process = &process;
+  sys.programPath = dir.path() + "/novradex";
+  door = std::make_unique<Door>(sys);
+  door->writeStdout = [this](std::string_view t) { out += t; };
+}
+
+DoorFixture::~DoorFixture() { platform::restoreSignalHandlers(); }
+
+std::string DoorFixture::writeDoorFile(const std::string& name, const std::string& bytes) {
+  return dir.write(name, bytes);
+}
+
+std::string DoorFixture::writeSystemFile(const std::string& name, const std::string& bytes) {
+  return dir.write("pcb/" + name, bytes);
+}
+
+std::string DoorFixture::writeConfig(int bbsType) {
+  DoorConfig c;
+  c.bbsType = bbsType;
+  c.listDirectory = dir.path() + "/";
+  c.downloadDirectory = "NONE";
+  return dir.write("NOVRADEX.CNF", formatConfig(c));
+}
+
+void DoorFixture::useScriptedLine() {
+  door->hooks.openCallerLine = [this](Door& d) { d.line = std::make_unique<BorrowedLine>(caller); };
+}
+
+int DoorFixture::run(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const platform::ExitRequested& e) {
+    return e.code;
+  }
+  return -1;
+}
+
+int DoorFixture::start(const std::vector<std::string>& args) {
+  return run([&] { startDoor(*door, args); });
+}
+
+std::string DoorFixture::screenText() const {
+  std::string t;
+  for (int r = 1; r <= screen.rows(); ++r) t += screen.rowTrimmed(r) + "\n";
+  return t;
+}
+
+}  // namespace door::testing

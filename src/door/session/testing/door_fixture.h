@@ -1,0 +1,72 @@
+// An in-process door for tests: virtual clock, scripted caller and keyboard,
+// memory screen, fake environment and processes, and a temporary door
+// directory (program directory) with a system directory inside it. The
+// session's ends are observable as the exit code they end with.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "door/session/door.h"
+#include "platform/scripted_caller.h"
+#include "testing/temp_dir.h"
+
+namespace door::testing {
+
+// A line the door can own while the test keeps the scripted caller.
+class BorrowedLine final : public platform::CallerLine {
+ public:
+  explicit BorrowedLine(platform::CallerLine& l) : l_(l) {}
+  bool carrierLost() override { return l_.carrierLost(); }
+  bool bytesWaiting() override { return l_.bytesWaiting(); }
+  int readByte() override { return l_.readByte(); }
+  void write(std::string_view bytes) override { l_.write(bytes); }
+  void flushInput() override { l_.flushInput(); }
+  void close() override { l_.close(); }
+
+ private:
+  platform::CallerLine& l_;
+};
+
+struct DoorFixture {
+  // 12:00:00 on 20 December 2026 unless a test says otherwise.
+  explicit DoorFixture(std::int32_t timeOfDay = 12 * 3600,
+                       platform::CalendarDate date = platform::CalendarDate{2026, 12, 20});
+  ~DoorFixture();
+
+  novra_testing::TempDir dir;  // the door (program) directory
+  std::string systemDir;       // dir + "/pcb/", holds the drop files
+  platform::VirtualClock clock;
+  platform::TextScreen screen;
+  platform::ScriptedKeyboard keys;
+  platform::ScriptedCaller caller;
+  platform::FakeLineOpener lines{&caller};
+  platform::FakePrinter printer;
+  platform::FakeCommandRunner commands;
+  platform::FakeEnvironment env;
+  platform::FakeProcessControl process;
+  platform::Platform sys;
+  std::unique_ptr<Door> door;
+  std::string out;  // what the program wrote to standard output
+
+  // Writes a file in the door directory (or the system directory).
+  std::string writeDoorFile(const std::string& name, const std::string& bytes);
+  std::string writeSystemFile(const std::string& name, const std::string& bytes);
+  // A configuration file NOVRADEX.CNF in the door directory for a BBS type.
+  std::string writeConfig(int bbsType);
+
+  // Opens the scripted caller as the door's line when the session asks.
+  void useScriptedLine();
+
+  // Runs `body`; the exit code when the program ended, -1 when it returned.
+  int run(const std::function<void()>& body);
+  // startDoor with these arguments.
+  int start(const std::vector<std::string>& args);
+
+  // Local screen rows 1..25, trimmed, each ended by '\n'.
+  std::string screenText() const;
+};
+
+}  // namespace door::testing
