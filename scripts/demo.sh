@@ -3,16 +3,32 @@
 # made from build/bin, the example configuration, a local DOOR.SYS (COM0:)
 # and a generated list.
 set -eu
-BUILD=${1:-build}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${1:-build}
+case "$BUILD" in
+  /*) ;;
+  *) BUILD="$ROOT/$BUILD" ;;
+esac
 RUN="$ROOT/demo-run"
 rm -rf "$RUN"
 mkdir -p "$RUN/door" "$RUN/bbs" "$RUN/list" "$RUN/download"
-cp -r "$ROOT/$BUILD/bin/." "$RUN/door/"
+if [ -d "$BUILD/bin" ]; then
+  cp -r "$BUILD/bin/." "$RUN/door/"
+fi
 sed "s|@RUN@|$RUN|g" "$ROOT/data/example/NOVRADEX.CNF" > "$RUN/door/NOVRADEX.CNF"
 cp "$ROOT/data/example/DOOR.SYS" "$RUN/bbs/DOOR.SYS"
-if [ -x "$RUN/door/make-novra-list" ]; then
-  "$RUN/door/make-novra-list" --listings 3000 --seed 1992 > "$RUN/list/NOVRA212.LST"
+
+# The month's list: any NOVRA*.LST in the list directory will do.
+LISTGEN="$BUILD/tools/make-novra-list"
+if [ -x "$LISTGEN" ]; then
+  "$LISTGEN" --listings 3000 --seed 1992 --output "$RUN/list/NOVRA212.LST"
+else
+  echo "demo: $LISTGEN is not built; no list was written." >&2
 fi
+
 cd "$RUN/door"
-exec ./novradex NOVRADEX.CNF "$RUN/bbs"
+if [ -x ./novradex ]; then
+  exec ./novradex NOVRADEX.CNF "$RUN/bbs"
+fi
+echo "demo: the door isn't built yet (no novradex in $RUN/door)."
+echo "demo: the example door directory, drop file and list are ready in $RUN."
