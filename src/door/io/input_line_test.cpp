@@ -12,9 +12,14 @@ namespace door {
 namespace {
 
 using testing::IoRig;
-using testing::sessionEvents;
 
 const std::string ESC = "\x1b";
+
+bool localScreenShows(const IoRig& rig, const std::string& text) {
+  for (int r = 1; r <= rig.screen.rows(); ++r)
+    if (rig.screen.rowText(r).find(text) != std::string::npos) return true;
+  return false;
+}
 
 // Prints a prompt the usual way, then reads the answer.
 void prompt(IoRig& rig, const std::string& text) {
@@ -213,10 +218,16 @@ TEST(IdleTimeout, FourBellsInTheLastMinuteThenTheEnd) {
       EXPECT_GT(bells[i], marks[i]) << i;
       EXPECT_LE(bells[i], marks[i] + 2) << i;
     }
-    EXPECT_EQ(line.writes.back().bytes, "\a\r\n");
+    // The last bell comes with its line end; then the normal end's notice.
+    std::string after;
+    bool expiry = false;
+    for (const auto& w : line.writes) {
+      if (w.bytes == "\a\r\n") expiry = true;
+      else if (expiry) after += w.bytes;
+    }
+    EXPECT_TRUE(expiry);
+    EXPECT_NE(after.find(IoRig::kClosingNotice), std::string::npos) << after;
     EXPECT_TRUE(rig.s.endedByTime);
-    ASSERT_EQ(sessionEvents().ends.size(), 1u);
-    EXPECT_EQ(sessionEvents().ends[0], "endSession");
     EXPECT_LT(rig.elapsedSeconds(), 183);
   }
 }
@@ -227,7 +238,8 @@ TEST(IdleTimeout, LocalSessionSendsNoBellsButStillEnds) {
   EXPECT_EQ(rig.caller.sent(), "");
   EXPECT_GT(rig.elapsedSeconds(), 180);
   EXPECT_LT(rig.elapsedSeconds(), 182);
-  EXPECT_EQ(sessionEvents().ends, std::vector<std::string>{"endSession"});
+  EXPECT_TRUE(rig.s.endedByTime);
+  EXPECT_TRUE(localScreenShows(rig, IoRig::kClosingNotice));
 }
 
 struct ExpiryLogCase {
@@ -246,8 +258,10 @@ TEST_P(ExpiryLog, KeyboardTimeExpiredGoesToTheBbsLogOfPcBoardAndWildcat) {
   rig.s.testMode = c.testMode;
   rig.door.config.idleMinutes = 1;
   EXPECT_EQ(rig.run([&] { inputLine(rig.door); }), 0);
-  EXPECT_EQ(sessionEvents().bbsLog,
-            c.logged ? std::vector<std::string>{"Keyboard Time Expired!"} : std::vector<std::string>{});
+  if (c.logged)
+    EXPECT_NE(rig.bbsLog().find("Keyboard Time Expired!"), std::string::npos);
+  else
+    EXPECT_EQ(rig.bbsLog(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, ExpiryLog,
@@ -263,7 +277,8 @@ TEST(InputLine, TimeLimitEndsTheWaitBeforeTheIdleTimeout) {
   rig.s.endTime = IoRig::kStart + 30;
   EXPECT_EQ(rig.run([&] { inputLine(rig.door); }), 0);
   EXPECT_TRUE(rig.s.endedByTime);
-  EXPECT_EQ(sessionEvents().ends, std::vector<std::string>{"timeLimitExceeded"});
+  EXPECT_NE(rig.caller.sent().find("Time limit exceeded"), std::string::npos);
+  EXPECT_EQ(rig.caller.sent().find(IoRig::kClosingNotice), std::string::npos);
   EXPECT_NEAR(rig.elapsedSeconds(), 30, 1);
 }
 
@@ -272,7 +287,8 @@ TEST(InputLine, CarrierLossWhileWaiting) {
   rig.caller.when("", "ab");
   rig.caller.dropWhen("");
   EXPECT_EQ(rig.run([&] { prompt(rig, "? "); }), 0);
-  EXPECT_EQ(sessionEvents().ends, std::vector<std::string>{"carrierLost"});
+  EXPECT_FALSE(rig.s.endedByTime);
+  EXPECT_EQ(rig.caller.sent(), "a");  // gone before the second key was read
 }
 
 TEST(InputLine, IdleDeadlineFollowsTheClockPastMidnight) {
@@ -282,7 +298,7 @@ TEST(InputLine, IdleDeadlineFollowsTheClockPastMidnight) {
   rig.s.startTime = 86000;
   rig.s.endTime = 86000 + 3600;
   EXPECT_EQ(rig.run([&] { inputLine(rig.door); }), 0);
-  EXPECT_EQ(sessionEvents().ends, std::vector<std::string>{"endSession"});
+  EXPECT_NE(rig.caller.sent().find(IoRig::kClosingNotice), std::string::npos);
   // 3 minutes after 23:59:30, not a day later.
   EXPECT_NEAR(rig.elapsedSeconds() - (86370 - IoRig::kStart), 181, 1);
 }

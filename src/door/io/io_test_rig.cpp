@@ -4,11 +4,6 @@
 
 namespace door::testing {
 
-SessionEvents& sessionEvents() {
-  static SessionEvents events;
-  return events;
-}
-
 std::int64_t TimedLine::nowMillis() const {
   return static_cast<platform::VirtualClock&>(clock_).elapsedMillis();
 }
@@ -43,7 +38,6 @@ IoRig::IoRig(bool local) : door(sys), s(door.session) {
   sys.screen = &screen;
   sys.keyboard = &keys;
   sys.process = &process;
-  sessionEvents() = SessionEvents{};
 
   s.local = local;
   if (!local) {
@@ -55,6 +49,8 @@ IoRig::IoRig(bool local) : door(sys), s(door.session) {
   s.endTime = kStart + 60 * 60;
   door.config.idleMinutes = 3;
   door.config.bbsType = 3;
+  door.texts.closingNotice = kClosingNotice;
+  s.bbsLogPath = dir.file("CALLER.LOG");
 }
 
 TimedLine& IoRig::useTimedLine() {

@@ -10,15 +10,9 @@
 
 #include "door/session/door.h"
 #include "platform/scripted_caller.h"
+#include "testing/temp_dir.h"
 
 namespace door::testing {
-
-// What the session's end operations were asked to do (stand-ins record it).
-struct SessionEvents {
-  std::vector<std::string> ends;     // "carrierLost", "timeLimitExceeded", "endSession"
-  std::vector<std::string> bbsLog;   // writeBbsLog texts
-};
-SessionEvents& sessionEvents();
 
 // A caller line that remembers when each write happened and can type one
 // byte every `typeEvery` of virtual time (a caller who keeps typing).
@@ -63,6 +57,11 @@ struct IoRig {
   platform::Platform sys;
   Door door;
   CallerSession& s;
+  novra_testing::TempDir dir;  // holds the BBS log
+
+  static constexpr const char* kClosingNotice = "Thank you for calling";
+  // The BBS log as written so far.
+  std::string bbsLog() const { return dir.read("CALLER.LOG"); }
 
   // Replaces the line with a TimedLine over `caller`.
   TimedLine& useTimedLine();

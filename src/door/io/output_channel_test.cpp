@@ -12,7 +12,6 @@ namespace door {
 namespace {
 
 using testing::IoRig;
-using testing::sessionEvents;
 
 const std::string ESC = "\x1b";
 
@@ -253,9 +252,7 @@ TEST(PrintLine, EndTimeReachedHandsOverToTheTimeLimit) {
   rig.s.lineText = "late";
   EXPECT_EQ(rig.run([&] { printLine(rig.door); }), 0);
   EXPECT_TRUE(rig.s.endedByTime);
-  ASSERT_EQ(sessionEvents().ends.size(), 1u);
-  EXPECT_EQ(sessionEvents().ends[0], "timeLimitExceeded");
-  EXPECT_EQ(rig.caller.sent(), "");
+  EXPECT_EQ(rig.caller.sent(), "\r\nTime limit exceeded\r\n");
 }
 
 TEST(PrintLine, OneSecondBeforeTheEndStillPrints) {
@@ -273,8 +270,8 @@ TEST(OutputChannel, CarrierLossHandsOverFromPrintAndSend) {
     rig.caller.dropCarrier();
     rig.s.lineText = "gone";
     EXPECT_EQ(rig.run([&] { print ? printLine(rig.door) : sendLine(rig.door); }), 0);
-    ASSERT_EQ(sessionEvents().ends.size(), 1u);
-    EXPECT_EQ(sessionEvents().ends[0], "carrierLost");
+    EXPECT_FALSE(rig.s.endedByTime);
+    EXPECT_EQ(rig.screen.rowTrimmed(1), "");  // ended before the echo
   }
 }
 
@@ -326,7 +323,6 @@ TEST(EraseLine, CarrierLostDoesNothingAndReturns) {
   rig.caller.dropCarrier();
   EXPECT_EQ(rig.run([&] { eraseLine(rig.door); }), -1);
   EXPECT_EQ(rig.screen.rowTrimmed(1), "keep");
-  EXPECT_TRUE(sessionEvents().ends.empty());
 }
 
 TEST(BuildColour, OutOfRangeFieldsStayOnTheTable) {
