@@ -1,0 +1,86 @@
+#include "searcher/list_search.h"
+
+namespace searcher {
+
+namespace {
+
+constexpr int kDotCycle = 8;
+constexpr int kSearchingEndCol = static_cast<int>(kSearchingText.size()) + 1;
+
+void writeSearching(SearchScreen& s, int row) {
+  s.in.screen.write(row, 1, kSearchingText, s.style.emphasis);
+  s.in.screen.setCursor(row, kSearchingEndCol);
+}
+
+// Blocks 1 to 4 of each cycle add a dot, blocks 5 to 8 take them back.
+void stepDots(SearchScreen& s, int& dots) {
+  auto& screen = s.in.screen;
+  const int row = screen.cursorRow();
+  const int col = screen.cursorCol();
+  if (dots < kDotCycle / 2) {
+    screen.write(row, col, ".", s.style.emphasis);
+    screen.setCursor(row, col + 1);
+  } else {
+    screen.write(row, col - 1, " ", s.style.emphasis);
+    screen.setCursor(row, col - 1);
+  }
+  dots = (dots + 1) % kDotCycle;
+}
+
+enum class PageAnswer { Next, Stop, Quit };
+
+PageAnswer askMore(SearchScreen& s) {
+  auto& screen = s.in.screen;
+  screen.write(s.layout.moreRow, 1, kMoreText, s.style.text);
+  screen.setCursor(s.layout.moreRow, static_cast<int>(kMoreText.size()) + 1);
+  auto k = common::waitKey(s.in);
+  if (!k || *k == 3) return PageAnswer::Quit;  // 3: Ctrl-C
+  if (*k == 'N' || *k == 'n') return PageAnswer::Stop;
+  drawPageHead(screen, s.style, s.title);
+  return PageAnswer::Next;
+}
+
+}  // namespace
+
+SearchEnd runSearch(SearchScreen& s, common::BlockReader& list, const SearchRequest& request, int& row) {
+  auto& screen = s.in.screen;
+  list.rewind();
+  drawPageHead(screen, s.style, s.title);
+  row = kFirstListingRow;
+  writeSearching(s, row);
+  int dots = 0;
+  bool shownInBlock = false;
+  while (list.next()) {
+    if (shownInBlock) {
+      writeSearching(s, row);
+      dots = 0;
+    }
+    shownInBlock = false;
+    stepDots(s, dots);
+    screen.flush();
+    if (!blockMayHold(request, list.text())) continue;
+    common::LineCutter lines(list.text());
+    for (std::string_view line; lines.next(line);) {
+      if (!lineMatches(request, line)) continue;
+      shownInBlock = true;
+      screen.write(row, 1, line, s.style.text);
+      screen.write(row + 1, 1, ruleLine(), s.style.emphasis);
+      row += 2;
+      if (row > s.layout.pageEnd) {
+        switch (askMore(s)) {
+          case PageAnswer::Quit:
+            return SearchEnd::Quit;
+          case PageAnswer::Stop:
+            return SearchEnd::Finished;
+          case PageAnswer::Next:
+            row = kFirstListingRow;
+            break;
+        }
+      }
+      screen.setCursor(row, 1);
+    }
+  }
+  return SearchEnd::Finished;
+}
+
+}  // namespace searcher

@@ -1,0 +1,30 @@
+// What the user asked for and how a block and a line are tested against it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace searcher {
+
+enum class SearchKind { AreaCode, State, Text };
+
+struct SearchRequest {
+  std::string answer;  // trimmed, upper case
+  SearchKind kind = SearchKind::Text;
+};
+
+// The answer typed into the edit field, trimmed and upper-cased, and its
+// kind: an area code or a state when it has that form, text otherwise.
+SearchRequest classifyAnswer(std::string_view typed);
+
+// The block test: only a block that holds the answer can hold a match (a
+// text search tests the block upper-cased).
+bool blockMayHold(const SearchRequest& request, std::string_view block);
+
+// A line is shown when it is a candidate (first three characters worth
+// more than 200) and matches the request.
+bool lineMatches(const SearchRequest& request, std::string_view line);
+
+std::string upperCased(std::string_view text);
+
+}  // namespace searcher

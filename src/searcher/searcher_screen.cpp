@@ -1,0 +1,38 @@
+#include "searcher/searcher_screen.h"
+
+#include <algorithm>
+
+namespace searcher {
+
+Style styleFor(bool colour) {
+  if (colour) return Style{0x1E, 0x1F, 0x70};
+  return Style{0x07, 0x07, 0x70};
+}
+
+PageLayout layoutFor(int rows) {
+  if (rows >= 43) return PageLayout{43, 39, 41};
+  return PageLayout{25, 21, 23};
+}
+
+std::string ruleLine() { return std::string(80, '\xC4'); }
+
+void clearWithTitle(platform::TextScreen& screen, const Style& style, std::string_view title) {
+  screen.clearAll(style.text);
+  screen.write(screen.rows(), 1, title, style.title);
+}
+
+void drawOpening(platform::TextScreen& screen, const Style& style, std::string_view title,
+                 std::string_view banner) {
+  clearWithTitle(screen, style, title);
+  screen.write(2, 1, kComplimentsText, style.emphasis);
+  const int lead = std::max(0, 39 - static_cast<int>(banner.size() / 2));
+  screen.write(4, 1, std::string(static_cast<std::size_t>(lead), ' ').append(banner), style.text);
+}
+
+void drawPageHead(platform::TextScreen& screen, const Style& style, std::string_view title) {
+  clearWithTitle(screen, style, title);
+  screen.write(1, 1, kHeaderText, style.emphasis);
+  screen.write(2, 1, ruleLine(), style.emphasis);
+}
+
+}  // namespace searcher
