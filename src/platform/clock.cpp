@@ -88,7 +88,12 @@ void SystemClock::idle(std::chrono::milliseconds upTo) {
   std::vector<pollfd> pfds;
   for (int fd : fds_) pfds.push_back(pollfd{fd, POLLIN, 0});
   int ms = static_cast<int>(std::max<std::int64_t>(0, upTo.count()));
-  ::poll(pfds.data(), pfds.size(), ms);
+  if (::poll(pfds.data(), pfds.size(), ms) <= 0) return;
+  // A descriptor that hung up or closed stays "ready" for ever; watching it
+  // further would turn every wait into a spin. Its owner notices the
+  // hang-up through its own reads.
+  for (const pollfd& p : pfds)
+    if ((p.revents & (POLLHUP | POLLNVAL | POLLERR)) != 0 && (p.revents & POLLIN) == 0) unwatch(p.fd);
 }
 
 void SystemClock::watch(int fd) {

@@ -63,6 +63,7 @@ class SystemClock final : public Clock {
   void idle(std::chrono::milliseconds upTo) override;
   void watch(int fd) override;
   void unwatch(int fd) override;
+  std::size_t watchedCount() const { return fds_.size(); }
 
  private:
   // Milliseconds since the start day's midnight, monotonic.

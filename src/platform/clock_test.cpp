@@ -35,3 +35,22 @@ TEST(CalendarDates, AddDaysAcrossLeapYears) {
 }
 
 }  // namespace
+
+#include <unistd.h>
+
+namespace {
+
+TEST(SystemClock, IdleStopsWatchingADescriptorThatHungUp) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  platform::SystemClock c;
+  c.watch(fds[0]);
+  c.watch(fds[0]);
+  EXPECT_EQ(c.watchedCount(), 1u);
+  ::close(fds[1]);  // the reader now sees POLLHUP and no data, for ever
+  c.idle(std::chrono::milliseconds(0));
+  EXPECT_EQ(c.watchedCount(), 0u);
+  ::close(fds[0]);
+}
+
+}  // namespace
