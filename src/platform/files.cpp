@@ -410,7 +410,16 @@ bool matchesWildcard(std::string_view name, std::string_view pattern) {
 
 std::vector<FoundFile> findFiles(std::string_view directory, std::string_view pattern) {
   std::vector<FoundFile> found;
-  std::string dir = directory.empty() ? std::string(".") : hostPath(directory);
+  // A pattern may carry its own folder (C:\NOVRA\NOVRA*.LST), as DOS allows.
+  std::string folder(directory);
+  auto sep = pattern.find_last_of("/\\");
+  if (sep == std::string_view::npos && pattern.size() >= 2 && pattern[1] == ':') sep = 1;
+  if (sep != std::string_view::npos) {
+    std::string_view part = pattern.substr(0, sep + 1);
+    folder = folder.empty() ? std::string(part) : joinPath(folder, part);
+    pattern.remove_prefix(sep + 1);
+  }
+  std::string dir = folder.empty() ? std::string(".") : hostPath(folder);
   DIR* d = ::opendir(dir.c_str());
   if (!d) return found;
   std::string prefix = dir.back() == '/' ? dir : dir + "/";

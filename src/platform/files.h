@@ -112,7 +112,8 @@ struct FoundFile {
 // Regular files of `directory` whose names match the DOS wildcard
 // (case-insensitive, "*" and "?", "*.*" matches all), sorted by name in
 // byte order. A "?" also matches nothing at the end of the name or of its
-// base part ("NOVRA???.LST" matches NOVRA1.LST), as on DOS.
+// base part ("NOVRA???.LST" matches NOVRA1.LST), as on DOS. A folder in
+// front of the pattern is searched (below `directory` when that is given).
 std::vector<FoundFile> findFiles(std::string_view directory, std::string_view pattern);
 bool matchesWildcard(std::string_view name, std::string_view pattern);
 

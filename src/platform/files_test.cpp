@@ -174,6 +174,10 @@ TEST_F(FilesTest, FindFilesSortsByNameAndSkipsFolders) {
   EXPECT_EQ(found[1].name, "novra1.lst");
   EXPECT_EQ(findFiles(dir_, "*.*").size(), 4u);
   EXPECT_TRUE(findFiles(at("nodir"), "*.*").empty());
+  EXPECT_EQ(findFiles("", dir_ + "\\NOVRA*.ZIP").size(), 1u);
+  put("sub/NOVRA5.LST", "5");
+  ASSERT_EQ(findFiles(dir_, "SUB\\novra*.lst").size(), 1u);
+  EXPECT_EQ(findFiles(dir_, "SUB\\novra*.lst")[0].name, "NOVRA5.LST");
 }
 
 TEST_F(FilesTest, AppendedLinesFromSeveralWritersNeverTear) {
