@@ -19,6 +19,7 @@ namespace {
 }  // namespace
 
 void carrierLost(Door& door) { leave(door); }
+void exitDoor(Door& door) { leave(door); }
 
 void timeLimitExceeded(Door& door) {
   door.session.endedByTime = true;
