@@ -1,0 +1,166 @@
+#include "door/session/start_door.h"
+
+#include <gtest/gtest.h>
+
+#include "door/session/builtin_texts.h"
+#include "door/session/testing/door_fixture.h"
+
+namespace door {
+namespace {
+
+const std::string kUsage =
+    "\n"
+    "Door batch file command\n"
+    "Usage:    NOVRADEX CONFIG_FILE SYSTEM_DIR\n"
+    "Example:  novradex novradex.cnf c:\\pcb\n"
+    "\n"
+    "Customize LOKNOVR.EXE command\n"
+    "Usage:    NOVRADEX CONFIG_FILE /REG\n"
+    "Example:  novradex novradex.cnf /reg\n"
+    "\n"
+    "Local maintenance mode command\n"
+    "Usage:    novradex /L\n"
+    "\n"
+    "Pausing for 5 seconds (press any key)...\n";
+
+class StartDoor : public ::testing::Test {
+ protected:
+  testing::DoorFixture f;
+  std::string cnf() { return f.dir.path() + "/NOVRADEX.CNF"; }
+};
+
+TEST_F(StartDoor, NoArgumentsShowsTheUsageAndPausesFiveSeconds) {
+  EXPECT_EQ(f.start({}), 0);
+  EXPECT_EQ(f.out, kUsage);
+  EXPECT_GE(f.clock.elapsedMillis(), 4900);
+  EXPECT_LE(f.clock.elapsedMillis(), 5200);
+}
+
+TEST_F(StartDoor, ALocalKeyCutsThePauseShort) {
+  f.keys.push(' ');
+  EXPECT_EQ(f.start({}), 0);
+  EXPECT_LT(f.clock.elapsedMillis(), 200);
+}
+
+struct BadLine {
+  const char* name;
+  std::vector<std::string> args;
+  std::string errors;  // before the usage text; @ = door directory
+};
+
+class BadCommandLine : public StartDoor, public ::testing::WithParamInterface<BadLine> {};
+
+TEST_P(BadCommandLine, PrintsItsErrorsThenTheUsage) {
+  f.writeConfig(3);
+  std::vector<std::string> args = GetParam().args;
+  for (auto& a : args) {
+    if (a.rfind("@", 0) == 0) a = f.dir.path() + a.substr(1);
+  }
+  std::string errors = GetParam().errors;
+  for (std::size_t at; (at = errors.find('@')) != std::string::npos;) errors.replace(at, 1, f.dir.path());
+  EXPECT_EQ(f.start(args), 0);
+  EXPECT_EQ(f.out, errors + kUsage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadCommandLine,
+    ::testing::Values(
+        BadLine{"ConfigOnly", {"NOVRADEX.CNF"}, ""},
+        BadLine{"MissingConfig", {"nothere.cnf", "@/pcb"}, "\nERROR - @/nothere.cnf not found\n"},
+        BadLine{"MissingDirectory", {"NOVRADEX.CNF", "@/nodir"}, "\nERROR - @/nodir invalid location\n"},
+        BadLine{"BothWrong", {"x.cnf", "@/nodir\\"},
+                "\nERROR - @/x.cnf not found\n\nERROR - @/nodir invalid location\n"},
+        BadLine{"ConfigIsADirectory", {"@/pcb", "@/pcb"}, "\nERROR - @/pcb not found\n"}),
+    [](const ::testing::TestParamInfo<BadLine>& p) { return std::string(p.param.name); });
+
+TEST_F(StartDoor, SystemDirectoryKeepsOneTrailingSeparator) {
+  f.writeConfig(3);
+  for (std::string word2 : {f.dir.path() + "/pcb", f.dir.path() + "/pcb/", f.dir.path() + "/pcb\\"}) {
+    f.door = std::make_unique<Door>(f.sys);
+    f.door->writeStdout = [&](std::string_view t) { f.out += t; };
+    // The drop file is missing, so the run ends at the drop-file step: the
+    // directory has been accepted by then.
+    f.start({"NOVRADEX.CNF", word2});
+    std::string dir = f.door->systemDirectory;
+    EXPECT_TRUE(dir == f.dir.path() + "/pcb/" || dir == f.dir.path() + "/pcb\\") << dir;
+    EXPECT_EQ(dir.size(), f.dir.path().size() + 5);
+  }
+}
+
+TEST_F(StartDoor, BareConfigNameIsLookedForInTheProgramDirectory) {
+  EXPECT_EQ(configPathFor("NOVRADEX.CNF", "/opt/door/"), "/opt/door/NOVRADEX.CNF");
+  EXPECT_EQ(configPathFor("C:NOVRADEX.CNF", "/opt/door/"), "C:NOVRADEX.CNF");
+  EXPECT_EQ(configPathFor("cfg\\NOVRADEX.CNF", "/opt/door/"), "cfg\\NOVRADEX.CNF");
+  EXPECT_EQ(configPathFor("/etc/novradex.cnf", "/opt/door/"), "/etc/novradex.cnf");
+  EXPECT_EQ(programDirectoryOf("/opt/door/novradex"), "/opt/door/");
+}
+
+TEST_F(StartDoor, CommandTailIsCutAt64Characters) {
+  std::string longWord(60, 'x');
+  EXPECT_EQ(commandTailOf({longWord, "NOBEEP"}), longWord + " NOB");
+  EXPECT_EQ(commandTailOf({"a", "b", "c"}), "a b c");
+}
+
+TEST_F(StartDoor, SlashSwitchesEndTheirWord) {
+  EXPECT_TRUE(hasSwitch("/L", "/L"));
+  EXPECT_TRUE(hasSwitch("NOVRADEX.CNF/L X", "/L"));
+  EXPECT_FALSE(hasSwitch("/USR/LOCAL/NOVRADEX.CNF /VAR/LIB/BBS", "/L"));
+  EXPECT_FALSE(hasSwitch("/VAR/REGIONAL", "/REG"));
+}
+
+TEST_F(StartDoor, LowerCaseSlashLStartsLocalMaintenance) {
+  f.writeConfig(3);
+  bool menu = false;
+  f.door->hooks.maintenanceMenu = [&](Door& d) {
+    menu = true;
+    d.configPath = f.dir.path() + "/NOVRADEX.CNF";
+    d.sys.process->exit(0);
+  };
+  EXPECT_EQ(f.start({"/l"}), 0);
+  EXPECT_TRUE(menu);
+  EXPECT_EQ(f.out, "");
+}
+
+TEST_F(StartDoor, RegWithAMissingConfigPrintsBothMessages) {
+  bool personalised = false;
+  f.door->hooks.personalise = [&](Door&) { personalised = true; };
+  EXPECT_EQ(f.start({"gone.cnf", "/reg"}), 0);
+  std::string path = f.dir.path() + "/gone.cnf";
+  EXPECT_EQ(f.out, "\nERROR - " + path + " not found\n");
+  EXPECT_NE(f.screenText().find(path + " not found - terminating"), std::string::npos);
+  EXPECT_FALSE(personalised);
+}
+
+TEST_F(StartDoor, RegPersonalisesAndEnds) {
+  f.writeConfig(3);
+  bool personalised = false;
+  f.door->hooks.personalise = [&](Door&) { personalised = true; };
+  EXPECT_EQ(f.start({"NOVRADEX.CNF", "/REG"}), 0);
+  EXPECT_TRUE(personalised);
+}
+
+TEST(BuiltInTexts, OpenIntactAndFailWhenAltered) {
+  BuiltInTexts t;
+  openBuiltInTexts(storedBuiltInTexts(), t);
+  EXPECT_TRUE(t.intact);
+  EXPECT_EQ(t.shortTitle.size(), 8u);
+  EXPECT_EQ(t.titleSuffix.size(), 5u);
+  EXPECT_EQ(t.notice.size(), 64u);
+  EXPECT_EQ(t.closingNotice, t.shortTitle + t.titleSuffix + t.notice);
+  EXPECT_EQ(t.shortTitle, "NOVRADEX");
+
+  std::string stored(storedBuiltInTexts());
+  for (std::size_t i : {std::size_t{0}, stored.size() / 2, stored.size() - 1}) {
+    std::string altered = stored;
+    altered[i] = static_cast<char>(altered[i] ^ 0x01);
+    BuiltInTexts bad;
+    openBuiltInTexts(altered, bad);
+    EXPECT_FALSE(bad.intact) << i;
+  }
+  BuiltInTexts cut;
+  openBuiltInTexts(stored.substr(1), cut);
+  EXPECT_FALSE(cut.intact);
+}
+
+}  // namespace
+}  // namespace door
