@@ -65,10 +65,11 @@ class BlockReader {
   // already, or on a read error (error() is then non-zero).
   bool next();
 
-  // The current block as cut back: the text its lines come from and the
-  // text a search tests before cutting it into lines.
+  // The current block as cut back: the text its lines come from.
   std::string_view text() const { return text_; }
-  // Every byte read for the current block, before cutting.
+  // Every byte read for the current block, before cutting: "the block" of a
+  // search's cheap block test, which decides whether its lines are looked
+  // at (and counted) at all.
   std::string_view raw() const { return std::string_view(buffer_.data(), rawSize_); }
   bool isLast() const { return last_; }
   bool done() const { return finished_; }
