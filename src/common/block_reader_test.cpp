@@ -64,7 +64,7 @@ TEST(BlockReader, CutsBlocksIntoLines) {
   }
 }
 
-TEST(BlockReader, SearchTextOfABlockIsItsCutText) {
+TEST(BlockReader, RawBlockAndItsCutText) {
   // "NEEDLE" begins in block 1 but is cut off with its line; the block that
   // holds its whole line is the one whose text contains it.
   std::string bytes = "AAAA\r\nNEEDLE\r\n";
