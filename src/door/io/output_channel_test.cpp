@@ -5,6 +5,7 @@
 #include <string>
 
 #include "door/io/colour.h"
+#include "door/io/input_line.h"
 #include "door/io/io_test_rig.h"
 #include "door/io/local_echo.h"
 
@@ -139,7 +140,12 @@ TEST(OutputChannel, LocalSessionSendsNothingButEchoesEverything) {
     sendLine(rig.door);
     eraseLine(rig.door);
     clearScreen(rig.door);
+    showInputField(rig.door, 3);
+    rig.keys.type("ab\r");
+    inputLine(rig.door);
   }), -1);
+  EXPECT_EQ(rig.s.inputText, "AB");
+  EXPECT_EQ(rig.screen.rowTrimmed(1), "(ab )");
   EXPECT_EQ(rig.caller.sent(), "");
   EXPECT_TRUE(rig.s.colourPrefix.empty());
   EXPECT_EQ(rig.caller.flushCount(), 0);
