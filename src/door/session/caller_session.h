@@ -72,6 +72,11 @@ struct CallerSession {
   int minutesLeft = 0;
   bool displayCancelled = false; // the caller stopped a text display
 
+  // ---- Text screens
+  std::string textPath;          // the screen file to show (findTextFile or the caller)
+  bool textFound = false;        // findTextFile found it
+  bool ansiFile = false;         // it is an ANSI file (a "G" file with ESC in its start)
+
   // ---- Session end
   bool endedByIdle = false;
   bool endedByTime = false;

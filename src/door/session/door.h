@@ -79,6 +79,11 @@ struct Door {
   std::string dszLog;           // DSZLOG, empty when unset
   bool dszLogSet = false;
   bool usageShown = false;
+
+  // ---- The month's list as the text screens' macros name it (list start-up)
+  std::string listFileName;     // "@FILENAME@": the current list's file name
+  std::string listDateText;     // "@FILEDATE@": its date, MM-DD-YYYY
+  std::string listArchiveName;  // "@ZIPNAME@": the newest list archive, or "Unavailable"
 };
 
 }  // namespace door

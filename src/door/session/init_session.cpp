@@ -113,7 +113,6 @@ void initSession(Door& door) {
   if (h.listDiscovery) h.listDiscovery(door);
 
   // 15. PCBoard's stacked first command.
-  s.stackedCommand.clear();
   if (door.config.bbsType == bbs::PcBoard) {
     std::string v = upperCase(trimBlanks(door.sys.env->getOr("PCBDOOR", "")));
     if (v.size() >= 2) s.stackedCommand = v;
