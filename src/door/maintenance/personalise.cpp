@@ -1,0 +1,191 @@
+#include "door/maintenance/personalise.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "common/personal_block.h"
+#include "common/scramble.h"
+#include "door/maintenance/console_lines.h"
+#include "platform/files.h"
+
+namespace door::maintenance {
+
+namespace {
+
+namespace pb = common::personal;
+
+constexpr std::size_t kPhoneLength = 12;
+constexpr std::uint8_t kFieldAttr = 112;  // black on light grey
+// A program file past this size is no searcher; it is not read in.
+constexpr std::int64_t kLargestProgram = 64 * 1024 * 1024;
+const platform::FileStamp kReleaseStamp{{1992, 11, 14}, 0};
+
+// The packer and its options, held scrambled like the door's other
+// command texts.
+constexpr std::string_view kPackerKey = "q7Tz!";
+constexpr std::array<unsigned char, 9> kPackerScrambled = {0x8B, 0xDE, 0xA4, 0xDA, 0x8C, 0x80, 0x97, 0xF9, 0xA2};
+
+std::vector<std::string> packerWords() {
+  std::string text(kPackerScrambled.begin(), kPackerScrambled.end());
+  common::scrambleText(text, kPackerKey);
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto blank = text.find(' ', at);
+    const auto end = blank == std::string::npos ? text.size() : blank;
+    if (end > at) words.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return words;
+}
+
+// Ends the current line when something stands on it, then `n` empty lines.
+void emptyLines(ConsoleLines& out, int n) {
+  if (out.screen().cursorCol() > 1) out.newLine();
+  for (int i = 0; i < n; ++i) out.newLine();
+}
+
+std::string baseName(std::string_view path) {
+  const auto slash = path.find_last_of('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+// A file of the directory by name in any case; nothing when there is none.
+std::optional<std::string> existingName(const std::string& dir, std::string_view name) {
+  const std::string host = platform::hostPath(platform::joinPath(dir, name));
+  if (!platform::fileExists(host)) return std::nullopt;
+  return baseName(host);
+}
+
+std::string withoutTrailingSeparators(std::string path) {
+  for (auto& c : path)
+    if (c == '\\') c = '/';
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+bool isNone(std::string_view dir) {
+  return dir.size() == 4 && (dir[0] | 0x20) == 'n' && (dir[1] | 0x20) == 'o' && (dir[2] | 0x20) == 'n' &&
+         (dir[3] | 0x20) == 'e';
+}
+
+std::optional<std::string> askPhone(PersonaliseIo& io, ConsoleLines& out) {
+  common::KeyInput in{io.screen, io.keyboard, io.clock, io.stop};
+  for (;;) {
+    emptyLines(out, 1);
+    out.printLine("You must enter your system's PHONE number. This will appear");
+    out.printLine("in your personalized copy of LOKNOVR.EXE.      xxx-xxx-xxxx");
+    out.print("Enter your system's PHONE in the above format: ");
+    const common::FieldSpec field{io.screen.cursorRow(), io.screen.cursorCol(), static_cast<int>(kPhoneLength),
+                                  kFieldAttr, false};
+    auto typed = common::editField(in, field);
+    io.screen.setCursor(field.row, field.col + field.width);
+    const std::string phone = typed ? common::trimBlanks(*typed) : std::string();
+    if (phone.empty()) return std::nullopt;
+    if (phone.size() == kPhoneLength) return phone;
+  }
+}
+
+// Writes the record into the program's block; false when the file holds no
+// block of this layout.
+bool patchProgram(platform::File& program, const std::string& name, const std::string& phone) {
+  const std::int64_t size = program.size();
+  if (size <= 0 || size > kLargestProgram) return false;
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  std::size_t have = 0;
+  if (program.seek(0) != platform::fileerr::kOk) return false;
+  while (have < bytes.size()) {
+    std::size_t got = 0;
+    if (program.read(bytes.data() + have, bytes.size() - have, got) != platform::fileerr::kOk || got == 0) break;
+    have += got;
+  }
+  if (have != bytes.size()) return false;
+  const auto at = pb::findBlock(bytes);
+  if (!at) return false;
+  for (const auto& patch : pb::patchesFor(*at, pb::makeRecord(name, phone))) {
+    if (program.seek(static_cast<std::int64_t>(patch.offset)) != platform::fileerr::kOk) return false;
+    if (program.write(patch.bytes) != platform::fileerr::kOk) return false;
+  }
+  return true;
+}
+
+int pack(PersonaliseIo& io, const std::string& workDir, const std::string& programName) {
+  std::vector<std::string> argv = packerWords();
+  argv.push_back(existingName(workDir, kSearcherArchive).value_or(std::string(kSearcherArchive)));
+  if (auto manual = existingName(workDir, kSearcherManual)) argv.push_back(*manual);
+  argv.push_back(programName);
+  platform::RunOptions options;
+  options.workDir = workDir;
+  options.discardOutput = true;  // the local screen is ours; zip must not write over it
+  return io.commands.run(argv, options);
+}
+
+}  // namespace
+
+PersonaliseResult personaliseSearcher(PersonaliseIo& io, const PersonaliseSettings& settings) {
+  PersonaliseResult result;
+  ConsoleLines out(io.screen);
+  out.clear();
+  const std::string workDir = settings.workDirectory.empty() ? std::string(".") : settings.workDirectory;
+
+  const std::string programPath = platform::hostPath(platform::joinPath(workDir, kSearcherProgram));
+  platform::File program;
+  if (program.open(programPath, platform::File::Mode::ReadWrite) != platform::fileerr::kOk) {
+    emptyLines(out, 1);
+    out.printLine("Could not access LOKNOVR.EXE");
+    io.screen.flush();
+    result.outcome = PersonaliseOutcome::NoAccess;
+    return result;
+  }
+  out.printLine("Note: PKZIP.EXE must be available (pathed) for this process to be successful.");
+  const auto phone = askPhone(io, out);
+  if (!phone) {
+    program.close();
+    io.screen.flush();
+    result.outcome = PersonaliseOutcome::NoPhone;
+    return result;
+  }
+
+  emptyLines(out, 2);
+  out.print("Personalizing your copy of LOKNOVR.EXE ...");
+  io.screen.flush();
+  result.patched = patchProgram(program, settings.systemName, *phone);
+  program.close();
+  if (result.patched) {
+    platform::setFileStamp(programPath, kReleaseStamp);
+  } else {
+    out.print(" SKIPPED - Wrong version of LOKNOVR!");
+  }
+
+  emptyLines(out, 2);
+  out.print("Adding LOKNOVR.DOC and LOKNOVR.EXE to LOKNOVR.ZIP ...");
+  io.screen.flush();
+  result.packStatus = pack(io, workDir, baseName(programPath));
+  if (result.packStatus == platform::kNotRun) {
+    emptyLines(out, 0);
+    out.print("zip could not be started - is the zip package installed?");
+  } else if (result.packStatus != 0) {
+    emptyLines(out, 0);
+    out.print("zip ended with exit status " + std::to_string(result.packStatus));
+  }
+
+  const std::string& download = settings.downloadDirectory;
+  if (!download.empty() && !isNone(download) &&
+      withoutTrailingSeparators(platform::hostPath(download)) !=
+          withoutTrailingSeparators(platform::hostPath(settings.programDirectory))) {
+    emptyLines(out, 2);
+    out.print("Copying LOKNOVR.ZIP to " + download + " ...");
+    io.screen.flush();
+    const std::string archive =
+        existingName(settings.programDirectory, kSearcherArchive).value_or(std::string(kSearcherArchive));
+    result.copied = platform::copyFile(platform::joinPath(settings.programDirectory, archive),
+                                       platform::joinPath(download, archive)) == platform::fileerr::kOk;
+  }
+
+  emptyLines(out, 2);
+  out.printLine("LOKNOVR personalization completed!");
+  io.screen.flush();
+  return result;
+}
+
+}  // namespace door::maintenance
