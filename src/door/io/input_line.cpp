@@ -56,6 +56,19 @@ void idleWarnings(Door& door, std::int32_t now) {
   }
 }
 
+// The session clock moves the idle deadline back a day when midnight
+// passes; warning times already taken move with it, or the bells still due
+// would wait for a time of day that never comes.
+void followDeadline(CallerSession& s, std::int32_t& seen) {
+  const std::int32_t shift = s.idleDeadline - seen;
+  if (shift != 0 && s.idleWarned) {
+    s.idleWarnAt15 += shift;
+    s.idleWarnAt30 += shift;
+    s.idleWarnAt45 += shift;
+  }
+  seen = s.idleDeadline;
+}
+
 [[noreturn]] void idleExpired(Door& door) {
   if (platform::CallerLine* line = remoteLine(door)) line->write(door.ctl.bel + door.ctl.crlf);
   const int type = door.config.bbsType;
@@ -125,11 +138,13 @@ void inputLine(Door& door) {
   s.lineCount = 0;
   updateMinutesLeft(door);
   startIdleTimeout(door);
+  std::int32_t deadlineSeen = s.idleDeadline;
 
   for (;;) {
     platform::CallerLine* line = remoteLine(door);
     if (line != nullptr && line->carrierLost()) carrierLost(door);
     checkSessionTime(door);
+    followDeadline(s, deadlineSeen);
     const std::int32_t now = clock.timeOfDay();
     if (s.minutesLeft != s.shownMinutes) updateStatusTimes(door);
 

@@ -199,38 +199,56 @@ std::vector<double> bellTimes(const testing::TimedLine& line) {
   return at;
 }
 
-TEST(IdleTimeout, FourBellsInTheLastMinuteThenTheEnd) {
-  for (bool typing : {false, true}) {
-    SCOPED_TRACE(typing ? "caller typing throughout" : "caller silent");
-    IoRig rig;
-    testing::TimedLine& line = rig.useTimedLine();
-    if (typing) line.typeEvery = std::chrono::seconds(5);
-    rig.s.maxInput = 22;
-    rig.s.lineText = "Command? ";
+struct IdleCase {
+  const char* name;
+  std::int32_t promptAt;  // time of day the prompt is shown
+  bool typing;            // the caller keeps typing (without Enter)
+};
 
-    EXPECT_EQ(rig.run([&] { inputLine(rig.door); }), 0);
+class IdleTimeout : public ::testing::TestWithParam<IdleCase> {};
 
-    const std::vector<double> bells = bellTimes(line);
-    ASSERT_EQ(bells.size(), 5u);
-    // Whole-second clock: each warning falls in the second after its mark.
-    const double marks[] = {120, 135, 150, 165, 180};
-    for (std::size_t i = 0; i < 5; ++i) {
-      EXPECT_GT(bells[i], marks[i]) << i;
-      EXPECT_LE(bells[i], marks[i] + 2) << i;
-    }
-    // The last bell comes with its line end; then the normal end's notice.
-    std::string after;
-    bool expiry = false;
-    for (const auto& w : line.writes) {
-      if (w.bytes == "\a\r\n") expiry = true;
-      else if (expiry) after += w.bytes;
-    }
-    EXPECT_TRUE(expiry);
-    EXPECT_NE(after.find(IoRig::kClosingNotice), std::string::npos) << after;
-    EXPECT_TRUE(rig.s.endedByTime);
-    EXPECT_LT(rig.elapsedSeconds(), 183);
+TEST_P(IdleTimeout, FourBellsInTheLastMinuteThenTheEnd) {
+  const IdleCase& c = GetParam();
+  IoRig rig;
+  rig.clock.advance(std::chrono::seconds(c.promptAt - IoRig::kStart));
+  rig.s.startTime = c.promptAt - 600;
+  rig.s.endTime = rig.s.startTime + 3600;
+  const double promptSecond = rig.elapsedSeconds();
+  testing::TimedLine& line = rig.useTimedLine();
+  if (c.typing) line.typeEvery = std::chrono::seconds(5);
+  rig.s.maxInput = 22;
+  rig.s.lineText = "Command? ";
+
+  EXPECT_EQ(rig.run([&] { inputLine(rig.door); }), 0);
+
+  std::vector<double> bells = bellTimes(line);
+  ASSERT_EQ(bells.size(), 5u);
+  // Whole-second clock: each warning falls in the second after its mark.
+  const double marks[] = {120, 135, 150, 165, 180};
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_GT(bells[i] - promptSecond, marks[i]) << i;
+    EXPECT_LE(bells[i] - promptSecond, marks[i] + 2) << i;
   }
+  // The last bell comes with its line end; then the normal end's notice.
+  std::string after;
+  bool expiry = false;
+  for (const auto& w : line.writes) {
+    if (w.bytes == "\a\r\n")
+      expiry = true;
+    else if (expiry)
+      after += w.bytes;
+  }
+  EXPECT_TRUE(expiry);
+  EXPECT_NE(after.find(IoRig::kClosingNotice), std::string::npos) << after;
+  EXPECT_TRUE(rig.s.endedByTime);
 }
+
+INSTANTIATE_TEST_SUITE_P(Prompts, IdleTimeout,
+                         ::testing::Values(IdleCase{"Silent", IoRig::kStart, false},
+                                           IdleCase{"TypingThroughout", IoRig::kStart, true},
+                                           // Midnight falls between the second and the third bell.
+                                           IdleCase{"AcrossMidnight", 86250, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(IdleTimeout, LocalSessionSendsNoBellsButStillEnds) {
   IoRig rig(true);
@@ -289,18 +307,6 @@ TEST(InputLine, CarrierLossWhileWaiting) {
   EXPECT_EQ(rig.run([&] { prompt(rig, "? "); }), 0);
   EXPECT_FALSE(rig.s.endedByTime);
   EXPECT_EQ(rig.caller.sent(), "a");  // gone before the second key was read
-}
-
-TEST(InputLine, IdleDeadlineFollowsTheClockPastMidnight) {
-  IoRig rig;
-  // A prompt shown at 23:59:30 of a session that runs into the next day.
-  rig.clock.advance(std::chrono::seconds(86370 - IoRig::kStart));
-  rig.s.startTime = 86000;
-  rig.s.endTime = 86000 + 3600;
-  EXPECT_EQ(rig.run([&] { inputLine(rig.door); }), 0);
-  EXPECT_NE(rig.caller.sent().find(IoRig::kClosingNotice), std::string::npos);
-  // 3 minutes after 23:59:30, not a day later.
-  EXPECT_NEAR(rig.elapsedSeconds() - (86370 - IoRig::kStart), 181, 1);
 }
 
 struct FieldCase {
