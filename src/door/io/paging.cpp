@@ -9,10 +9,9 @@
 #include "door/io/session_calls.h"
 #include "door/io/status_line.h"
 #include "door/session/door.h"
+#include "door/session/session_end.h"
 
 namespace door {
-
-[[noreturn]] void exitDoor(Door& door);
 
 namespace {
 

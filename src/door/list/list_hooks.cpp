@@ -1,0 +1,33 @@
+#include "door/list/list_hooks.h"
+
+#include "door/io/paging.h"
+#include "door/list/list_startup.h"
+#include "door/list/search_commands.h"
+#include "door/session/door.h"
+
+namespace door {
+
+void installListHooks(Door& door, ListState& state) {
+  DoorHooks& h = door.hooks;
+  h.listDiscovery = [&state](Door& d) { discoverList(d, state); };
+  h.listTakeUp = [&state](Door& d) { takeUpList(d, state); };
+  h.listFinish = [&state](Door& d) { finishListStartup(d, state); };
+  h.listArchiveFound = [&state](Door&) { return !state.downloads.listArchive.missing; };
+  h.pressEnter = [](Door& d) { pressEnter(d); };
+
+  // Menu commands 1 to 7 are A, S, T, N, M, B and F. A command handed over
+  // at start-up runs once.
+  const SearchCommand order[] = {SearchCommand::Area,       SearchCommand::State, SearchCommand::Text,
+                                 SearchCommand::NewChanged, SearchCommand::Modem, SearchCommand::Brand,
+                                 SearchCommand::Fast};
+  for (std::size_t i = 0; i < 7; ++i) {
+    const SearchCommand cmd = order[i];
+    h.commands[i + 1] = [&state, cmd](Door& d) {
+      runSearchCommand(d, state, cmd, d.session.argument, d.session.stackedCommandRun);
+    };
+  }
+  h.commands[12] = [](Door& d) { toggleExpert(d); };
+  h.commands[13] = [](Door& d) { toggleGraphics(d); };
+}
+
+}  // namespace door
