@@ -1,0 +1,110 @@
+// The built loknovr on a real terminal (tmux), and what its program file holds.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "common/personal_block.h"
+#include "platform/files.h"
+#include "searcher/fixed_texts.h"
+#include "searcher/tmux_pane.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+std::string builtProgram() {
+  const char* bin = std::getenv("NOVRA_BIN_DIR");
+  return bin ? std::string(bin) + "/loknovr" : std::string();
+}
+
+std::string listing(int area, int n) {
+  char line[128];
+  std::snprintf(line, sizeof line, "%03d-555-%04d NY     City%-4d Some Sysop      P    HST     Board %d", area, n,
+                n, n);
+  return line;
+}
+
+std::string smallList(int listings) {
+  std::string text = "Preamble\r\nPHONE        STATE  CITY\r\n";
+  for (int i = 0; i < listings; ++i) text += listing(212, i) + "\r\n";
+  return text + "-----\r\nE N D\r\n";
+}
+
+class LoknovrProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program = builtProgram();
+    if (program.empty() || !platform::fileExists(program)) GTEST_SKIP() << "NOVRA_BIN_DIR/loknovr not built";
+    if (!searcher_testing::TmuxPane::available()) GTEST_SKIP() << "tmux not installed";
+    dir.write("NOVRA1.LST", smallList(25));
+  }
+  std::string program;
+  novra_testing::TempDir dir;
+};
+
+TEST(LoknovrProgramFile, HoldsOneBlockAndNoPlainFixedTexts) {
+  const std::string path = builtProgram();
+  if (path.empty() || !platform::fileExists(path)) GTEST_SKIP() << "NOVRA_BIN_DIR/loknovr not built";
+  std::string bytes;
+  ASSERT_EQ(platform::readWholeFile(path, bytes), 0);
+  EXPECT_TRUE(common::personal::findBlock(bytes));
+  const auto texts = searcher::storedTexts();
+  EXPECT_EQ(bytes.find(texts.title), std::string::npos);
+  EXPECT_EQ(bytes.find(texts.defaultBanner), std::string::npos);
+  EXPECT_NE(bytes.find(searcher::storedTitleBytes()), std::string::npos);
+}
+
+TEST_F(LoknovrProgram, SearchesPageByPageOnTwentyFiveRows) {
+  searcher_testing::TmuxPane pane(80, 25, {program, "novra1.lst"}, dir.path());
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.waitFor("compliments of:"));
+  const auto texts = searcher::storedTexts();
+  EXPECT_EQ(pane.row(4), std::string(27, ' ') + texts.defaultBanner);
+  EXPECT_EQ(pane.row(25), texts.title.substr(0, texts.title.find_last_not_of(' ') + 1));
+  pane.type("212");
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor("More Y/n ?"));
+  EXPECT_EQ(pane.row(3), listing(212, 0));
+  EXPECT_EQ(pane.row(21), listing(212, 9));
+  EXPECT_EQ(pane.row(23), "More Y/n ?");
+  pane.type("n");
+  ASSERT_TRUE(pane.waitFor("Enter an Area Code"));
+  EXPECT_EQ(pane.row(23).substr(0, 8), "Enter an");
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor("LOKNOVR Finished..."));
+}
+
+TEST_F(LoknovrProgram, NineteenListingsAPageOnATallTerminalAndCtrlCEnds) {
+  searcher_testing::TmuxPane pane(80, 50, {program, "novra1.lst"}, dir.path());
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.waitFor("compliments of:"));
+  EXPECT_EQ(pane.row(43).substr(0, 20), searcher::storedTexts().title.substr(0, 20));
+  pane.type("ny");
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor("More Y/n ?"));
+  EXPECT_EQ(pane.row(39), listing(212, 18));
+  EXPECT_EQ(pane.row(41), "More Y/n ?");
+  pane.press("C-c");
+  ASSERT_TRUE(pane.waitFor("LOKNOVR Finished..."));
+}
+
+TEST_F(LoknovrProgram, UsageAndAnAlteredTitleEndOnTheirMessages) {
+  {
+    searcher_testing::TmuxPane pane(80, 25, {program}, dir.path());
+    EXPECT_TRUE(pane.waitFor("Usage: LOKNOVR FILENAME.EXT [/NO43]"));
+  }
+  std::string bytes;
+  ASSERT_EQ(platform::readWholeFile(program, bytes), 0);
+  const auto at = bytes.find(searcher::storedTitleBytes());
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 3] = static_cast<char>(bytes[at + 3] ^ 0x01);
+  const std::string altered = dir.write("loknovr", bytes);
+  ASSERT_EQ(::chmod(altered.c_str(), 0755), 0);
+  searcher_testing::TmuxPane pane(80, 25, {altered, "novra1.lst"}, dir.path());
+  EXPECT_TRUE(pane.waitFor("LOKNOVR has been altered"));
+}
+
+}  // namespace
