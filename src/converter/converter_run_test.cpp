@@ -1,6 +1,7 @@
 #include "converter/converter_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <string>
@@ -220,6 +221,24 @@ TEST_F(ConverterRun, MissingScreenIsSkippedSilently) {
   expected.erase(expected.begin() + 3);
   EXPECT_EQ(recorder.bars, expected);
   EXPECT_EQ(fileNamed("HELP3"), convertScreen(originals["HELP3"], MacroKind::Wildcat, "HELP3"));
+}
+
+TEST_F(ConverterRun, ScreenThatCannotBeRenamedOrCreatedIsSkipped) {
+  // A directory in the way of HELP2.PCB stops the rename, one named AREAG
+  // stops the ANSI file from being created.
+  ASSERT_EQ(::mkdir(dir.file("HELP2.PCB").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(dir.file("AREAG").c_str(), 0755), 0);
+  run("2\rS\r");
+  EXPECT_EQ(fileNamed("HELP2"), originals["HELP2"]);
+  EXPECT_FALSE(dir.exists("HELP2G"));
+  EXPECT_EQ(fileNamed("AREA"), convertScreen(originals["AREA"], MacroKind::Plain, "AREA"));
+  EXPECT_EQ(fileNamed("AREA2G"), convertScreen(originals["AREA2"], MacroKind::Ansi, "AREA2"));
+  std::vector<std::string> expected;
+  for (const auto& b : barsFor("Converting"))
+    if (b.rfind("17:", 0) != 0) expected.push_back(b);
+  for (const auto& b : barsFor(" Creating "))
+    if (b.rfind("17:", 0) != 0 && b.rfind("19:", 0) != 0) expected.push_back(b);
+  EXPECT_EQ(recorder.bars, expected);
 }
 
 TEST_F(ConverterRun, SavedCopyIsTheSourceEvenWhenTheScreenIsGone) {
