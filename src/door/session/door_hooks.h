@@ -20,7 +20,7 @@ struct DoorHooks {
   Step maintenanceMenu;
   // "/REG": personalise the offline searcher.
   Step personalise;
-  // Opens door.line for a session with a caller (serial set-up).
+  // Opens door.line for a session with a caller; unset: openCallerLine.
   Step openCallerLine;
   // Loads PROTOCOL.DAT; false turns the download option off for the session.
   Check loadProtocols;

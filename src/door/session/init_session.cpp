@@ -3,6 +3,7 @@
 #include "door/io/door_wait.h"
 #include "door/io/output_channel.h"
 #include "door/io/status_line.h"
+#include "door/session/caller_line_setup.h"
 #include "door/session/config_file.h"
 #include "door/session/door.h"
 #include "door/session/drop_file.h"
@@ -11,6 +12,7 @@
 #include "door/session/session_end.h"
 #include "door/session/session_fields.h"
 #include "door/session/text_fields.h"
+#include "platform/line_choice.h"
 
 namespace door {
 
@@ -87,12 +89,22 @@ void initSession(Door& door) {
   }
 
   // 5 to 7. Caller record.
-  if (!s.testMode) readDropFile(door);
+  if (!s.testMode) {
+    readDropFile(door);
+    // A line named in the environment makes any drop file a caller's session.
+    if (platform::lineForcedByEnvironment(*door.sys.env)) s.local = false;
+  }
   applySwitches(door);
   deriveSessionFields(door);
 
   // 8. The caller's line.
-  if (!s.local && h.openCallerLine) h.openCallerLine(door);
+  if (!s.local) {
+    if (h.openCallerLine) {
+      h.openCallerLine(door);
+    } else {
+      openCallerLine(door);
+    }
+  }
   door.commReady = true;
 
   // 9 to 11.

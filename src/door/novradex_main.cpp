@@ -1,0 +1,116 @@
+// NOVRADEX: the door program. Builds the real platform, wires the areas of
+// the door into the session and hands over to startDoor, which never
+// returns.
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "door/session/console_output.h"
+#include "door/session/door.h"
+#include "door/session/start_door.h"
+#include "platform/files.h"
+#include "platform/line_choice.h"
+#include "platform/platform.h"
+#include "platform/process.h"
+#include "platform/terminal.h"
+
+namespace {
+
+// The running program's own path with symlinks resolved, so that the door
+// directory is where the program really lives.
+std::string programPath(const char* argv0) {
+  std::error_code ec;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) return self.string();
+  auto canonical = std::filesystem::weakly_canonical(argv0 ? argv0 : "novradex", ec);
+  return ec ? std::string(argv0 ? argv0 : "novradex") : canonical.string();
+}
+
+void writeFd(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(fd, text.data(), text.size());
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// The line is the door's own stdin/stdout: the program's standard output
+// then belongs to the caller.
+bool lineIsStdio(const platform::Environment& env) {
+  return platform::lineForcedByEnvironment(env) && platform::lineSpecFor(env, 0) == "stdio";
+}
+
+// The sysop's screen: the terminal the program runs on, unless the caller's
+// line is not a serial port, in which case only NOVRADEX_LOCAL names one.
+std::unique_ptr<platform::Terminal> openLocalTerminal(const platform::Environment& env) {
+  if (platform::lineForcedByEnvironment(env) && platform::lineSpecFor(env, 0).rfind("/dev/", 0) != 0) {
+    std::string local = env.getOr("NOVRADEX_LOCAL", "");
+    return local.empty() ? nullptr : platform::openTerminalDevice(local, env);
+  }
+  return platform::openTerminal(0, 1, env);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  static platform::SystemEnvironment env;
+  platform::setDriveMapFromEnvironment(env);
+
+  // Standard output shown during the run stays readable after it: the
+  // terminal's alternate screen is left first (restore hooks run newest
+  // first), then this text is written to the sysop's own screen.
+  static std::string stdoutText;
+  const bool stdoutIsCaller = lineIsStdio(env);
+  static std::unique_ptr<platform::Terminal> terminal;
+  platform::addRestoreHook([stdoutIsCaller] {
+    if (terminal && !stdoutText.empty()) writeFd(stdoutIsCaller ? 2 : 1, stdoutText);
+  });
+  terminal = openLocalTerminal(env);
+
+  static platform::SystemClock clock;
+  static platform::TextScreen screen(25, 80);
+  static platform::NoKeyboard noKeyboard;
+  static platform::SystemLineOpener lines;
+  static platform::SystemPrinter printer(env);
+  static platform::SystemCommandRunner commands;
+  static platform::SystemProcessControl process;
+
+  static platform::Platform sys;
+  sys.clock = &clock;
+  sys.screen = &screen;
+  sys.keyboard = &noKeyboard;
+  if (terminal) {
+    screen.setRenderer(&terminal->renderer());
+    sys.keyboard = &terminal->keyboard();
+    sys.display = terminal->caps();
+    if (sys.keyboard->fd() >= 0) clock.watch(sys.keyboard->fd());
+  }
+  sys.lines = &lines;
+  sys.printer = &printer;
+  sys.commands = &commands;
+  sys.env = &env;
+  sys.process = &process;
+  sys.programPath = programPath(argc > 0 ? argv[0] : nullptr);
+
+  static door::Door door(sys);
+  door.writeStdout = [stdoutIsCaller](std::string_view text) {
+    if (terminal) {
+      stdoutText += text;
+      door::consoleWrite(screen, text);
+    } else if (stdoutIsCaller) {
+      // Before a session exists, nothing goes to the caller.
+      writeFd(2, text);
+    } else {
+      writeFd(1, text);
+    }
+  };
+
+  // The areas of the door plug in here as they are built (door.hooks).
+
+  std::vector<std::string> args(argv + 1, argv + argc);
+  door::startDoor(door, args);
+}

@@ -1,0 +1,37 @@
+#include "door/session/bbs_log.h"
+
+#include "door/session/door.h"
+#include "platform/files.h"
+#include "platform/printer.h"
+
+namespace door {
+
+std::string bbsLogLine(int bbsType, std::string_view text) {
+  if (bbsType != bbs::PcBoard && bbsType != bbs::Wildcat) return {};
+  std::string line(6, ' ');
+  if (bbsType == bbs::Wildcat) line += "* ";
+  line += text;
+  if (bbsType == bbs::PcBoard) line.resize(kCallerLogTextWidth, ' ');
+  return line;
+}
+
+void writeBbsLog(Door& door, std::string_view text) {
+  const int type = door.config.bbsType;
+  CallerSession& s = door.session;
+  if (type != bbs::PcBoard && type != bbs::Wildcat) return;
+  if (s.testMode) return;
+
+  std::string printed(text);
+  if (!s.noCallerLog) {
+    if (s.bbsLogPath.empty()) return;
+    const std::string line = bbsLogLine(type, text);
+    if (platform::appendLine(s.bbsLogPath, line + "\r\n") != platform::fileerr::kOk) return;
+    printed = line;
+  }
+  if (type == bbs::PcBoard && s.printerEcho && door.sys.printer != nullptr &&
+      door.sys.printer->ready(s.printerPort)) {
+    door.sys.printer->print(s.printerPort, printed + "\r\n");
+  }
+}
+
+}  // namespace door

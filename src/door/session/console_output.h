@@ -1,0 +1,14 @@
+// The program's standard output drawn on the local screen, as the PC's
+// console shows it: text at the cursor, CR and LF as a teletype, the whole
+// screen scrolling at its foot.
+#pragma once
+
+#include <string_view>
+
+#include "platform/screen.h"
+
+namespace door {
+
+void consoleWrite(platform::TextScreen& screen, std::string_view text);
+
+}  // namespace door

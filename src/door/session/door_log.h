@@ -1,0 +1,22 @@
+// NOVRADEX.LOG: the door's own log in the program directory, shared by every
+// node. One line per event: the caller's name in 32 columns, then the event.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace door {
+
+struct Door;
+
+inline constexpr std::size_t kDoorLogNameWidth = 32;
+
+// " (" + "MM-DD-YYYY" + " " + "HH:MM" + ") " + node text: the tail of every
+// event text, stamped with the wall clock.
+std::string eventStamp(Door& door);
+// The caller's name cut or padded to 32 columns, the event text, CR LF.
+std::string doorLogLine(std::string_view fullName, std::string_view eventText);
+// Appends one line; a log that cannot be written is skipped without a word.
+void writeDoorLog(Door& door, std::string_view eventText);
+
+}  // namespace door

@@ -1,0 +1,50 @@
+#include "door/session/file_error.h"
+
+#include "door/io/door_wait.h"
+#include "door/io/local_echo.h"
+#include "door/io/output_channel.h"
+#include "door/session/bbs_log.h"
+#include "door/session/door.h"
+#include "door/session/door_log.h"
+#include "platform/files.h"
+
+namespace door {
+
+namespace {
+constexpr int kLocalMessageTicks = 36;  // about two seconds
+}
+
+std::string fileErrorMessage(const std::string& path, int error) {
+  std::string reason;
+  switch (error) {
+    case platform::fileerr::kPathNotFound: reason = " (Drive or Path not found)"; break;
+    case platform::fileerr::kSharingViolation: reason = " (Locked by another process)"; break;
+    case platform::fileerr::kNotFound: reason = " (File not found)"; break;
+    default: reason = " (Error accessing file) (" + std::to_string(error) + ")"; break;
+  }
+  return "Error: " + path + reason;
+}
+
+void reportFileError(Door& door, const std::string& path, int error) {
+  CallerSession& s = door.session;
+  const std::string message = fileErrorMessage(path, error);
+  if (!door.commReady) {
+    if (s.localDisplay) {
+      if (s.localRow < 1) s.localRow = 1;
+      s.lineText = message;
+      s.localAttr = 7;
+      s.lineEnd = Newline;
+      echoLocal(door);
+    }
+    waitTicks(door, kLocalMessageTicks);
+    return;
+  }
+  writeDoorLog(door, " " + message + eventStamp(door));
+  writeBbsLog(door, message);
+  s.lineText = message;
+  s.fgColour = 4;
+  s.bright = true;
+  printLine(door);
+}
+
+}  // namespace door

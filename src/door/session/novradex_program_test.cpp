@@ -1,0 +1,138 @@
+// The real novradex program on a pseudo-terminal, as a sysop starts it.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "door/session/config_file.h"
+#include "testing/temp_dir.h"
+#include "testing/vt_screen.h"
+
+namespace {
+
+struct ProgramRun {
+  std::string output;
+  int status = -1;
+};
+
+std::string programPath() {
+  const char* dir = std::getenv("NOVRA_BIN_DIR");
+  return std::string(dir ? dir : ".") + "/novradex";
+}
+
+// Starts the program on a pty in `workDir`; whenever the output so far
+// contains the next trigger, types its reply. Gives up after 20 seconds so
+// that a broken program cannot hang the suite.
+ProgramRun runOnPty(const std::vector<std::string>& args, const std::string& workDir,
+             std::vector<std::pair<std::string, std::string>> script) {
+  int master = -1;
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  if (pid == 0) {
+    if (::chdir(workDir.c_str()) != 0) _exit(126);
+    ::setenv("TERM", "xterm", 1);
+    ::unsetenv("NOVRADEX_LINE");
+    ::unsetenv("PCBDOOR");
+    std::vector<char*> argv;
+    std::string prog = programPath();
+    argv.push_back(prog.data());
+    std::vector<std::string> copy = args;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(prog.c_str(), argv.data());
+    _exit(127);
+  }
+  ProgramRun run;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::size_t step = 0;
+  for (;;) {
+    if (step < script.size() && run.output.find(script[step].first) != std::string::npos) {
+      std::string reply = script[step].second;
+      if (::write(master, reply.data(), reply.size()) < 0) break;
+      ++step;
+    }
+    pollfd p{master, POLLIN, 0};
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    if (::poll(&p, 1, 100) > 0) {
+      char buf[4096];
+      ssize_t n = ::read(master, buf, sizeof buf);
+      if (n <= 0) break;  // the program is gone
+      run.output.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(master);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::string screenOf(const std::string& bytes) {
+  novra_testing::VtScreen vt(25, 80);
+  vt.feed(bytes);
+  return vt.screenText();
+}
+
+struct BadStart {
+  const char* name;
+  std::vector<std::string> args;
+  std::vector<std::string> shows;
+};
+
+class ProgramBadCommandLine : public ::testing::TestWithParam<BadStart> {};
+
+TEST_P(ProgramBadCommandLine, ShowsTheUsageAndEndsWithZero) {
+  novra_testing::TempDir dir;
+  dir.write("pcb/x", "");
+  std::vector<std::string> args = GetParam().args;
+  for (auto& a : args) {
+    if (a.rfind("@", 0) == 0) a = dir.path() + a.substr(1);
+  }
+  // Any key cuts the 5-second pause short.
+  ProgramRun r = runOnPty(args, dir.path(), {{"Pausing", " "}});
+  EXPECT_EQ(r.status, 0);
+  std::string screen = screenOf(r.output);
+  EXPECT_NE(screen.find("Usage:    NOVRADEX CONFIG_FILE SYSTEM_DIR"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Pausing for 5 seconds (press any key)..."), std::string::npos);
+  for (const std::string& s : GetParam().shows) {
+    EXPECT_NE(screen.find(s), std::string::npos) << s << "\n" << screen;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramBadCommandLine,
+    ::testing::Values(BadStart{"NoArguments", {}, {}},
+                      BadStart{"MissingConfig", {"@/none.cnf", "@/pcb"}, {"ERROR - ", "none.cnf not found"}},
+                      BadStart{"MissingDirectory", {"@/none.cnf", "@/nodir"}, {"nodir invalid location"}}),
+    [](const ::testing::TestParamInfo<BadStart>& p) { return std::string(p.param.name); });
+
+TEST(Program, LocalSessionReachesThePromptAndQuits) {
+  novra_testing::TempDir dir;
+  door::DoorConfig c;
+  c.bbsType = 3;
+  c.listDirectory = dir.path() + "/";
+  c.downloadDirectory = "NONE";
+  dir.write("NOVRADEX.CNF", door::formatConfig(c));
+  std::string doorSys = "COM0:\r\n2400\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n10\r\n"
+                        "\r\n\r\n\r\n30\r\n";
+  dir.write("pcb/DOOR.SYS", doorSys);
+  ProgramRun r = runOnPty({dir.path() + "/NOVRADEX.CNF", dir.path() + "/pcb"}, dir.path(), {{"Command? ", "Q\r"}});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.output.find("(30 min. left) NOVRADEX Command? "), std::string::npos);
+  EXPECT_NE(r.output.find("\x1b[?1049l"), std::string::npos);  // the terminal is given back
+}
+
+}  // namespace
