@@ -21,10 +21,13 @@ constexpr int kEnter = 13;
 constexpr int kBackspace = 8;
 constexpr std::uint8_t kReverseAttr = 112;  // black on light grey
 constexpr std::int32_t kIdleWarningLead = 60;  // seconds of bells before the time-out
+constexpr std::int64_t kLongestIdle = 7LL * platform::kSecondsPerDay;
 
 void startIdleTimeout(Door& door) {
   CallerSession& s = door.session;
-  s.idleDeadline = door.sys.clock->timeOfDay() + 60 * door.config.idleMinutes;
+  // The minutes come from the configuration file; keep the product in range.
+  const std::int64_t seconds = std::clamp<std::int64_t>(60LL * door.config.idleMinutes, -kLongestIdle, kLongestIdle);
+  s.idleDeadline = door.sys.clock->timeOfDay() + static_cast<std::int32_t>(seconds);
   s.idleWarned = s.idleWarned15 = s.idleWarned30 = s.idleWarned45 = false;
 }
 

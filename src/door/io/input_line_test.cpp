@@ -290,6 +290,15 @@ INSTANTIATE_TEST_SUITE_P(Types, ExpiryLog,
                                            ExpiryLogCase{"SfDoors", 7, false, false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+TEST(InputLine, AnIdleLimitTooLargeToCountIsOnlyVeryLong) {
+  IoRig rig;
+  rig.door.config.idleMinutes = 2147483647;
+  rig.keys.type("q\r");
+  inputLine(rig.door);
+  EXPECT_EQ(rig.s.inputText, "Q");
+  EXPECT_GT(rig.s.idleDeadline, IoRig::kStart + 86400);
+}
+
 TEST(InputLine, TimeLimitEndsTheWaitBeforeTheIdleTimeout) {
   IoRig rig;
   rig.s.endTime = IoRig::kStart + 30;
