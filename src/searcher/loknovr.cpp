@@ -1,5 +1,6 @@
 #include "searcher/loknovr.h"
 
+#include <cstdint>
 #include <optional>
 
 #include "common/block_reader.h"
