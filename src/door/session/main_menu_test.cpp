@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "door/session/init_session.h"
 #include "door/session/minutes_left.h"
 #include "door/session/testing/door_fixture.h"
 
@@ -184,6 +185,59 @@ TEST_F(MinutesLeft, LastMinuteRounding) {
   f.clock.advance(std::chrono::seconds(30));
   EXPECT_EQ(left(), 0);
   EXPECT_TRUE(sessionTimeUp(*f.door));
+}
+
+}  // namespace
+}  // namespace door
+
+namespace door {
+namespace {
+
+TEST_F(MenuSession, PcbdoorIsIgnoredOutsidePcBoard) {
+  f.env.vars["PCBDOOR"] = "NY";
+  f.caller.when("Command? ", "Q\r");
+  EXPECT_EQ(run(), 0);
+  EXPECT_TRUE(ran.empty());
+  EXPECT_EQ(count(sent(), "Command? "), 1);
+}
+
+// A PCBoard 14.x caller on COM1 with PCBOARD.DAT and a users file.
+TEST(PcBoardSession, PcbdoorStateRunsWithoutHelloOrClearing) {
+  testing::DoorFixture f;
+  f.writeConfig(1);
+  std::string sys(128, ' ');
+  sys.replace(0, 2, "-1");
+  sys.replace(18, 4, "2400");
+  sys[23] = 1;
+  sys[24] = 0;
+  sys.replace(84, 5, "JOHN ");
+  sys[109] = 30;
+  sys[110] = 0;
+  sys[111] = 1;
+  sys[125] = '1';
+  f.writeSystemFile("PCBOARD.SYS", sys);
+  std::string users = f.writeSystemFile("USERS", std::string(400, ' '));
+  std::string dat;
+  for (int i = 1; i <= 119; ++i) dat += (i == 29 ? users : std::string()) + "\r\n";
+  f.writeSystemFile("PCBOARD.DAT", dat);
+  f.useScriptedLine();
+  f.env.vars["PCBDOOR"] = " ny ";
+  std::vector<std::string> ran;
+  bool hello = false;
+  f.door->hooks.showHello = [&](Door&) { hello = true; };
+  f.door->hooks.commands[2] = [&](Door& d) { ran.push_back(d.session.argument); };
+  EXPECT_EQ(f.start({"NOVRADEX.CNF", f.systemDir}), 0);
+  EXPECT_EQ(ran, std::vector<std::string>{"NY"});
+  EXPECT_FALSE(hello);
+  EXPECT_EQ(f.caller.sent().find("Command? "), std::string::npos);
+  EXPECT_EQ(f.caller.sent().find("\x1b[2J"), std::string::npos);
+  EXPECT_EQ(f.caller.sent().find('\f'), std::string::npos);
+}
+
+TEST(StackedCommand, LengthDecidesTheSearch) {
+  EXPECT_EQ(stackedCommandFor("NY"), "S NY");
+  EXPECT_EQ(stackedCommandFor("212"), "A 212");
+  EXPECT_EQ(stackedCommandFor("T BOSTON"), "T BOSTON");
 }
 
 }  // namespace
