@@ -21,16 +21,16 @@ std::optional<int> waitKey(KeyInput& in) {
   }
 }
 
-std::optional<std::string> editField(KeyInput& in, const FieldSpec& spec) {
-  const int width = std::max(1, spec.width);
+std::optional<std::string> editField(KeyInput& in, const FieldSpec& field) {
+  const int width = std::max(1, field.width);
   std::string text(static_cast<std::size_t>(width), ' ');
   int pos = 0;
-  in.screen.write(spec.row, spec.col, text, spec.attr);
+  in.screen.write(field.row, field.col, text, field.attr);
   in.screen.showCursor(true);
   for (;;) {
-    in.screen.setCursor(spec.row, spec.col + pos);
+    in.screen.setCursor(field.row, field.col + pos);
     auto k = waitKey(in);
-    if (!k || (spec.ctrlCEnds && *k == kCtrlC)) return std::nullopt;
+    if (!k || (field.ctrlCEnds && *k == kCtrlC)) return std::nullopt;
     switch (*k) {
       case platform::key::Enter:
       case platform::key::Esc:
@@ -45,14 +45,14 @@ std::optional<std::string> editField(KeyInput& in, const FieldSpec& spec) {
         if (pos > 0) {
           --pos;
           text[static_cast<std::size_t>(pos)] = ' ';
-          in.screen.write(spec.row, spec.col + pos, " ", spec.attr);
+          in.screen.write(field.row, field.col + pos, " ", field.attr);
         }
         break;
       default:
         if (*k >= 32 && *k <= 255 && *k != 127) {
           const char c = static_cast<char>(*k);
           text[static_cast<std::size_t>(pos)] = c;
-          in.screen.write(spec.row, spec.col + pos, std::string_view(&c, 1), spec.attr);
+          in.screen.write(field.row, field.col + pos, std::string_view(&c, 1), field.attr);
           pos = std::min(width - 1, pos + 1);
         }
         break;

@@ -40,7 +40,7 @@ struct FieldSpec {
 // and Right move, Backspace blanks the character to the left and moves
 // there; Enter or Esc ends. Returns the field's `width` characters, or
 // nothing when stopped (or Ctrl-C with ctrlCEnds).
-std::optional<std::string> editField(KeyInput& in, const FieldSpec& spec);
+std::optional<std::string> editField(KeyInput& in, const FieldSpec& field);
 
 // Text without leading and trailing blanks.
 std::string trimBlanks(std::string_view text);
