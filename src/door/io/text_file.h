@@ -1,0 +1,35 @@
+// The door's text screens: finding a screen by name in the program
+// directory, and showing a macro file (colour codes "@Xbf", text macros,
+// chaining lines) to the caller and the sysop, paged.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace door {
+
+struct Door;
+
+// Looks for NAME + "G" (graphics mode only), NAME, then NAME + ".HLP" in the
+// program directory. Sets textPath and textFound, and ansiFile for a "G"
+// file with an escape character in its first 1024 bytes.
+void findTextFile(Door& door, const std::string& name);
+
+// Shows the macro file at textPath (a bare name is taken from the program
+// directory), paged; a line starting with "%" continues with the file it
+// names. An unreadable file is reported as a file error.
+void showTextFile(Door& door);
+
+// The file a screen or chaining line names: a name with a drive or a
+// directory separator as it stands, any other name in the program directory.
+std::string screenFilePath(const Door& door, std::string_view name);
+
+// The chained name of a chaining line ("%HELP2" gives "HELP2"): the rest of
+// the line trimmed of blanks and upper-cased.
+std::string chainedName(std::string_view line);
+
+// A display follows at most this many chaining lines, so that screens that
+// chain to each other cannot hold the door in a loop.
+inline constexpr int kMaxChainedFiles = 32;
+
+}  // namespace door
