@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "door/list/list_hooks.h"
 #include "door/session/console_output.h"
 #include "door/session/door.h"
 #include "door/session/start_door.h"
@@ -110,6 +111,8 @@ int main(int argc, char** argv) {
   };
 
   // The areas of the door plug in here as they are built (door.hooks).
+  static door::ListState listState;
+  door::installListHooks(door, listState);
 
   std::vector<std::string> args(argv + 1, argv + argc);
   door::startDoor(door, args);

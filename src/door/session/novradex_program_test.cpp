@@ -126,6 +126,7 @@ TEST(Program, LocalSessionReachesThePromptAndQuits) {
   c.listDirectory = dir.path() + "/";
   c.downloadDirectory = "NONE";
   dir.write("NOVRADEX.CNF", door::formatConfig(c));
+  dir.write("NOVRA123.LST", "The NOVRA list\r\n");  // the door needs a list to start
   std::string doorSys = "COM0:\r\n2400\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n10\r\n"
                         "\r\n\r\n\r\n30\r\n";
   dir.write("pcb/DOOR.SYS", doorSys);
