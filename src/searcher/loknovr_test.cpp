@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "common/block_reader.h"
+#include "common/listing_rules.h"
+#include "listgen/list_generator.h"
 #include "searcher/search_request.h"
 #include "searcher/searcher_screen.h"
 #include "testing/temp_dir.h"
@@ -304,6 +308,46 @@ TEST_F(LoknovrRun, CtrlCAtThePromptFinishes) {
   run(dir.file("NOVRA1.LST"));
   EXPECT_EQ(keys.seen.size(), 3u);
   EXPECT_EQ(screen.rowTrimmed(1), "LOKNOVR Finished...");
+}
+
+}  // namespace
+
+namespace {
+
+// Every listing a straight reading of the whole file finds, on the pages
+// the searcher showed, across block boundaries and page turns.
+TEST_F(LoknovrRun, GeneratedListShowsWhatAStraightReadingFinds) {
+  const std::string list = listgen::makeList({3000, 7, 0});
+  ASSERT_GT(list.size(), 8 * common::kSearcherBlockSize);
+  dir.write("NOVRA1.LST", list);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, cr; (cr = list.find('\r', at)) != std::string::npos; at = cr + 2)
+    lines.push_back(list.substr(at, cr - at));
+  const auto listingAt = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return common::isDoorListing(l) && l.size() > 15;
+  });
+  ASSERT_NE(listingAt, lines.end());
+  const std::string& first = *listingAt;
+  const std::string answers[] = {first.substr(0, 3), first.substr(13, 2), "modem"};
+  for (const auto& answer : answers) {
+    const auto request = searcher::classifyAnswer(answer);
+    std::vector<std::string> expected;
+    for (const auto& l : lines)
+      if (searcher::lineMatches(request, l)) expected.push_back(l.substr(0, 80));
+    for (auto& e : expected) e.erase(e.find_last_not_of(' ') + 1);
+    ASSERT_FALSE(expected.empty()) << answer;
+
+    keys.reset();
+    keys.type(answer + "\r");
+    keys.type(std::string(expected.size() / 10 + 1, ' '));
+    run(dir.file("NOVRA1.LST"));
+    std::vector<std::string> got;
+    for (std::size_t i = answer.size() + 1; i < keys.seen.size(); ++i)
+      if (rowOf(keys.seen[i], 23) == "More Y/n ?")
+        for (const auto& l : shown(keys.seen[i], 21)) got.push_back(l);
+    for (const auto& l : shown(atStop, 21)) got.push_back(l);
+    EXPECT_EQ(got, expected) << answer;
+  }
 }
 
 }  // namespace
