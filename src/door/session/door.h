@@ -68,6 +68,8 @@ struct Door {
   bool commReady = false;
   int flowControlMode = 2;
   int separatorType = 0;
+  int videoMode = 3;           // 80-column colour text
+  int videoColumns = 80;
   int multitaskerPresent = 0;  // never on Linux
   bool colourDisplay = true;
   std::uint8_t statusAttr1 = 78;  // yellow on red (7 on mono)

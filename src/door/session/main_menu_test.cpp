@@ -242,3 +242,16 @@ TEST(StackedCommand, LengthDecidesTheSearch) {
 
 }  // namespace
 }  // namespace door
+
+namespace door {
+namespace {
+
+TEST_F(MenuSession, SilenceAtThePromptEndsByTheIdleTimeOut) {
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(count(sent(), "Command? "), 1);
+  EXPECT_NE(sent().find(f.door->texts.closingNotice), std::string::npos);
+  EXPECT_GE(f.clock.elapsedMillis(), 3 * 60 * 1000);  // the configured 3 minutes
+}
+
+}  // namespace
+}  // namespace door
