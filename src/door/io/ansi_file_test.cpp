@@ -1,1 +1,129 @@
+#include "door/io/ansi_file.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
+
+#include "door/io/ansi_file_render.h"
+#include "door/io/text_file_test_rig.h"
+#include "testing/vt_screen.h"
+
+namespace door {
+namespace {
+
+using testing::TextRig;
+
+const std::string kEsc = "\x1b";
+
+std::string showAnsi(TextRig& r, const std::string& name, const std::string& bytes) {
+  r.file(name, bytes);
+  r.s().textPath = name;
+  r.s().ansiFile = true;
+  EXPECT_EQ(r.run([&] { showAnsiFile(r.d()); }), -1);
+  return r.sent();
+}
+
+// Whether a sequence reached the local screen as text.
+bool screenHasSequences(const platform::TextScreen& screen) {
+  for (int row = 1; row <= 23; ++row)
+    if (screen.rowText(row).find("\x1b[") != std::string::npos) return true;
+  return false;
+}
+
+TEST(ShowAnsiFile, ClearIsPerformedAndTheRestPassesThrough) {
+  TextRig r(true);
+  r.screen.write(3, 1, "before", 7);
+  const std::string sent = showAnsi(r, "MENUG", kEsc + "[2J" + kEsc + "[1;31mRed" + kEsc + "[2J!\r\nnext\r\n");
+  EXPECT_EQ(sent, kEsc + "[0m" + kEsc + "[2J" + kEsc + "[0m" + kEsc + "[2J" + kEsc + "[1;31mRed!\r\nnext\r\n");
+  EXPECT_EQ(r.screen.rowTrimmed(1), "Red!");
+  EXPECT_EQ(r.screen.cell(1, 1).attr, 0x0C);   // bright red
+  EXPECT_EQ(r.screen.rowTrimmed(2), "next");
+  EXPECT_EQ(r.screen.cell(2, 1).attr, 0x0C);   // the colour stays in force
+  EXPECT_EQ(r.screen.rowTrimmed(3), "");
+  EXPECT_FALSE(r.s().ansiFile);
+  EXPECT_EQ(r.s().localRow, 3);
+}
+
+TEST(ShowAnsiFile, LocalScreenShowsTheArtAsTheCallerSeesIt) {
+  TextRig r(true);
+  std::string art = kEsc + "[0;1;33;44m\xC9\xCD\xBB" + kEsc + "[0m\r\n";
+  art += kEsc + "[5;10H" + kEsc + "[32mX" + kEsc + "[K\r\n";
+  art += "\x0E\x01\x07" + std::string("tail") + kEsc + "[6n\r\n";
+  const std::string sent = showAnsi(r, "ARTG", art);
+
+  novra_testing::VtScreen caller(24, 80);
+  caller.feedCp437(sent);
+  EXPECT_EQ(r.screen.rowText(1).substr(0, 3), "\xC9\xCD\xBB");
+  EXPECT_EQ(r.screen.cell(1, 1).attr, 0x1E);
+  EXPECT_EQ(caller.pcAttr(1, 1), 0x1E);
+  EXPECT_EQ(r.screen.cell(5, 10).ch, 'X');
+  EXPECT_EQ(r.screen.cell(5, 10).attr, 0x02);
+  EXPECT_EQ(caller.rowTrimmed(5), "         X");
+  // Control bytes other than the sequences show as their glyphs; the bell
+  // is not drawn.
+  EXPECT_EQ(r.screen.rowText(3).substr(0, 6), "\x0E\x01tail");
+  EXPECT_FALSE(screenHasSequences(r.screen));
+}
+
+TEST(ShowAnsiFile, ScrollsTheWindowAndRedrawsTheStatusLine) {
+  TextRig r(true);
+  std::string bytes;
+  for (int i = 1; i <= 30; ++i) bytes += kEsc + "[36mline " + std::to_string(i) + "\r\n";
+  r.caller.when("More?", "NS\r");
+  showAnsi(r, "LONGG", bytes);
+  EXPECT_EQ(r.screen.rowTrimmed(22), "line 30");
+  EXPECT_EQ(r.screen.rowTrimmed(21), "line 29");
+  EXPECT_EQ(r.screen.cell(22, 1).attr, 0x03);
+  EXPECT_FALSE(screenHasSequences(r.screen));
+  EXPECT_NE(r.screen.rowTrimmed(25), "");
+}
+
+TEST(ShowAnsiFile, LineEndsAndLongLines) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string sent;
+  };
+  const std::string x512(512, 'x');
+  const std::vector<Case> cases = {
+      {"last line without CR LF is shown", "one\r\ntwo", "one\r\ntwo\r\n"},
+      {"LF-only lines", "a\nb\n", "a\r\nb\r\n"},
+      {"a line of 512 is whole", x512 + "\r\nnext\r\n", x512 + "\r\nnext\r\n"},
+      {"a longer line is cut and ends the display", x512 + "yz\r\nnext\r\n", x512 + "\r\n"},
+      {"empty file", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextRig r(true);
+    EXPECT_EQ(showAnsi(r, "TG", c.bytes), c.sent);
+  }
+}
+
+TEST(ShowAnsiFile, ChainingAddsG) {
+  TextRig r(true);
+  r.file("HELP2G", "second\r\n%HELP3G\r\n");
+  r.file("HELP3G", "third\r\n");
+  r.file("HELP2", "wrong\r\n");
+  EXPECT_EQ(showAnsi(r, "HELPG", "first\r\n%help2\r\nnot shown\r\n"), "first\r\nsecond\r\nthird\r\n");
+}
+
+TEST(ShowAnsiFile, AnyBytesAreSurvived) {
+  std::mt19937 gen(11);
+  std::string bytes;
+  const std::string pieces[] = {"\x1b[", "\x1b[2J", "\x1b[99;99H", "\x1b[?1049h", "\x1b]0;t\x07", "\r\n",
+                                "%", "@CLS@", "\x1b" "c", "\x1b[1;24r", "\x9b" "5A"};
+  for (int i = 0; i < 20000; ++i) {
+    if (gen() % 3 == 0)
+      bytes += pieces[gen() % std::size(pieces)];
+    else
+      bytes += static_cast<char>(gen() % 256);
+  }
+  TextRig r(true);
+  r.caller.when("More?", "NS\r");
+  showAnsi(r, "JUNKG", bytes);
+  EXPECT_GE(r.s().localRow, 1);
+  EXPECT_LE(r.s().localRow, 23);
+}
+
+}  // namespace
+}  // namespace door
