@@ -48,6 +48,9 @@ TEST_F(MenuSession, PromptsWithMinutesLeftAndQuits) {
   EXPECT_EQ(run(), 0);
   EXPECT_NE(sent().find("(30 min. left) NOVRADEX Command? "), std::string::npos);
   EXPECT_NE(sent().find(f.door->texts.closingNotice), std::string::npos);
+  std::string screen = f.callerScreenText();
+  EXPECT_NE(screen.find("(30 min. left) NOVRADEX Command? Q\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(f.door->texts.closingNotice.substr(0, 60)), std::string::npos) << screen;
   EXPECT_TRUE(ran.empty());
   EXPECT_EQ(f.caller.closeCount(), 1);
 }

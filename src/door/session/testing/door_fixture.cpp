@@ -3,6 +3,7 @@
 #include "door/session/config_file.h"
 #include "door/session/start_door.h"
 #include "platform/signals.h"
+#include "testing/vt_screen.h"
 
 namespace door::testing {
 
@@ -61,6 +62,16 @@ std::string DoorFixture::screenText() const {
   std::string t;
   for (int r = 1; r <= screen.rows(); ++r) t += screen.rowTrimmed(r) + "\n";
   return t;
+}
+
+}  // namespace door::testing
+
+namespace door::testing {
+
+std::string DoorFixture::callerScreenText() const {
+  novra_testing::VtScreen vt(25, 80);
+  vt.feedCp437(caller.sent());
+  return vt.screenText();
 }
 
 }  // namespace door::testing

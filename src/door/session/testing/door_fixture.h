@@ -67,6 +67,9 @@ struct DoorFixture {
 
   // Local screen rows 1..25, trimmed, each ended by '\n'.
   std::string screenText() const;
+  // What the caller's 80 x 25 terminal shows after everything sent so far
+  // (a PC ANSI terminal: bytes 128..255 are CP437 glyphs), rows trimmed.
+  std::string callerScreenText() const;
 };
 
 }  // namespace door::testing

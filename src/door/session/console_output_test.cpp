@@ -1,0 +1,23 @@
+#include "door/session/console_output.h"
+
+#include <gtest/gtest.h>
+
+namespace door {
+namespace {
+
+TEST(ConsoleOutput, TeletypeAtTheCursorWithScrolling) {
+  platform::TextScreen s(25, 80);
+  s.setCursor(24, 1);
+  consoleWrite(s, "one\ntwo\nthree");
+  EXPECT_EQ(s.rowTrimmed(23), "one");
+  EXPECT_EQ(s.rowTrimmed(24), "two");
+  EXPECT_EQ(s.rowTrimmed(25), "three");
+  EXPECT_EQ(s.cursorRow(), 25);
+  EXPECT_EQ(s.cursorCol(), 6);
+  consoleWrite(s, "\rX" + std::string(85, 'y'));
+  EXPECT_EQ(s.rowTrimmed(24), "X" + std::string(79, 'y'));
+  EXPECT_EQ(s.rowTrimmed(25), std::string(6, 'y'));
+}
+
+}  // namespace
+}  // namespace door
