@@ -36,6 +36,8 @@ struct DoorHooks {
   std::function<bool(Door&, const std::string&)> showTextScreen;
   // Whether a list archive was found for the D command.
   Check listArchiveFound;
+  // Forgets the previous search's state at the top of every menu pass.
+  Step clearSearchState;
   // "Press (Enter) to continue".
   Step pressEnter;
   // Menu commands by number 1..17 (index 0 unused); the loop itself handles

@@ -170,6 +170,7 @@ void mainMenuLoop(Door& door) {
   for (;;) {
     updateMinutesLeft(door);
     s.argument.clear();
+    if (door.hooks.clearSearchState) door.hooks.clearSearchState(door);
     s.pageLength = 23;
     s.localAttr = 7;
     s.eraseOnEnter = false;
@@ -189,9 +190,10 @@ void mainMenuLoop(Door& door) {
       previousWasMenu = false;
       continue;
     }
+    // The stacked command knows while it runs that it is the only one.
+    if (stackedTaken) s.stackedCommandRun = true;
     dispatchCommand(door, command);
     previousWasMenu = command == kMenuCommand;
-    if (stackedTaken) s.stackedCommandRun = true;
     if (command == kQuitCommand || stackedTaken) endSession(door);
   }
 }
