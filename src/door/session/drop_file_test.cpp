@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "door/session/config_file.h"
+#include "door/session/door_config.h"
 #include "door/session/pcboard_files.h"
 #include "door/session/session_fields.h"
 #include "door/session/testing/door_fixture.h"
@@ -424,6 +425,37 @@ TEST_F(ReadDropFile, BbsTypeOutsideTheRangeEndsQuietly) {
   EXPECT_EQ(f.run([&] { readDropFile(*f.door); }), 0);
   EXPECT_EQ(f.out, "");
   EXPECT_EQ(f.screenText().find_first_not_of('\n'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace door
+
+namespace door {
+namespace {
+
+// Every reader over many deterministic random inputs: short, long, with
+// and without line ends. Run under the sanitizers this finds any read
+// outside the data.
+TEST(DropFileReaders, RandomBytesAreSurvivable) {
+  std::uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  for (int round = 0; round < 2000; ++round) {
+    std::size_t len = next() % 700;
+    std::string bytes(len, '\0');
+    for (char& c : bytes) {
+      std::uint32_t r = next() % 10;
+      c = r == 0 ? '\r' : r == 1 ? '\n' : static_cast<char>(next() & 0xff);
+    }
+    CallerSession s;
+    parsePcboardSys(bytes, 1 + round % 2, s);
+    parsePcboardDat(bytes, s);
+    applyUsersRecord(bytes, true, {1995, 6, 1}, s);
+    parseTextDropFile(bytes, 3 + round % 5, s);
+    parseConfig(bytes);
+  }
 }
 
 }  // namespace
