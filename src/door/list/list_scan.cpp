@@ -12,24 +12,47 @@ namespace door {
 
 namespace {
 
-const std::array<char, 256>& upperTable() {
-  static const std::array<char, 256> table = [] {
-    std::array<char, 256> t{};
-    for (int i = 0; i < 256; ++i) t[static_cast<std::size_t>(i)] = static_cast<char>(i >= 'a' && i <= 'z' ? i - 32 : i);
-    return t;
-  }();
-  return table;
-}
+constexpr unsigned char fold(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
 
-void upperInto(std::string_view text, std::string& out) {
-  const auto& t = upperTable();
-  out.resize(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) out[i] = t[static_cast<unsigned char>(text[i])];
-}
-
-class Finder {
+// Finds an upper-case needle in text of either case (ASCII letters only, as
+// the list's upper-casing has it) without copying the text: Horspool's
+// search over folded bytes, so most bytes of a block are never looked at.
+class FoldedFinder {
  public:
-  explicit Finder(std::string_view needle) : needle_(needle), searcher_(needle_.begin(), needle_.end()) {}
+  explicit FoldedFinder(std::string_view needle) : needle_(needle) {
+    const std::size_t m = needle_.size();
+    skip_.fill(m == 0 ? 1 : m);
+    for (std::size_t i = 0; i + 1 < m; ++i) {
+      const auto c = static_cast<unsigned char>(needle_[i]);
+      skip_[c] = m - 1 - i;
+      if (c >= 'A' && c <= 'Z') skip_[static_cast<unsigned char>(c + 32)] = m - 1 - i;
+    }
+  }
+  bool in(std::string_view hay) const {
+    const std::size_t m = needle_.size();
+    if (m == 0) return true;
+    if (hay.size() < m) return false;
+    const auto* h = reinterpret_cast<const unsigned char*>(hay.data());
+    const auto* p = reinterpret_cast<const unsigned char*>(needle_.data());
+    const unsigned char last = p[m - 1];
+    for (std::size_t pos = 0; pos + m <= hay.size(); pos += skip_[h[pos + m - 1]]) {
+      if (fold(h[pos + m - 1]) != last) continue;
+      std::size_t i = m - 1;
+      while (i > 0 && fold(h[pos + i - 1]) == p[i - 1]) --i;
+      if (i == 0) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::string needle_;
+  std::array<std::size_t, 256> skip_{};
+};
+
+// An exact needle (area and state keys are compared as they stand).
+class ExactFinder {
+ public:
+  explicit ExactFinder(std::string_view needle) : needle_(needle), searcher_(needle_.begin(), needle_.end()) {}
   bool in(std::string_view hay) const {
     if (needle_.empty()) return true;
     return std::search(hay.begin(), hay.end(), searcher_) != hay.end();
@@ -45,10 +68,14 @@ constexpr int kTextProgressLines = 6;
 
 }  // namespace
 
-bool passesFilter(const SearchRequest& r, std::string_view line, std::string_view upperLine) {
+bool containsText(std::string_view line, std::string_view upperText) { return FoldedFinder(upperText).in(line); }
+
+namespace {
+
+bool passesOtherFilter(const SearchRequest& r, std::string_view line) {
   switch (r.filter) {
     case SearchFilter::None: return true;
-    case SearchFilter::Text: return upperLine.find(r.filterValue) != std::string_view::npos;
+    case SearchFilter::Text: return false;
     case SearchFilter::NewChanged: return common::isNewOrChanged(line);
     case SearchFilter::Modem: return !r.filterValue.empty() && common::modemMatches(line, r.filterValue[0]);
     case SearchFilter::Brand: return !r.filterValue.empty() && common::brandMatches(line, r.filterValue[0]);
@@ -56,10 +83,12 @@ bool passesFilter(const SearchRequest& r, std::string_view line, std::string_vie
   return false;
 }
 
+}  // namespace
+
 ScanOutcome scanList(common::BlockReader& reader, const SearchRequest& r, ScanSink& sink,
                      const ScanOptions& options) {
   ScanOutcome out;
-  std::uint16_t count = 0;
+  int count = 0;
   bool dotsActive = options.dotsActive;
   int dotStep = 0;  // 0..7 within the cycle of eight blocks
   bool areaSeen = false;
@@ -69,8 +98,11 @@ ScanOutcome scanList(common::BlockReader& reader, const SearchRequest& r, ScanSi
 
   const bool textFilter = r.filter == SearchFilter::Text;
   const bool entireText = r.scope == SearchScope::EntireList && textFilter;
-  const Finder keyFinder(r.scope == SearchScope::EntireList ? r.filterValue : r.key);
-  std::string upperBlock;
+  const ExactFinder keyFinder(r.key);
+  const FoldedFinder textFinder(textFilter ? std::string_view(r.filterValue) : std::string_view());
+  auto passes = [&](std::string_view line) {
+    return textFilter ? textFinder.in(line) : passesOtherFilter(r, line);
+  };
 
   auto startProgressLine = [&] {
     sink.newProgressLine(options.searchingMessage);
@@ -86,19 +118,15 @@ ScanOutcome scanList(common::BlockReader& reader, const SearchRequest& r, ScanSi
       dotStep = (dotStep + 1) % 8;
     }
     const std::string_view block = reader.text();
-    if (textFilter) upperInto(block, upperBlock);
     if (r.scope != SearchScope::EntireList) {
       if (!keyFinder.in(block)) continue;
     } else if (entireText) {
-      if (!keyFinder.in(upperBlock)) continue;
+      if (!textFinder.in(block)) continue;
     }
 
     common::LineCutter cutter(block);
     std::string_view line;
     while (!stop && cutter.next(line)) {
-      const std::string_view upperLine =
-          textFilter ? std::string_view(upperBlock).substr(static_cast<std::size_t>(line.data() - block.data()), line.size())
-                     : std::string_view();
       // Scope test, and what a line outside the scope does.
       if (r.scope == SearchScope::AreaCode) {
         if (!common::areaEquals(line, r.key)) {
@@ -112,7 +140,7 @@ ScanOutcome scanList(common::BlockReader& reader, const SearchRequest& r, ScanSi
           continue;
         }
       }
-      if (!passesFilter(r, line, upperLine)) {
+      if (!passes(line)) {
         if (entireText && options.searchingMessage && shownSinceIndicator &&
             ++linesSinceShown >= kTextProgressLines)
           startProgressLine();

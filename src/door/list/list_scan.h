@@ -30,16 +30,14 @@ struct ScanOptions {
 };
 
 struct ScanOutcome {
-  int count = 0;         // listings shown, 16-bit as the counter is kept
+  int count = 0;         // listings shown
   bool aborted = false;  // the caller stopped the display
 };
 
 ScanOutcome scanList(common::BlockReader& reader, const SearchRequest& request, ScanSink& sink,
                      const ScanOptions& options);
 
-// Whether a line passes the request's filter (the line tests of a search
-// without the scope and listing tests). `upperLine` is the line upper-cased,
-// needed for the text filter only.
-bool passesFilter(const SearchRequest& request, std::string_view line, std::string_view upperLine);
+// Whether the line, upper-cased, contains the (upper-case) text.
+bool containsText(std::string_view line, std::string_view upperText);
 
 }  // namespace door

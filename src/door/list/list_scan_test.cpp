@@ -179,3 +179,39 @@ TEST(ListScan, MalformedListsNeverStallOrReadPastTheGivenSize) {
 
 }  // namespace
 }  // namespace door
+
+namespace door {
+namespace {
+
+TEST(ListScan, TextTestFoldsAsciiLettersOnly) {
+  struct Case {
+    const char* line;
+    const char* text;
+    bool found;
+  } cases[] = {
+      {"Big Apple boston", "BOSTON", true}, {"BOSTON", "BOSTON", true},   {"BOSTO", "BOSTON", false},
+      {"x\xE9t\xE9", "X\xE9T\xE9", true},   {"x\xC9T\xC9", "X\xE9T\xE9", false}, {"bosXton", "BOSTON", false},
+      {"", "A", false},                     {"abc", "", true},           {"aaab", "AAB", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(containsText(c.line, c.text), c.found) << c.line << " / " << c.text;
+}
+
+TEST(ListScan, CountsBeyondSixteenBits) {
+  const std::string line = fixture::listing("212-555-0001", "NY", "X", "Y", 'R', "", ' ', "Z") + "\r\n";
+  std::string list;
+  list.reserve(line.size() * 70000);
+  for (int i = 0; i < 70000; ++i) list += line;
+  common::MemoryByteSource src(list);
+  common::BlockReader reader(src, static_cast<std::int64_t>(list.size()));
+  class Counting final : public ScanSink {
+   public:
+    void addDot() override {}
+    void removeDot() override {}
+    void newProgressLine(bool) override {}
+    bool showListing(std::string_view) override { return true; }
+  } sink;
+  EXPECT_EQ(scanList(reader, request(SearchScope::EntireList, "", SearchFilter::Brand, "R"), sink, {}).count, 70000);
+}
+
+}  // namespace
+}  // namespace door
