@@ -1,0 +1,202 @@
+#include "door/list/info_files.h"
+
+#include <string_view>
+#include <utility>
+
+#include "common/date_text.h"
+#include "door/io/output_channel.h"
+#include "door/io/paging.h"
+#include "door/io/text_file.h"
+#include "door/list/list_output.h"
+#include "door/session/door.h"
+#include "door/session/session_end.h"
+#include "platform/files.h"
+
+namespace door {
+
+namespace {
+
+constexpr const char* kFirstLine = "@CLS@@X0A";
+constexpr std::size_t kMaxLine = 79;
+constexpr int kDotCycle = 6;
+
+// One information file being written; a failure is reported once and the
+// rest of the file is left out.
+struct InfoWriter {
+  explicit InfoWriter(std::string p) : path(std::move(p)) {}
+  std::string path;
+  platform::File file;
+  bool failed = false;
+  bool started = false;  // the first line is written
+
+  void open(Door& door) {
+    if (int e = file.open(path, platform::File::Mode::Create)) fail(door, e);
+  }
+  void fail(Door& door, int error) {
+    failed = true;
+    file.close();
+    reportFileError(door, path, error);
+  }
+  void put(Door& door, std::string_view line) {
+    if (failed) return;
+    if (line.size() > kMaxLine) line = line.substr(0, kMaxLine);
+    if (int e = file.write(std::string(line) + "\r\n")) fail(door, e);
+  }
+  void startIfNeeded(Door& door) {
+    if (started) return;
+    started = true;
+    put(door, kFirstLine);
+  }
+  void close() { file.close(); }
+};
+
+void advanceDots(Door& door, int& cycle) {
+  CallerSession& s = door.session;
+  cycle = cycle % kDotCycle + 1;
+  if (cycle <= kDotCycle / 2) {
+    s.lineText = ".";
+    s.fgColour = colour::Cyan;
+    s.bright = true;
+    s.lineEnd = NoNewline;
+    sendLine(door);
+    s.lineEnd = Newline;
+    return;
+  }
+  if (s.localDisplay) {
+    platform::TextScreen& screen = *door.sys.screen;
+    const int col = screen.cursorCol();
+    if (col > 1) {
+      screen.write(s.localRow, col - 1, " ", 7);
+      screen.setCursor(s.localRow, col - 1);
+    }
+  }
+  if (platform::CallerLine* line = remoteLine(door)) line->write(door.ctl.erase);
+}
+
+bool startsWith(std::string_view line, std::string_view head) { return line.substr(0, head.size()) == head; }
+
+void stampFile(const std::string& path, std::int32_t memberDay) {
+  auto stamp = platform::fileStamp(path);
+  if (!stamp) return;
+  if (memberDay > 0) stamp->date = common::dateOfDayNumber(memberDay);
+  stamp->secondsSinceMidnight = 0;
+  platform::setFileStamp(path, *stamp);
+}
+
+}  // namespace
+
+bool infoFilesOutOfDate(const std::string& listDirectory, std::int32_t listDay) {
+  const auto stamp = platform::fileStamp(listDirectory + kInfoFileName);
+  return !stamp || common::dayNumber(stamp->date) < listDay;
+}
+
+void buildInfoFiles(Door& door, common::BlockReader& list, const std::string& listDirectory,
+                    std::int32_t memberDay) {
+  InfoWriter info(listDirectory + kInfoFileName);
+  InfoWriter symbols(listDirectory + kSymbolFileName);
+  info.open(door);
+  symbols.open(door);
+
+  printBlankLine(door);
+  printColoured(door, "Creating this month's information files ", colour::Cyan, true, NoNewline);
+
+  // 0 preamble, 1 the block with the column header, 2 looking for the
+  // symbols section, 3 in a block with a rule, 4 in the symbols section.
+  int state = 0;
+  int dots = 0;
+  list.rewind();
+  while (list.next()) {
+    advanceDots(door, dots);
+    if (state == 1) state = 2;
+    if (state == 2) {
+      if (list.text().find("---------------") == std::string_view::npos) continue;
+      state = 3;
+    }
+    common::LineCutter lines(list.text());
+    std::string_view line;
+    while (state != 1 && lines.next(line)) {
+      if (state == 0) {
+        info.startIfNeeded(door);
+        if (startsWith(line, "PHONE")) {
+          state = 1;
+        } else {
+          info.put(door, line);
+        }
+        continue;
+      }
+      if (state == 3) {
+        if (!startsWith(line, "-----")) continue;
+        state = 4;
+      }
+      symbols.startIfNeeded(door);
+      if (line.find("E N D") == std::string_view::npos) symbols.put(door, line);
+    }
+  }
+  info.close();
+  symbols.close();
+  stampFile(info.path, memberDay);
+  stampFile(symbols.path, memberDay);
+}
+
+void buildInfoFilesIfNeeded(Door& door, ListState& state) {
+  const std::string& dir = door.config.listDirectory;
+  if (!infoFilesOutOfDate(dir, state.list.day)) return;
+  common::FileByteSource source(state.list.file);
+  common::BlockReader reader(source, state.list.size);
+  const ArchiveMemberRef& member = state.downloads.directory.listMember;
+  buildInfoFiles(door, reader, dir, member.name.empty() ? 0 : member.day);
+  state.list.file.seek(0);
+}
+
+void showInfoCommand(Door& door, const ListState& state, char command) {
+  CallerSession& s = door.session;
+  const std::string& dir = door.config.listDirectory;
+  s.displayCancelled = false;
+  if (command == 'I' || command == 'E') {
+    s.textPath = dir + (command == 'I' ? kInfoFileName : kSymbolFileName);
+    showTextFile(door);
+  } else {
+    const std::string& name = command == 'R' ? state.list.newsName : state.list.textName;
+    const std::string path = dir + name;
+    if (!name.empty() && platform::fileExists(path)) {
+      clearScreen(door);
+      printColoured(door, "", colour::Green, true, NoNewline);
+      s.pageLength = s.local ? 22 : 23;
+      s.textPath = path;
+      showTextFile(door);
+    } else {
+      printBlankLine(door);
+      printColoured(door, kNotAvailable, colour::Cyan, true);
+    }
+  }
+  s.pageLength = 23;
+  if (!s.expertMode && !s.displayCancelled) {
+    printBlankLine(door);
+    pressEnter(door);
+  }
+}
+
+void publishListMacros(Door& door, const ListState& state) {
+  door.listFileName = state.list.name;
+  door.listDateText = state.list.dateText;
+  door.listArchiveName = state.downloads.listArchive.missing ? std::string() : state.downloads.listArchive.name;
+}
+
+void installInfoHooks(Door& door, ListState& state) {
+  DoorHooks& h = door.hooks;
+  h.commands[8] = [&state](Door& d) { showInfoCommand(d, state, 'I'); };
+  h.commands[9] = [&state](Door& d) { showInfoCommand(d, state, 'E'); };
+  h.commands[15] = [&state](Door& d) { showInfoCommand(d, state, 'R'); };
+  h.commands[16] = [&state](Door& d) { showInfoCommand(d, state, 'W'); };
+  h.listTakeUp = [&state, takeUp = h.listTakeUp](Door& d) {
+    if (takeUp) takeUp(d);
+    publishListMacros(d, state);
+    buildInfoFilesIfNeeded(d, state);
+  };
+  h.listFinish = [&state, finish = h.listFinish](Door& d) {
+    if (finish) finish(d);
+    publishListMacros(d, state);
+  };
+}
+
+}  // namespace door
