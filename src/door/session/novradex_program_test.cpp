@@ -137,3 +137,64 @@ TEST(Program, LocalSessionReachesThePromptAndQuits) {
 }
 
 }  // namespace
+
+namespace {
+
+// As a BBS starts it: no terminal at all. The usage text goes to standard
+// output, or to standard error when standard output is the caller's line;
+// without a keyboard the pause runs its full 5 seconds.
+struct Headless {
+  const char* name;
+  const char* line;  // NOVRADEX_LINE, or null
+  bool onStdout;
+};
+
+class ProgramHeadless : public ::testing::TestWithParam<Headless> {};
+
+TEST_P(ProgramHeadless, UsageGoesWhereTheSysopReadsIt) {
+  int out[2], err[2];
+  ASSERT_EQ(::pipe(out), 0);
+  ASSERT_EQ(::pipe(err), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int null = ::open("/dev/null", O_RDONLY);
+    ::dup2(null, 0);
+    ::dup2(out[1], 1);
+    ::dup2(err[1], 2);
+    ::close(out[0]);
+    ::close(err[0]);
+    if (GetParam().line) {
+      ::setenv("NOVRADEX_LINE", GetParam().line, 1);
+    } else {
+      ::unsetenv("NOVRADEX_LINE");
+    }
+    std::string prog = programPath();
+    ::execl(prog.c_str(), prog.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ::close(out[1]);
+  ::close(err[1]);
+  auto slurp = [](int fd) {
+    std::string s;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    return s;
+  };
+  std::string stdoutText = slurp(out[0]);
+  std::string stderrText = slurp(err[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string& expected = GetParam().onStdout ? stdoutText : stderrText;
+  const std::string& other = GetParam().onStdout ? stderrText : stdoutText;
+  EXPECT_NE(expected.find("Usage:    novradex /L\n"), std::string::npos) << expected;
+  EXPECT_EQ(other, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ProgramHeadless,
+                         ::testing::Values(Headless{"NoLine", nullptr, true}, Headless{"Stdio", "stdio", false}),
+                         [](const ::testing::TestParamInfo<Headless>& p) { return std::string(p.param.name); });
+
+}  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "door/session/builtin_texts.h"
+#include "door/session/init_session.h"
+#include "door/session/text_fields.h"
 #include "door/session/testing/door_fixture.h"
 
 namespace door {
@@ -160,6 +162,36 @@ TEST(BuiltInTexts, OpenIntactAndFailWhenAltered) {
   BuiltInTexts cut;
   openBuiltInTexts(stored.substr(1), cut);
   EXPECT_FALSE(cut.intact);
+}
+
+}  // namespace
+}  // namespace door
+
+namespace door {
+namespace {
+
+TEST(CommandSwitches, OnlyTheFirst64CharactersAreSearched) {
+  struct Case {
+    std::vector<std::string> args;
+    bool noBeep, noCaller, printerEcho;
+  } cases[] = {
+      {{"a.cnf", "/pcb", "nobeep"}, true, false, true},
+      {{"a.cnf", "/pcb", "NOCALLER", "NOLPT"}, false, true, false},
+      {{std::string(58, 'x'), "NOBEEP"}, false, false, true},  // cut to "NOBEE"
+      {{std::string(57, 'x'), "NOBEEP"}, true, false, true},  // ends at 64
+  };
+  for (const Case& c : cases) {
+    platform::Platform sys;
+    Door d(sys);
+    d.session.printerEcho = true;
+    d.session.callerAlarm = true;
+    d.commandTail = upperCase(commandTailOf(c.args));
+    applySwitches(d);
+    EXPECT_EQ(d.session.noBeep, c.noBeep) << d.commandTail;
+    EXPECT_EQ(!d.session.callerAlarm, c.noBeep) << d.commandTail;
+    EXPECT_EQ(d.session.noCallerLog, c.noCaller) << d.commandTail;
+    EXPECT_EQ(d.session.printerEcho, c.printerEcho) << d.commandTail;
+  }
 }
 
 }  // namespace
