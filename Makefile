@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: demo test deps build clean sanitize
+.PHONY: demo test deps build clean sanitize bench
 
 deps:
 	@sh scripts/deps.sh
@@ -22,5 +22,12 @@ sanitize: deps
 	cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan -j $(JOBS) --output-on-failure
 
+# The search benchmark (not part of `make test`): BENCH_SIZES=1M,100M,1G by default.
+BENCH_SIZES ?= 1M,100M,1G
+bench: deps
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build build-bench -j $(JOBS) --target list-search-bench
+	build-bench/tools/list-search-bench --sizes $(BENCH_SIZES)
+
 clean:
-	rm -rf $(BUILD) build-asan demo-run
+	rm -rf $(BUILD) build-asan build-bench demo-run
