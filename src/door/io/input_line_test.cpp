@@ -175,11 +175,12 @@ TEST(InputLine, ChatKeyAtTheMenuPromptRestartsTheMenu) {
     IoRig rig;
     rig.s.atPrompt = atPrompt;
     rig.keys.type("a");
-    rig.keys.push(platform::key::F10);
+    rig.keys.push({platform::key::F10, platform::key::Esc});  // the sysop ends the chat at once
     rig.keys.type("b\r");
     inputLine(rig.door);
     EXPECT_EQ(rig.s.restartMenu, atPrompt);
-    EXPECT_EQ(rig.s.inputText, atPrompt ? "" : "AB");
+    // A chat leaves the input empty; typing goes on after it.
+    EXPECT_EQ(rig.s.inputText, atPrompt ? "" : "B");
     EXPECT_EQ(rig.s.maxInput, 2);
   }
 }

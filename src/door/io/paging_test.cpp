@@ -135,6 +135,7 @@ TEST(Paging, WithoutNonStopNothingIsReadBetweenLines) {
 TEST(Paging, CtrlSPausesUntilAKeyThenAboutTwoSeconds) {
   IoRig rig;
   rig.s.nonStop = true;
+  rig.s.shownMinutes = 60;  // the status line is up to date, so the pause leaves it alone
   rig.caller.typeAhead("\x13");
   rig.keys.push(0);
   for (int i = 0; i < 10; ++i) rig.keys.push(0);

@@ -1,24 +1,42 @@
-// The sysop's two status rows and function keys, as the input loop uses them.
+// The sysop's two status rows at the foot of the local screen: the caller,
+// the node, the modes and flags, the door's name, two memory figures, the
+// minutes used and left and the clock.
 #pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "door/io/sysop_keys.h"
 
 namespace door {
 
 struct Door;
 
-// Draws both status rows, then updateStatusTimes.
+// Attributes of the status rows besides the door's two (78/30 on colour).
+inline constexpr std::uint8_t kStatusAttr = 112;       // black on light grey
+inline constexpr std::uint8_t kStatusBlinkAttr = 240;  // the same, blinking
+
+inline constexpr const char* kKeyReminderPcBoard = "F3=Printer F7=Alarm Bell F9=Screen F10=Chat Caller  ";
+inline constexpr const char* kKeyReminderOther = "F7=Alarm Bell   F9=Screen On/Off   F10=Chat Caller  ";
+inline constexpr const char* kChatNotice = "         Press ESC to exit chat                     ";
+inline constexpr std::int32_t kKeyReminderSeconds = 15;
+
+// Draws both status rows completely, then updateStatusTimes. Nothing while
+// the local display is off, unless statusForced.
 void drawStatusLine(Door& door);
-// Redraws the clock and minutes fields; remembers the minutes shown.
+// Redraws only the memory figures, the minutes and the clocks; remembers
+// the minutes shown, restarts the page count and puts the rows back at 24
+// and 25.
 void updateStatusTimes(Door& door);
 
-enum class SysopKeyResult {
-  NotSysopKey,  // ordinary input
-  Handled,      // used up
-  ChatEnded,    // a chat ran (or was refused in a local session)
+// The two figures in the memory columns, in thousands of bytes (0..999).
+struct MemoryFigures {
+  int free = 0;       // row 1
+  int workspace = 0;  // row 2
 };
-// F3, F6, F7, F9, F10 and ALT-H while an input waits.
-SysopKeyResult handleSysopKey(Door& door, int key);
-
-// Two-way typing with the caller; returns when the sysop ends it.
-void sysopChat(Door& door);
+// On Linux: row 1 is the room the door's heap has free for reuse (bytes
+// freed and kept by the allocator); row 2 the heap in use, which holds the
+// session's texts. Both are capped at 999 to keep their three columns.
+MemoryFigures currentMemoryFigures();
 
 }  // namespace door

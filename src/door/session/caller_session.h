@@ -134,6 +134,7 @@ struct CallerSession {
   int shownMinutes = -1;       // minutes left as last drawn
   int statusMode = 0;          // row 2: 0 normal, 1 key reminder, 2 chat notice
   std::int32_t helpUntil = 0;  // end of the key reminder
+  bool statusForced = false;   // draw the status rows even while the local display is off
 };
 
 }  // namespace door

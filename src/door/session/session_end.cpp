@@ -2,14 +2,40 @@
 
 #include <cstdlib>
 
-#include "door/io/door_wait.h"
-#include "door/io/local_echo.h"
+#include "door/io/input_line.h"
 #include "door/io/output_channel.h"
 #include "door/session/door.h"
-#include "platform/files.h"
+#include "door/session/init_session.h"
 #include "platform/signals.h"
 
 namespace door {
+
+namespace {
+
+void printColoured(Door& door, const std::string& text, int fg, LineEnd end = Newline) {
+  CallerSession& s = door.session;
+  s.lineText = text;
+  s.fgColour = fg;
+  s.bright = true;
+  s.lineEnd = end;
+  printLine(door);
+}
+
+// The local test mode: the sysop reads the end, presses Enter and is back
+// at the maintenance menu.
+[[noreturn]] void endTestSession(Door& door) {
+  CallerSession& s = door.session;
+  if (!s.endedByIdle) {
+    printBlankLine(door);
+    printBlankLine(door);
+    printColoured(door, "Press (Enter) to continue", 7, NoNewline);
+    inputLine(door);
+  }
+  s.expertMode = false;
+  initSession(door);
+}
+
+}  // namespace
 
 void endProgram(Door& door) {
   platform::restoreSignalHandlers();
@@ -18,35 +44,52 @@ void endProgram(Door& door) {
 }
 
 void exitDoor(Door& door) {
-  if (door.session.localDisplay && door.sys.screen) {
+  if (door.session.localDisplay && door.sys.screen != nullptr) {
     platform::TextScreen& s = *door.sys.screen;
     s.clear(door.statusRowTop, 1, door.statusRowBottom, s.cols(), 7);
     s.flush();
   }
-  if (door.line && !door.session.local) door.line->close();
+  if (door.line && !door.session.local) {
+    if (door.line->pollFd() >= 0) door.sys.clock->unwatch(door.line->pollFd());
+    door.line->close();
+  }
   endProgram(door);
 }
 
 void endSession(Door& door) {
   CallerSession& s = door.session;
+  s.lineEnd = Newline;
   if (!s.stackedCommandRun) printBlankLine(door);
-  s.lineText = door.texts.closingNotice;
-  s.fgColour = 6;
-  s.bright = true;
-  printLine(door);
+  printColoured(door, door.texts.closingNotice, 6);
   printBlankLine(door);
+  if (s.testMode) endTestSession(door);
+
   printBlankLine(door);
-  if (s.local || !door.line) exitDoor(door);
-  if (door.line->carrierLost()) carrierLost(door);
-  door.line->write(s.colourReset);
+  platform::CallerLine* line = remoteLine(door);
+  if (line == nullptr) exitDoor(door);
+  if (line->carrierLost()) carrierLost(door);
+  if (s.graphics) line->write(door.ctl.esc + "[0m");
   exitDoor(door);
 }
 
-void carrierLost(Door& door) { exitDoor(door); }
+std::string droppedCarrierText(Door& door) {
+  return " Dropped Carrier " + std::string(7, ' ') + eventStamp(door);
+}
+
+void carrierLost(Door& door) {
+  // A termination request shows up as a lost line; it is no dropped call.
+  if (!platform::terminateRequested()) {
+    writeDoorLog(door, droppedCarrierText(door));
+    if (door.config.bbsType == bbs::Wildcat && !door.session.testMode)
+      writeBbsLog(door, "Carrier Lost in NOVRADEX...");
+  }
+  exitDoor(door);
+}
 
 void timeLimitExceeded(Door& door) {
   CallerSession& s = door.session;
   s.endedByTime = true;
+  s.lineEnd = Newline;
   sendBlankLine(door);
   s.lineText = "Time limit exceeded";
   s.fgColour = 4;
@@ -54,49 +97,6 @@ void timeLimitExceeded(Door& door) {
   s.lineEnd = Newline;
   sendLine(door);
   exitDoor(door);
-}
-
-std::string fileErrorMessage(const std::string& path, int error) {
-  std::string reason;
-  switch (error) {
-    case platform::fileerr::kPathNotFound: reason = " (Drive or Path not found)"; break;
-    case platform::fileerr::kSharingViolation: reason = " (Locked by another process)"; break;
-    case platform::fileerr::kNotFound: reason = " (File not found)"; break;
-    default: reason = " (Error accessing file) (" + std::to_string(error) + ")"; break;
-  }
-  return "Error: " + path + reason;
-}
-
-void reportFileError(Door& door, const std::string& path, int error) {
-  CallerSession& s = door.session;
-  std::string message = fileErrorMessage(path, error);
-  if (!door.commReady) {
-    if (s.localDisplay) {
-      if (s.localRow < 1) s.localRow = 1;
-      s.lineText = message;
-      s.localAttr = 7;
-      s.lineEnd = Newline;
-      echoLocal(door);
-    }
-    waitTicks(door, 36);
-    return;
-  }
-  writeBbsLog(door, message);
-  s.lineText = message;
-  s.fgColour = 4;
-  s.bright = true;
-  printLine(door);
-}
-
-void writeBbsLog(Door& door, std::string_view text) {
-  int type = door.config.bbsType;
-  CallerSession& s = door.session;
-  if (type != bbs::PcBoard && type != bbs::Wildcat) return;
-  if (s.testMode || s.noCallerLog || s.bbsLogPath.empty()) return;
-  std::string line = std::string(type == bbs::Wildcat ? "* " : "") + std::string(text);
-  line.insert(0, 6, ' ');
-  if (type == bbs::PcBoard) line.resize(62, ' ');
-  platform::appendLine(s.bbsLogPath, line + "\r\n");
 }
 
 }  // namespace door

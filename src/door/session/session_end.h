@@ -1,31 +1,35 @@
-// Every way a session ends. None of these return, except reportFileError.
+// Every way a session ends. None of these return.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "door/session/bbs_log.h"
+#include "door/session/door_log.h"
+#include "door/session/file_error.h"
 
 namespace door {
 
 struct Door;
 
 // The normal end: Q, a stacked command done, too many command-line errors,
-// the idle time-out. Shows the closing notice.
+// the idle time-out. Shows the closing notice; in the local test mode it
+// waits for Enter and takes the sysop back to the maintenance menu.
 [[noreturn]] void endSession(Door& door);
-// The final exit of every end: status rows cleared, the line handed back,
-// the signal handlers restored, exit code 0.
+// The final exit of every end: status rows cleared, the line handed back as
+// found (the caller stays connected), the signal handlers restored, exit
+// code 0.
 [[noreturn]] void exitDoor(Door& door);
+// The caller is gone: NOVRADEX.LOG (and Wildcat's activity log) say so,
+// nothing more is sent. A termination request ends the same way, unlogged.
 [[noreturn]] void carrierLost(Door& door);
+// "Time limit exceeded" to the caller, then the exit; even in the local
+// test mode the program ends.
 [[noreturn]] void timeLimitExceeded(Door& door);
 // Ends the program before a session exists (no line, no status rows).
 [[noreturn]] void endProgram(Door& door);
 
-// "Error: " + path + the reason for a file error number.
-std::string fileErrorMessage(const std::string& path, int error);
-// Shows a file error: on the local screen only (with a short pause) until
-// the line is set up, then to the caller.
-void reportFileError(Door& door, const std::string& path, int error);
-
-// Appends a line to the BBS's own log (BBS types 1 and 4).
-void writeBbsLog(Door& door, std::string_view text);
+// The carrier-loss event text of NOVRADEX.LOG, stamp included.
+std::string droppedCarrierText(Door& door);
 
 }  // namespace door
