@@ -236,6 +236,36 @@ TEST_F(SearchSession, FastSearchNotConfigured) {
   EXPECT_TRUE(said("\r\n\aThe (F)ast-search option has not been configured!\r\n"));
 }
 
+// A command handed over at start-up (PCBoard's first command).
+void handOver(ListSession& t, const std::string& command) {
+  auto discovery = t.f.door->hooks.listDiscovery;
+  t.f.door->hooks.listDiscovery = [discovery, command](Door& d) {
+    discovery(d);
+    d.session.stackedCommand = command;
+  };
+}
+
+TEST_F(SearchSession, AHandedOverSearchRunsOncePausesAndEndsTheCall) {
+  useList(fixture::smallList());
+  handOver(t, "212");
+  caller().when("Press (Enter) to continue", "\r");
+  EXPECT_EQ(t.run(), 0);
+  EXPECT_TRUE(said("(4 listings found in 212)"));
+  EXPECT_FALSE(said(kAreaQuestion));
+  EXPECT_FALSE(said("Command? "));
+  EXPECT_TRUE(said(t.f.door->texts.closingNotice));
+}
+
+TEST_F(SearchSession, ARefusedHandedOverAnswerTurnsIntoTheNormalLoop) {
+  useList(fixture::smallList());
+  handOver(t, "200");
+  caller().when(kAreaQuestion, "\r").when("Command? ", "Q\r");
+  EXPECT_EQ(t.run(), 0);
+  EXPECT_TRUE(said("Invalid area code..."));
+  EXPECT_LT(sent().find("Invalid area code..."), sent().find(kAreaQuestion));
+  EXPECT_TRUE(said("Command? "));
+}
+
 TEST(ClosingMessage, PhrasesAndCentring) {
   SearchRequest r;
   r.scope = SearchScope::EntireList;

@@ -194,7 +194,9 @@ void mainMenuLoop(Door& door) {
     if (stackedTaken) s.stackedCommandRun = true;
     dispatchCommand(door, command);
     previousWasMenu = command == kMenuCommand;
-    if (command == kQuitCommand || stackedTaken) endSession(door);
+    // A search that refuses the handed-over answer clears the mark, which
+    // turns the pass into the normal loop.
+    if (command == kQuitCommand || (stackedTaken && s.stackedCommandRun)) endSession(door);
   }
 }
 
