@@ -96,6 +96,10 @@ void SystemClock::idle(std::chrono::milliseconds upTo) {
     if ((p.revents & (POLLHUP | POLLNVAL | POLLERR)) != 0 && (p.revents & POLLIN) == 0) unwatch(p.fd);
 }
 
+void SystemClock::sleep(std::chrono::milliseconds span) {
+  ::poll(nullptr, 0, static_cast<int>(std::max<std::int64_t>(0, span.count())));
+}
+
 void SystemClock::watch(int fd) {
   if (fd >= 0 && std::find(fds_.begin(), fds_.end(), fd) == fds_.end()) fds_.push_back(fd);
 }

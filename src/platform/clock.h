@@ -43,6 +43,9 @@ class Clock {
   // descriptors is readable (or hung up) or after `upTo`, whichever is
   // first. A virtual clock advances by `upTo` instead of sleeping.
   virtual void idle(std::chrono::milliseconds upTo) = 0;
+  // A pause that input does not cut short (a wait that reads nothing would
+  // otherwise spin while the caller types).
+  virtual void sleep(std::chrono::milliseconds span) = 0;
   // Descriptors that end an idle() early (caller line, keyboard).
   virtual void watch(int fd) = 0;
   virtual void unwatch(int fd) = 0;
@@ -61,6 +64,7 @@ class SystemClock final : public Clock {
   std::uint32_t ticks() override;
   WallTime wallNow() override;
   void idle(std::chrono::milliseconds upTo) override;
+  void sleep(std::chrono::milliseconds span) override;
   void watch(int fd) override;
   void unwatch(int fd) override;
   std::size_t watchedCount() const { return fds_.size(); }
@@ -84,6 +88,7 @@ class VirtualClock final : public Clock {
   std::uint32_t ticks() override;
   WallTime wallNow() override;
   void idle(std::chrono::milliseconds upTo) override;
+  void sleep(std::chrono::milliseconds span) override { idle(span); }
   void watch(int) override {}
   void unwatch(int) override {}
 

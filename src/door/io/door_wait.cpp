@@ -15,6 +15,12 @@ std::chrono::milliseconds ticksToMillis(std::int64_t ticks) {
   return std::chrono::milliseconds((ticks * msPerDay + platform::kTicksPerDay - 1) / platform::kTicksPerDay);
 }
 
+// waitTicks reads nothing, so input must not cut its pauses short.
+void doorSleep(Door& door, std::chrono::milliseconds upTo) {
+  door.sys.screen->flush();
+  door.sys.clock->sleep(std::min(upTo, std::chrono::milliseconds(20)));
+}
+
 }  // namespace
 
 void doorPoll(Door& door, std::chrono::milliseconds upTo) {
@@ -32,11 +38,11 @@ void waitTicks(Door& door, int ticks) {
     // The count wraps to 0 at midnight: wait for the wrap first. A wrap shows
     // as a count below the start, however late this loop looks.
     for (std::uint32_t now = clock.ticks(); now >= start; now = clock.ticks())
-      doorPoll(door, ticksToMillis(static_cast<std::int64_t>(platform::kTicksPerDay) - now));
+      doorSleep(door, ticksToMillis(static_cast<std::int64_t>(platform::kTicksPerDay) - now));
     target -= platform::kTicksPerDay;
   }
   for (std::uint32_t now = clock.ticks(); static_cast<std::int64_t>(now) < target; now = clock.ticks())
-    doorPoll(door, ticksToMillis(target - now));
+    doorSleep(door, ticksToMillis(target - now));
 }
 
 }  // namespace door
