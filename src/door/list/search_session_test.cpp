@@ -236,6 +236,28 @@ TEST_F(SearchSession, FastSearchNotConfigured) {
   EXPECT_TRUE(said("\r\n\aThe (F)ast-search option has not been configured!\r\n"));
 }
 
+TEST(SearchSessionPage, ANearlyFullPagePausesBeforeTheClosingMessage) {
+  // Under the 3-line header, 18 or 19 listings leave 21 or 22 lines counted:
+  // the blank line and the count would cross into a More? prompt.
+  for (int n : {17, 18, 19}) {
+    ListSession t;
+    t.config.downloadDirectory = "NONE";
+    t.writeList("NOVRA123.LST", testing::listOf(n, "212", "NY"));
+    t.f.caller.when("Command? ", "A\r").when(kAreaQuestion, "212\r");
+    if (n == 18 || n == 19) t.f.caller.when("Press (Enter) to continue", "\r");
+    t.f.caller.when(kAreaQuestion, "\r").when("Command? ", "Q\r");
+    EXPECT_EQ(t.run(), 0) << n;
+    const std::string count = "(" + std::to_string(n) + " listings found in 212)";
+    const std::size_t pause = t.sent().find("Press (Enter) to continue");
+    EXPECT_EQ(pause != std::string::npos, n == 18 || n == 19) << n;
+    if (pause != std::string::npos) {
+      EXPECT_LT(pause, t.sent().find(count)) << n;
+    }
+    EXPECT_EQ(countOf(t.sent(), count), 1) << n;
+    EXPECT_EQ(countOf(t.sent(), "More?"), 0) << n;
+  }
+}
+
 // A command handed over at start-up (PCBoard's first command).
 void handOver(ListSession& t, const std::string& command) {
   auto discovery = t.f.door->hooks.listDiscovery;
