@@ -130,13 +130,14 @@ std::string shellQuoted(const std::string& s) {
   return q + "'";
 }
 
-// grep's time for the same file, and its peak memory.
+// grep's time for the same file, and its peak memory. Its count goes to a
+// file: with its output on /dev/null GNU grep stops at the first match.
 Result runGrep(const std::string& path, const std::string& args) {
   Result r;
   auto start = Clock::now();
   pid_t child = ::fork();
   if (child == 0) {
-    std::string cmd = "exec grep -c " + args + " " + shellQuoted(path) + " >/dev/null";
+    std::string cmd = "exec grep -c " + args + " " + shellQuoted(path) + " >" + shellQuoted(path + ".count");
     ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -233,6 +234,7 @@ int main(int argc, char** argv) {
                   100.0 * static_cast<double>(ours.bytesRead) / static_cast<double>(size), ours.found, ours.peakKb,
                   grep.peakKb);
     }
+    std::filesystem::remove(path + ".count");
     if (!keep) std::filesystem::remove(path);
   }
   std::printf("ratio: our throughput over grep's on the same file; read: share of the list read.\n");
