@@ -14,6 +14,19 @@ void installListHooks(Door& door, ListState& state) {
   h.listFinish = [&state](Door& d) { finishListStartup(d, state); };
   h.listArchiveFound = [&state](Door&) { return !state.downloads.listArchive.missing; };
   h.pressEnter = [](Door& d) { pressEnter(d); };
+  // Back at the menu: no display is paging or running non-stop, and the
+  // result header is gone.
+  h.clearSearchState = [&state](Door& d) {
+    CallerSession& s = d.session;
+    s.pagingOn = false;
+    s.nonStop = false;
+    s.displayAborted = false;
+    s.pageContinued = false;
+    s.moreHelpShown = false;
+    s.resultHeaderOn = false;
+    s.progressLineOn = false;
+    state.dotsActive = false;
+  };
 
   // Menu commands 1 to 7 are A, S, T, N, M, B and F. A command handed over
   // at start-up runs once.

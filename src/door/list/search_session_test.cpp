@@ -152,6 +152,28 @@ TEST_F(SearchSession, NAtMoreStopsTheSearchWithoutItsMessage) {
   EXPECT_EQ(countOf(sent(), kAreaQuestion), 2);
 }
 
+TEST_F(SearchSession, NonStopLastsForOneDisplayOnly) {
+  // Non-stop reading lasts through the command's next question, whose
+  // printed line swallows a key typed before it: the caller answers once
+  // the input field is drawn.
+  t.graphics = true;
+  useList(testing::listOf(30, "212", "NY"));
+  caller()
+      .when("Command? ", "A\r")
+      .when(kAreaQuestion, "212\r")
+      .when(kMore, "ns\r")
+      .when(kAreaQuestion, "")
+      .when("(   )\x1b[4D", "\r")
+      .when("Command? ", "A;212\r")
+      .when(kMore, "n\r")
+      .when(kAreaQuestion, "\r")
+      .when("Command? ", "Q\r");
+  EXPECT_EQ(t.run(), 0);
+  EXPECT_EQ(countOf(sent(), "(30 listings found in 212)"), 1);
+  EXPECT_EQ(countOf(sent(), kMore), 2);
+  EXPECT_FALSE(t.f.door->session.nonStop);
+}
+
 TEST_F(SearchSession, SeparatorsOfTypeThreeGiveTenListingsAPage) {
   t.config.separatorType = 3;
   useList(testing::listOf(25, "212", "NY"));
