@@ -136,7 +136,7 @@ void showAnsiFile(Door& door) {
   for (int chained = 0;; ++chained) {
     s.textPath = screenFilePath(door, s.textPath);
     platform::File file;
-    if (int e = file.open(s.textPath, platform::File::Mode::Read); e != platform::fileerr::kOk) {
+    if (int e = openScreenFile(file, s.textPath); e != platform::fileerr::kOk) {
       reportFileError(door, s.textPath, e);
       break;
     }

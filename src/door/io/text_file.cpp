@@ -242,6 +242,11 @@ std::string screenFilePath(const Door& door, std::string_view name) {
   return door.programDirectory + std::string(name);
 }
 
+int openScreenFile(platform::File& file, const std::string& path) {
+  if (!platform::fileExists(path)) return platform::fileerr::kNotFound;
+  return file.open(path, platform::File::Mode::Read);
+}
+
 std::string chainedName(std::string_view line) {
   const std::size_t first = line.find_first_not_of(' ');
   if (first == std::string_view::npos) return std::string();
@@ -276,7 +281,7 @@ void showTextFile(Door& door) {
   for (int chained = 0;; ++chained) {
     s.textPath = screenFilePath(door, s.textPath);
     platform::File file;
-    if (int e = file.open(s.textPath, platform::File::Mode::Read); e != platform::fileerr::kOk) {
+    if (int e = openScreenFile(file, s.textPath); e != platform::fileerr::kOk) {
       reportFileError(door, s.textPath, e);
       break;
     }

@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+class File;
+}
+
 namespace door {
 
 struct Door;
@@ -23,6 +27,10 @@ void showTextFile(Door& door);
 // The file a screen or chaining line names: a name with a drive or a
 // directory separator as it stands, any other name in the program directory.
 std::string screenFilePath(const Door& door, std::string_view name);
+
+// Opens a screen file for reading. Only regular files are opened, so that a
+// name that leads to a device or a pipe cannot hold the display.
+int openScreenFile(platform::File& file, const std::string& path);
 
 // The chained name of a chaining line ("%HELP2" gives "HELP2"): the rest of
 // the line trimmed of blanks and upper-cased.

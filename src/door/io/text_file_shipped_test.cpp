@@ -151,7 +151,7 @@ TEST(ShippedScreens, BrandAndModemLettersFollowTheListKey) {
 
 TEST(ShippedScreens, InstalledBesideThePrograms) {
   const char* bin = std::getenv("NOVRA_BIN_DIR");
-  ASSERT_NE(bin, nullptr);
+  if (bin == nullptr) GTEST_SKIP() << "NOVRA_BIN_DIR is set when run by ctest";
   for (const char* name : kScreens) EXPECT_EQ(sourceFile("shipped/" + std::string(name)), [&] {
     std::string bytes;
     platform::readWholeFile(std::string(bin) + "/" + name, bytes);

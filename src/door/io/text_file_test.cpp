@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <random>
 
 #include "door/io/text_file_screens.h"
@@ -159,11 +161,19 @@ TEST(ShowTextFile, ChainsThatLoopEnd) {
   EXPECT_EQ(showFile(r, "A", "%B\r\n"), "");
 }
 
-TEST(ShowTextFile, MissingChainedFileIsReported) {
+TEST(ShowTextFile, ChainedNamesThatAreNoFilesAreReported) {
+  // A missing file, a directory and a pipe (which would wait for a writer).
   TextRig r(false);
-  const std::string sent = showFile(r, "A", "a\r\n%NOSUCH\r\n");
-  EXPECT_NE(sent.find("Error: " + r.d().programDirectory + "NOSUCH"), std::string::npos);
-  EXPECT_FALSE(r.s().eraseOnEnter);
+  r.file("SUB/x", "");
+  ASSERT_EQ(::mkfifo((r.dir.path() + "/PIPE").c_str(), 0600), 0);
+  r.file("B", "b\r\n%pipe\r\n");
+  r.file("C", "c\r\n%SUB\r\n");
+  for (const char* first : {"a\r\n%NOSUCH\r\n", "a\r\n%B\r\n", "a\r\n%C\r\n"}) {
+    r.caller.clearSent();
+    const std::string sent = showFile(r, "A", first);
+    EXPECT_NE(sent.find("Error: " + r.d().programDirectory), std::string::npos) << first;
+    EXPECT_FALSE(r.s().eraseOnEnter);
+  }
 }
 
 TEST(ShowTextFile, MacrosAndClearScreenMidLine) {

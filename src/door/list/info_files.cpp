@@ -188,6 +188,12 @@ void installInfoHooks(Door& door, ListState& state) {
   h.commands[9] = [&state](Door& d) { showInfoCommand(d, state, 'E'); };
   h.commands[15] = [&state](Door& d) { showInfoCommand(d, state, 'R'); };
   h.commands[16] = [&state](Door& d) { showInfoCommand(d, state, 'W'); };
+  // The welcome screen comes between discovery and take-up, and the take-up
+  // may bring out a newer list: the names are published after each step.
+  h.listDiscovery = [&state, discover = h.listDiscovery](Door& d) {
+    if (discover) discover(d);
+    publishListMacros(d, state);
+  };
   h.listTakeUp = [&state, takeUp = h.listTakeUp](Door& d) {
     if (takeUp) takeUp(d);
     publishListMacros(d, state);
