@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "door/list/list_hooks.h"
+#include "door/session/caller_line_setup.h"
 #include "door/session/console_output.h"
 #include "door/session/door.h"
 #include "door/session/start_door.h"
@@ -48,9 +49,11 @@ bool lineIsStdio(const platform::Environment& env) {
 // The sysop's screen: the terminal the program runs on, unless the caller's
 // line is not a serial port, in which case only NOVRADEX_LOCAL names one.
 std::unique_ptr<platform::Terminal> openLocalTerminal(const platform::Environment& env) {
-  if (platform::lineForcedByEnvironment(env) && platform::lineSpecFor(env, 0).rfind("/dev/", 0) != 0) {
-    std::string local = env.getOr("NOVRADEX_LOCAL", "");
-    return local.empty() ? nullptr : platform::openTerminalDevice(local, env);
+  const door::LocalConsole console = door::localConsoleFor(env);
+  switch (console.kind) {
+    case door::LocalConsole::Kind::Headless: return nullptr;
+    case door::LocalConsole::Kind::Device: return platform::openTerminalDevice(console.device, env);
+    case door::LocalConsole::Kind::ControllingTerminal: break;
   }
   return platform::openTerminal(0, 1, env);
 }

@@ -1,5 +1,7 @@
 #include "platform/process.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +56,18 @@ void SystemProcessControl::exit(int code) {
   runRestoreHooks();
   std::fflush(nullptr);
   std::exit(code);
+}
+
+void SystemProcessControl::restart(const std::vector<std::string>& args) {
+  runRestoreHooks();
+  std::fflush(nullptr);
+  std::vector<std::string> words{"/proc/self/exe"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  ::execv("/proc/self/exe", argv.data());
+  std::exit(0);
 }
 
 }  // namespace platform

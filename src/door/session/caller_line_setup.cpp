@@ -1,22 +1,128 @@
 #include "door/session/caller_line_setup.h"
 
+#include <memory>
+
+#include "door/io/door_wait.h"
+#include "door/io/local_echo.h"
 #include "door/session/door.h"
+#include "door/session/session_end.h"
 #include "door/session/start_door.h"
+#include "door/session/text_fields.h"
+#include "platform/environment.h"
 #include "platform/line_choice.h"
+#include "platform/line_spec.h"
+#include "platform/signals.h"
 
 namespace door {
 
+namespace {
+
+constexpr int kFossilErrorTicks = 90;  // about 5 seconds
+
+// The opened line, seen through the run's termination request: a SIGTERM
+// counts as the caller gone, which every output and input already watch.
+class WatchedLine final : public platform::CallerLine {
+ public:
+  explicit WatchedLine(std::unique_ptr<platform::CallerLine> l) : l_(std::move(l)) {}
+  bool carrierLost() override { return platform::terminateRequested() || l_->carrierLost(); }
+  bool bytesWaiting() override { return l_->bytesWaiting(); }
+  int readByte() override { return l_->readByte(); }
+  void write(std::string_view bytes) override { l_->write(bytes); }
+  void flushInput() override { l_->flushInput(); }
+  void close() override { l_->close(); }
+  int pollFd() const override { return l_->pollFd(); }
+  int connectionFd() const override { return l_->connectionFd(); }
+
+ private:
+  std::unique_ptr<platform::CallerLine> l_;
+};
+
+bool isExtraPort(int comPort) { return comPort >= 3 && comPort <= 8; }
+
+bool namesDevice(const std::string& spec) {
+  return platform::parseLineSpec(spec).kind == platform::LineSpec::Kind::kDevice;
+}
+
+[[noreturn]] void fossilFailed(Door& door, int answer, platform::LineOpenResult& r) {
+  platform::TextScreen& screen = *door.sys.screen;
+  screen.clear(1, 1, kWindowBottom, screen.cols(), 7);
+  screen.setCursor(1, 1);
+  if (door.writeStdout) door.writeStdout(fossilErrorText(answer));
+  waitTicks(door, kFossilErrorTicks);
+  if (r.line) r.line->close();
+  door.line.reset();
+  exitDoor(door);
+}
+
+}  // namespace
+
+PortTexts portTextsFor(const DoorConfig& config, int comPort) {
+  PortTexts t;
+  t.portNumber = static_cast<std::int16_t>(comPort > 0 ? comPort : 0);
+  if (comPort == 1) {
+    t.baseText = "03F8";
+    t.irqText = "4";
+  } else if (comPort == 2) {
+    t.baseText = "02F8";
+    t.irqText = "3";
+  } else if (isExtraPort(comPort)) {
+    const auto i = static_cast<std::size_t>(comPort - 3);
+    t.baseText = config.comBase[i];
+    t.irqText = std::to_string(config.comIrq[i]);
+  }
+  return t;
+}
+
+bool portOpensNothing(const DoorConfig& config, int comPort) {
+  if (config.useFossil != 0 || !isExtraPort(comPort)) return false;
+  return numericValue("&H" + config.comBase[static_cast<std::size_t>(comPort - 3)]) == 0;
+}
+
+std::string fossilErrorText(int answer) { return "Error initializing FOSSIL (" + std::to_string(answer) + ")"; }
+
 void openCallerLine(Door& door) {
-  platform::LineRequest request =
-      platform::lineRequestFor(*door.sys.env, door.session.portNumber, door.flowControlMode);
+  CallerSession& s = door.session;
+  const int comPort = s.comPort;
+  const PortTexts texts = portTextsFor(door.config, comPort);
+  s.baseText = texts.baseText;
+  s.irqText = texts.irqText;
+  s.portNumber = texts.portNumber;
+
+  door.line.reset();
+  if (portOpensNothing(door.config, comPort)) return;
+
+  const platform::LineRequest request = platform::lineRequestFor(*door.sys.env, comPort, door.flowControlMode);
   platform::LineOpenResult r = door.sys.lines->open(request);
-  if (!r.line || r.answer != platform::kLineReady) showUsage(door);
-  door.line = std::move(r.line);
+  const bool fossil = door.config.useFossil != 0;
+  if (fossil && (r.answer != platform::kLineReady || !r.line)) fossilFailed(door, r.answer, r);
+  // A line that cannot be had is a caller who is not there.
+  if (!r.line) showUsage(door);
+
+  door.line = std::make_unique<WatchedLine>(std::move(r.line));
   if (door.line->carrierLost()) {
     door.line->close();
+    door.line.reset();
     showUsage(door);
   }
   if (door.line->pollFd() >= 0) door.sys.clock->watch(door.line->pollFd());
+}
+
+LocalConsole localConsoleFor(const platform::Environment& env) {
+  bool callerOffDevice = false;
+  if (platform::lineForcedByEnvironment(env)) {
+    callerOffDevice = !namesDevice(platform::lineSpecFor(env, 0));
+  } else {
+    for (int port = 1; port <= 8 && !callerOffDevice; ++port) {
+      const std::string named = env.getOr("NOVRADEX_COM" + std::to_string(port), "");
+      if (!trimBlanks(named).empty() && !namesDevice(platform::lineSpecFor(env, port))) callerOffDevice = true;
+    }
+  }
+  LocalConsole c;
+  if (!callerOffDevice) return c;
+  const std::string local = trimBlanks(env.getOr("NOVRADEX_LOCAL", ""));
+  c.kind = local.empty() ? LocalConsole::Kind::Headless : LocalConsole::Kind::Device;
+  c.device = local;
+  return c;
 }
 
 }  // namespace door

@@ -1,13 +1,56 @@
-// Opening the caller's line for a session with a caller.
+// Taking over the caller's line for a session with a caller: the port texts
+// SEND.BAT and the status line use, the line itself (a COM port's device,
+// or the line the environment names), the FOSSIL answer and the carrier
+// check. The line's speed and framing stay as the BBS left them.
 #pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+class Environment;
+}
 
 namespace door {
 
 struct Door;
+struct DoorConfig;
 
-// Opens door.line for the drop file's port (or the line the environment
-// names) with the configured flow control. A line that cannot be opened or
-// has no carrier right after opening ends the run with the usage text.
+// What the door shows and hands on for a COM port.
+struct PortTexts {
+  std::string baseText;  // "03F8", "02F8", the configured base; empty for local
+  std::string irqText;   // "4", "3", the configured interrupt; empty for local
+  std::int16_t portNumber = 0;
+};
+PortTexts portTextsFor(const DoorConfig& config, int comPort);
+
+// COM3..COM8 without a FOSSIL and with base "0000": no port is opened; the
+// session shows its output on the local screen only and the carrier always
+// counts as present.
+bool portOpensNothing(const DoorConfig& config, int comPort);
+
+// "Error initializing FOSSIL (" + answer + ")".
+std::string fossilErrorText(int answer);
+
+// Opens door.line (step 8 of the session start). A FOSSIL that does not
+// answer ready ends the run through exitDoor after about 5 seconds; a line
+// that cannot be opened or has no carrier right after opening ends it with
+// the usage text. The line reports a termination request (SIGTERM) as a
+// lost carrier, so every wait and every output ends the run through the
+// normal exit path.
 void openCallerLine(Door& door);
+
+// Where the sysop's screen and keyboard are for the run, decided before the
+// drop file is read: the controlling terminal when the caller's line is a
+// serial device (or there is none), else the terminal NOVRADEX_LOCAL names,
+// else none at all (headless, no key is ever read). While the drop file's
+// port is unknown, a NOVRADEX_COMn naming a non-device line counts as the
+// caller's line: the door's own terminal may be the caller's.
+struct LocalConsole {
+  enum class Kind { ControllingTerminal, Device, Headless };
+  Kind kind = Kind::ControllingTerminal;
+  std::string device;  // for Device
+};
+LocalConsole localConsoleFor(const platform::Environment& env);
 
 }  // namespace door

@@ -5,7 +5,6 @@
 #include "door/io/input_line.h"
 #include "door/io/output_channel.h"
 #include "door/session/door.h"
-#include "door/session/init_session.h"
 #include "platform/signals.h"
 
 namespace door {
@@ -21,6 +20,17 @@ void printColoured(Door& door, const std::string& text, int fg, LineEnd end = Ne
   printLine(door);
 }
 
+}  // namespace
+
+std::vector<std::string> maintenanceArgs(const Door& door) {
+  std::vector<std::string> args{"/L"};
+  for (const char* sw : {"NOCALLER", "NOLPT", "NOBEEP"})
+    if (door.commandTail.find(sw) != std::string::npos) args.emplace_back(sw);
+  return args;
+}
+
+namespace {
+
 // The local test mode: the sysop reads the end, presses Enter and is back
 // at the maintenance menu.
 [[noreturn]] void endTestSession(Door& door) {
@@ -32,7 +42,12 @@ void printColoured(Door& door, const std::string& text, int fg, LineEnd end = Ne
     inputLine(door);
   }
   s.expertMode = false;
-  initSession(door);
+  // The maintenance menu again, from a fresh start of the program rather
+  // than from inside this session's calls: each test session ends here,
+  // however deep in a command, and leaves nothing behind (the list file is
+  // closed with the rest).
+  door.sys.process->restart(maintenanceArgs(door));
+  std::abort();  // restart() does not come back
 }
 
 }  // namespace

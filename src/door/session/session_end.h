@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "door/session/bbs_log.h"
 #include "door/session/door_log.h"
@@ -14,7 +15,7 @@ struct Door;
 
 // The normal end: Q, a stacked command done, too many command-line errors,
 // the idle time-out. Shows the closing notice; in the local test mode it
-// waits for Enter and takes the sysop back to the maintenance menu.
+// waits for Enter and starts the program again at the maintenance menu.
 [[noreturn]] void endSession(Door& door);
 // The final exit of every end: status rows cleared, the line handed back as
 // found (the caller stays connected), the signal handlers restored, exit
@@ -28,6 +29,10 @@ struct Door;
 [[noreturn]] void timeLimitExceeded(Door& door);
 // Ends the program before a session exists (no line, no status rows).
 [[noreturn]] void endProgram(Door& door);
+
+// The command line that brings the sysop back to the maintenance menu:
+// "/L" and the switches of this run.
+std::vector<std::string> maintenanceArgs(const Door& door);
 
 // The carrier-loss event text of NOVRADEX.LOG, stamp included.
 std::string droppedCarrierText(Door& door);

@@ -1,0 +1,145 @@
+#include "door/session/caller_line_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "door/session/testing/door_fixture.h"
+#include "platform/environment.h"
+
+namespace door {
+namespace {
+
+using testing::DoorFixture;
+
+struct LineCase {
+  const char* name;
+  int comPort;
+  int useFossil;
+  std::string base;  // COM3's configured base
+  int irq;           // COM3's configured interrupt
+  std::string forcedLine;  // NOVRADEX_LINE
+  // Expected
+  std::string baseText, irqText;
+  std::optional<std::string> spec;  // the line asked for; nullopt: none
+};
+
+class OpenCallerLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(OpenCallerLine, PortTextsAndTheLineAskedFor) {
+  const LineCase& c = GetParam();
+  DoorFixture f;
+  Door& d = *f.door;
+  d.config.useFossil = c.useFossil;
+  d.config.comBase[0] = c.base;
+  d.config.comIrq[0] = c.irq;
+  d.session.comPort = static_cast<std::int16_t>(c.comPort);
+  d.flowControlMode = 0;
+  if (!c.forcedLine.empty()) f.env.vars["NOVRADEX_LINE"] = c.forcedLine;
+
+  EXPECT_EQ(f.run([&] { openCallerLine(d); }), -1);  // the session goes on
+  EXPECT_EQ(d.session.baseText, c.baseText);
+  EXPECT_EQ(d.session.irqText, c.irqText);
+  EXPECT_EQ(d.session.portNumber, c.comPort);
+  if (c.spec) {
+    ASSERT_EQ(f.lines.requests.size(), 1u);
+    EXPECT_EQ(f.lines.requests[0].spec, *c.spec);
+    EXPECT_EQ(f.lines.requests[0].flowControl, 0);
+    ASSERT_TRUE(d.line);
+    d.line->write("hi");
+    EXPECT_EQ(f.caller.sent(), "hi");
+  } else {
+    EXPECT_TRUE(f.lines.requests.empty());
+    EXPECT_FALSE(d.line);
+  }
+  EXPECT_EQ(f.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenCallerLine,
+    ::testing::Values(
+        LineCase{"Com1", 1, 0, "0000", 0, "", "03F8", "4", "/dev/ttyS0"},
+        LineCase{"Com2", 2, 0, "0000", 0, "", "02F8", "3", "/dev/ttyS1"},
+        LineCase{"Com3WithItsOwnBase", 3, 0, "03E8", 5, "", "03E8", "5", "/dev/ttyS2"},
+        LineCase{"Com3FossilShowsBaseOnly", 3, 1, "03E8", 5, "", "03E8", "5", "/dev/ttyS2"},
+        LineCase{"Com3BaseZeroOpensNothing", 3, 0, "0000", 7, "", "0000", "7", std::nullopt},
+        LineCase{"Com3BaseZeroWithFossilOpens", 3, 1, "0000", 0, "", "0000", "0", "/dev/ttyS2"},
+        LineCase{"ForcedLineTakesThePlaceOfTheDevice", 2, 0, "0000", 0, "stdio", "02F8", "3", "stdio"},
+        LineCase{"ForcedLineForALocalDropFile", 0, 0, "0000", 0, "tcp:2323", "", "", "tcp:2323"},
+        LineCase{"ForcedLineKeepsTheNoPortRule", 3, 0, "0000", 0, "stdio", "0000", "0", std::nullopt}),
+    [](const ::testing::TestParamInfo<LineCase>& p) { return std::string(p.param.name); });
+
+TEST(OpenCallerLine, FossilThatDoesNotAnswerEndsTheRun) {
+  DoorFixture f;
+  platform::FakeLineOpener silent(&f.caller, 0x1234);
+  f.sys.lines = &silent;
+  Door& d = *f.door;
+  d.config.useFossil = 1;
+  d.session.comPort = 1;
+  f.screen.write(5, 1, "old text", 7);
+  const std::int64_t before = f.clock.elapsedMillis();
+  EXPECT_EQ(f.run([&] { openCallerLine(d); }), 0);
+  EXPECT_EQ(f.out, "Error initializing FOSSIL (" + std::to_string(0x1234) + ")");
+  EXPECT_EQ(f.screen.rowTrimmed(5), "");
+  EXPECT_GE(f.clock.elapsedMillis() - before, 4900);  // about five seconds to read it
+}
+
+TEST(OpenCallerLine, NoCarrierRightAfterOpeningShowsTheUsage) {
+  DoorFixture f;
+  f.caller.dropCarrier();
+  Door& d = *f.door;
+  d.session.comPort = 1;
+  EXPECT_EQ(f.run([&] { openCallerLine(d); }), 0);
+  EXPECT_NE(f.out.find("Usage:    NOVRADEX CONFIG_FILE SYSTEM_DIR"), std::string::npos);
+  EXPECT_EQ(f.caller.closeCount(), 1);
+}
+
+TEST(OpenCallerLine, LineThatCannotBeOpenedWithoutFossilShowsTheUsage) {
+  DoorFixture f;
+  platform::FakeLineOpener failing(nullptr, 2);
+  f.sys.lines = &failing;
+  f.door->session.comPort = 2;
+  EXPECT_EQ(f.run([&] { openCallerLine(*f.door); }), 0);
+  EXPECT_NE(f.out.find("Usage:"), std::string::npos);
+  EXPECT_EQ(f.out.find("FOSSIL"), std::string::npos);
+}
+
+struct ConsoleCase {
+  const char* name;
+  std::map<std::string, std::string> env;
+  LocalConsole::Kind kind;
+  std::string device;
+};
+
+class LocalConsoleChoice : public ::testing::TestWithParam<ConsoleCase> {};
+
+TEST_P(LocalConsoleChoice, FollowsTheCallersLine) {
+  platform::FakeEnvironment env;
+  env.vars = GetParam().env;
+  const LocalConsole c = localConsoleFor(env);
+  EXPECT_EQ(c.kind, GetParam().kind);
+  EXPECT_EQ(c.device, GetParam().device);
+}
+
+using K = LocalConsole::Kind;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LocalConsoleChoice,
+    ::testing::Values(
+        ConsoleCase{"NothingSet", {}, K::ControllingTerminal, ""},
+        ConsoleCase{"SerialDevice", {{"NOVRADEX_LINE", "/dev/ttyUSB0"}}, K::ControllingTerminal, ""},
+        ConsoleCase{"StdioIsHeadless", {{"NOVRADEX_LINE", "stdio"}}, K::Headless, ""},
+        ConsoleCase{"SocketIsHeadless", {{"NOVRADEX_LINE", "tcp:2323"}}, K::Headless, ""},
+        ConsoleCase{"InheritedWithLocal",
+                    {{"NOVRADEX_LINE", "fd:3"}, {"NOVRADEX_LOCAL", "/dev/pts/7"}},
+                    K::Device,
+                    "/dev/pts/7"},
+        ConsoleCase{"LocalIgnoredForADevice",
+                    {{"NOVRADEX_LINE", "/dev/ttyS0"}, {"NOVRADEX_LOCAL", "/dev/pts/7"}},
+                    K::ControllingTerminal,
+                    ""},
+        ConsoleCase{"ComPortNamingStdio", {{"NOVRADEX_COM2", "stdio"}}, K::Headless, ""},
+        ConsoleCase{"ComPortNamingADevice", {{"NOVRADEX_COM1", "/dev/ttyACM0"}}, K::ControllingTerminal, ""}),
+    [](const ::testing::TestParamInfo<ConsoleCase>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace door
