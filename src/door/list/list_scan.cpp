@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "common/listing_rules.h"
@@ -49,18 +48,15 @@ class FoldedFinder {
   std::array<std::size_t, 256> skip_{};
 };
 
-// An exact needle (area and state keys are compared as they stand).
+// An exact needle (area and state keys are compared as they stand). The
+// keys are two or three characters: a memchr-driven find beats a skip table.
 class ExactFinder {
  public:
-  explicit ExactFinder(std::string_view needle) : needle_(needle), searcher_(needle_.begin(), needle_.end()) {}
-  bool in(std::string_view hay) const {
-    if (needle_.empty()) return true;
-    return std::search(hay.begin(), hay.end(), searcher_) != hay.end();
-  }
+  explicit ExactFinder(std::string_view needle) : needle_(needle) {}
+  bool in(std::string_view hay) const { return hay.find(needle_) != std::string_view::npos; }
 
  private:
   std::string needle_;
-  std::boyer_moore_horspool_searcher<std::string::const_iterator> searcher_;
 };
 
 constexpr int kAreaStopLines = 6;
