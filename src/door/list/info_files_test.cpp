@@ -5,6 +5,7 @@
 #include "common/date_text.h"
 #include "door/list/list_fixture.h"
 #include "door/list/list_session_fixture.h"
+#include "door/io/text_file_screens.h"
 #include "door/io/text_file_test_rig.h"
 #include "listgen/list_generator.h"
 #include "platform/files.h"
@@ -214,6 +215,31 @@ TEST(InfoCommands, LocalCallsPageTheNewsAt22Lines) {
   EXPECT_EQ(r.screen.rowTrimmed(23).find("news"), std::string::npos);
   EXPECT_TRUE(r.s().displayCancelled);
   EXPECT_EQ(r.s().pageLength, 23);
+}
+
+TEST(InfoCommands, ShippedScreensInASession) {
+  ListSession t;
+  installInfoHooks(*t.f.door, t.state);
+  installTextScreenHooks(t.f.door->hooks);
+  t.config.downloadDirectory = "NONE";
+  t.writeList("NOVRA123.LST", shortList());
+  for (const char* name : {"MENU", "HELLO", "HELP", "HELP2", "HELP3"}) {
+    std::string bytes;
+    platform::readWholeFile(std::string(NOVRA_SHIPPED_DIR) + "/" + name, bytes);
+    t.f.writeDoorFile(name, bytes);
+  }
+  t.f.caller.when("Press (Enter) to continue", "\r")
+      .when("Command? ", "H\r")
+      .when("(H)elp, More? ", "\r")
+      .when("(H)elp, More? ", "\r")
+      .when("Press (Enter) to continue", "\r")
+      .when("Command? ", "Q\r");
+  EXPECT_EQ(t.run(), 0);
+  const std::string& sent = t.sent();
+  EXPECT_NE(sent.find("The list on this system is NOVRA123.LST, dated 11-05-2026."), std::string::npos);
+  EXPECT_NE(sent.find("Search the NOVRA National BBS List"), std::string::npos);
+  EXPECT_NE(sent.find("page 3 of 3"), std::string::npos);
+  EXPECT_TRUE(t.f.caller.scriptDone());
 }
 
 }  // namespace
