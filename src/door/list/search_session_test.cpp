@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "door/io/text_file_screens.h"
 #include "door/list/list_fixture.h"
 #include "door/list/list_session_fixture.h"
 #include "testing/vt_screen.h"
@@ -79,6 +80,25 @@ TEST_F(SearchSession, AreaQuestionRefusesBadCodesAndTakesHelp) {
   EXPECT_TRUE(said("Error: " + t.f.door->programDirectory + "AREA"));
   EXPECT_TRUE(said("Searching for boards in 800"));
   EXPECT_TRUE(said(std::string(26, ' ') + "(No listings found in 800)"));
+}
+
+TEST_F(SearchSession, HelpShowsTheCodeFilesBeforeAskingAgain) {
+  installTextScreenHooks(t.f.door->hooks);
+  t.f.writeDoorFile("AREA", "Area codes: 212 is New York City\r\n");
+  t.f.writeDoorFile("BRAND.HLP", "Brands: R is RBBS\r\n");
+  t.f.writeDoorFile("MENU", "The menu\r\n");
+  useList(fixture::smallList());
+  caller()
+      .when("Command? ", "A\r")
+      .when(kAreaQuestion, "H\r")
+      .when(kAreaQuestion, "\r")
+      .when("Command? ", "B\r")
+      .when("Brand of BBS Software to search for, (Enter)=none? ", "\r")
+      .when("Command? ", "Q\r");
+  EXPECT_EQ(t.run(), 0);
+  EXPECT_LT(sent().find("Area codes: 212 is New York City"), sent().rfind(kAreaQuestion));
+  EXPECT_LT(sent().find("Brands: R is RBBS"), sent().find("Brand of BBS Software"));
+  EXPECT_FALSE(said("Error: "));
 }
 
 TEST_F(SearchSession, TypedAheadArgumentsAnswerTheFirstQuestion) {
