@@ -79,6 +79,9 @@ void closeList(ListState& state) { state.list.file.close(); }
 
 void discoverList(Door& door, ListState& st) {
   const DoorConfig& c = door.config;
+  // A local test session starts the door again in the same run.
+  st.list = CurrentList{};
+  st.downloads = DownloadCandidates{};
   st.separator = separatorLine(c.separatorType);
   st.downloads.searcher = lookUpSearcherArchive(c.downloadDirectory);
 
