@@ -5,6 +5,8 @@
 #include <regex>
 #include <set>
 
+#include "converter/macro_conversion.h"
+#include "door/io/ansi_file.h"
 #include "door/io/text_file.h"
 #include "door/io/text_file_test_rig.h"
 #include "platform/files.h"
@@ -147,6 +149,30 @@ TEST(ShippedScreens, BrandAndModemLettersFollowTheListKey) {
   EXPECT_EQ(modems.size(), 10u);
   EXPECT_EQ(lettersShown(screen("BRAND")), brands);
   EXPECT_EQ(lettersShown(screen("MODEM")), modems);
+}
+
+// The converter's ANSI pass sets only some colour halves; the screens must
+// still read well after it, on the sysop's screen as on the caller's.
+TEST(ShippedScreens, ReadableAfterTheAnsiConversion) {
+  for (const char* name : kScreens) {
+    SCOPED_TRACE(name);
+    TextRig r(true);
+    r.file(std::string(name) + "G", converter::convertScreen(screen(name), converter::MacroKind::Ansi, name));
+    r.s().textPath = std::string(name) + "G";
+    for (int i = 0; i < 3; ++i) r.caller.when("(H)elp, More? ", "\r");
+    ASSERT_EQ(r.run([&] { showAnsiFile(r.d()); }), -1);
+    int letters = 0;
+    for (int row = 1; row <= 23; ++row) {
+      EXPECT_EQ(r.screen.rowText(row).find("@X"), std::string::npos) << row;
+      for (int col = 1; col <= 80; ++col) {
+        const platform::Cell c = r.screen.cell(row, col);
+        if (c.ch == ' ') continue;
+        ++letters;
+        EXPECT_NE(c.attr & 7, (c.attr >> 4) & 7) << "row " << row << " col " << col;
+      }
+    }
+    EXPECT_GT(letters, 100);
+  }
 }
 
 TEST(ShippedScreens, InstalledBesideThePrograms) {
