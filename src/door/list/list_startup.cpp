@@ -77,6 +77,10 @@ std::string companionName(const std::string& listName, const char* extension) {
 
 void closeList(ListState& state) { state.list.file.close(); }
 
+int reopenList(const std::string& listDirectory, ListState& state) {
+  return state.list.file.open(listDirectory + state.list.name, platform::File::Mode::Read);
+}
+
 void discoverList(Door& door, ListState& st) {
   const DoorConfig& c = door.config;
   // A local test session starts the door again in the same run.

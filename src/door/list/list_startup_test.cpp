@@ -36,6 +36,18 @@ TEST_F(ListStartup, ListOnDiskWithoutArchiveIsTakenUp) {
   EXPECT_TRUE(said("Command? "));
 }
 
+TEST_F(ListStartup, TheListClosesAndOpensAgainAroundATransfer) {
+  t.config.downloadDirectory = "NONE";
+  t.writeList("NOVRA123.LST", kGoodList);
+  t.f.caller.when("Command? ", "Q\r");
+  EXPECT_EQ(t.run(), 0);
+  ASSERT_TRUE(t.state.list.file.isOpen());
+  closeList(t.state);
+  EXPECT_FALSE(t.state.list.file.isOpen());
+  EXPECT_EQ(reopenList(t.listDir(), t.state), 0);
+  EXPECT_TRUE(t.state.list.file.isOpen());
+}
+
 TEST_F(ListStartup, NoListAndNoDownloadDirectory) {
   t.config.downloadDirectory = "NONE";
   EXPECT_EQ(t.run(), 0);

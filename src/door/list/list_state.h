@@ -39,5 +39,7 @@ std::string companionName(const std::string& listName, const char* extension);
 
 // Closes the list file (the end of the door; around a transfer).
 void closeList(ListState& state);
+// Opens the current list again after a transfer; a file error number.
+int reopenList(const std::string& listDirectory, ListState& state);
 
 }  // namespace door
