@@ -1,0 +1,341 @@
+// The real novradex program with a caller on a real line: a pty whose slave
+// is the caller's device (NOVRADEX_LINE), or the door's own stdio. Each run
+// is limited to 20 seconds so that a broken program cannot hang the suite.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "door/session/config_file.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+std::string binDir() {
+  const char* dir = std::getenv("NOVRA_BIN_DIR");
+  return dir ? dir : ".";
+}
+
+// A door directory of its own: the program and its shipped screens copied
+// in (NOVRADEX.LOG is written beside the program), a configuration, a list
+// and a DOOR.SYS for JOHN SMITH on COM1 with 30 minutes.
+struct DoorDir {
+  novra_testing::TempDir dir;
+  explicit DoorDir(int flowControl = 2) {
+    for (const auto& e : fs::directory_iterator(binDir()))
+      if (e.is_regular_file()) fs::copy_file(e.path(), dir.file(e.path().filename().string()));
+    door::DoorConfig c;
+    c.bbsType = 3;
+    c.flowControl = flowControl;
+    c.listDirectory = dir.path() + "/";
+    c.downloadDirectory = "NONE";
+    dir.write("NOVRADEX.CNF", door::formatConfig(c));
+    dir.write("NOVRA123.LST", "The NOVRA list\r\n");
+    dir.write("pcb/DOOR.SYS",
+              "COM1:\r\n2400\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n10\r\n\r\n\r\n\r\n30\r\n");
+  }
+  std::vector<std::string> args() const { return {dir.file("novradex"), dir.file("NOVRADEX.CNF"), dir.path() + "/pcb"}; }
+  std::string log() const { return dir.read("NOVRADEX.LOG"); }
+};
+
+std::vector<char*> argvOf(std::vector<std::string>& words) {
+  std::vector<char*> v;
+  for (auto& w : words) v.push_back(w.data());
+  v.push_back(nullptr);
+  return v;
+}
+
+// The caller's side of the line: reads what the door sends, answers the
+// ANSI probe and the Enter pauses on its way to the menu prompt.
+struct CallerSide {
+  int fd = -1;
+  std::string seen;
+  std::size_t handled = 0;
+
+  void send(const std::string& bytes) const { ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+
+  // Reads until `text` appears after `from`; false when the line closed or
+  // 20 seconds passed.
+  bool waitFor(const std::string& text, std::size_t from = 0) {
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline) {
+      answerPrompts();
+      if (seen.find(text, from) != std::string::npos) return true;
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 100) > 0) {
+        char buf[4096];
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) return false;
+        seen.append(buf, static_cast<std::size_t>(n));
+      }
+    }
+    return false;
+  }
+
+  void answerPrompts() {
+    for (;;) {
+      const std::size_t probe = seen.find("\x1b[6n", handled);
+      const std::size_t pause = seen.find("Press (Enter) to continue", handled);
+      const std::size_t next = std::min(probe, pause);
+      if (next == std::string::npos) return;
+      send(next == probe ? "\x1b[1;1R" : "\r");
+      handled = next + 4;
+    }
+  }
+};
+
+struct DoorRun {
+  pid_t pid = -1;
+  int errFd = -1;  // the door's standard error
+  int status = -1;
+  double exitSeconds = -1;  // from `since` to the exit
+
+  // Waits for the exit (20 seconds at most, then kills it).
+  void finish(Clock::time_point since) {
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    for (;;) {
+      int st = 0;
+      pid_t r = ::waitpid(pid, &st, WNOHANG);
+      if (r == pid) {
+        status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        break;
+      }
+      if (Clock::now() > deadline) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &st, 0);
+        break;
+      }
+      ::poll(nullptr, 0, 5);
+    }
+    exitSeconds = std::chrono::duration<double>(Clock::now() - since).count();
+  }
+  std::string stderrText() const {
+    std::string s;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(errFd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<std::size_t>(n));
+    return s;
+  }
+};
+
+// The door with the pty's slave as its caller's device; no terminal of its
+// own (no controlling terminal, stdin /dev/null), so it runs headless.
+struct DeviceCall {
+  DoorDir door;
+  CallerSide caller;
+  DoorRun run;
+  int slave = -1;
+
+  explicit DeviceCall(int flowControl = 2) : door(flowControl) {
+    int master = -1;
+    EXPECT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+    caller.fd = master;
+    const std::string device = ::ttyname(slave);
+    int err[2];
+    EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
+    std::vector<std::string> words = door.args();
+    run.pid = ::fork();
+    if (run.pid == 0) {
+      ::setsid();
+      int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+      ::dup2(err[1], 2);
+      ::setenv("NOVRADEX_LINE", device.c_str(), 1);
+      ::unsetenv("NOVRADEX_LOCAL");
+      ::unsetenv("PCBDOOR");
+      ::execv(words[0].c_str(), argvOf(words).data());
+      _exit(127);
+    }
+    ::close(err[1]);
+    run.errFd = err[0];
+    ::fcntl(run.errFd, F_SETFL, O_NONBLOCK);
+  }
+  ~DeviceCall() {
+    if (caller.fd >= 0) ::close(caller.fd);
+    ::close(slave);
+    ::close(run.errFd);
+  }
+  // The caller hangs up: the pty's master side goes away.
+  Clock::time_point hangUp() {
+    ::close(caller.fd);
+    caller.fd = -1;
+    return Clock::now();
+  }
+};
+
+int countOf(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+const std::string kDropped = "JOHN SMITH" + std::string(22, ' ') + " Dropped Carrier " + std::string(7, ' ') + " (";
+
+TEST(CallerLineProgram, RemoteCallerQuitsWithQ) {
+  DeviceCall call;
+  ASSERT_TRUE(call.caller.waitFor("Command? ")) << call.caller.seen;
+  const std::size_t at = call.caller.seen.size();
+  call.caller.send("Q\r");
+  EXPECT_TRUE(call.caller.waitFor("\r\n", at));
+  call.run.finish(Clock::now());
+  EXPECT_EQ(call.run.status, 0);
+  EXPECT_EQ(call.run.stderrText(), "");
+  EXPECT_EQ(call.door.log().find("Dropped Carrier"), std::string::npos) << call.door.log();
+}
+
+TEST(CallerLineProgram, CallerHangsUpAtThePrompt) {
+  DeviceCall call;
+  ASSERT_TRUE(call.caller.waitFor("Command? ")) << call.caller.seen;
+  const auto since = call.hangUp();
+  call.run.finish(since);
+  EXPECT_EQ(call.run.status, 0);
+  EXPECT_LT(call.run.exitSeconds, 10.0);  // generous; the door itself takes well under a second
+  RecordProperty("exit_seconds", std::to_string(call.run.exitSeconds));
+  EXPECT_EQ(countOf(call.door.log(), kDropped), 1) << call.door.log();
+  EXPECT_EQ(call.run.stderrText(), "");
+}
+
+// With XON/XOFF the caller holds the door's output back (Ctrl-S) and hangs
+// up while the door waits to send.
+TEST(CallerLineProgram, CallerHangsUpWhileOutputIsHeldBack) {
+  DeviceCall call(1);
+  ASSERT_TRUE(call.caller.waitFor("Command? ")) << call.caller.seen;
+  call.caller.send("\x13");
+  call.caller.send("H\r");  // the echo and the help screen wait behind the XOFF
+  ::poll(nullptr, 0, 300);
+  const auto since = call.hangUp();
+  call.run.finish(since);
+  EXPECT_EQ(call.run.status, 0);
+  EXPECT_LT(call.run.exitSeconds, 10.0);
+  EXPECT_EQ(countOf(call.door.log(), kDropped), 1) << call.door.log();
+}
+
+TEST(CallerLineProgram, TerminationRequestEndsThroughTheNormalExit) {
+  DeviceCall call;
+  ASSERT_TRUE(call.caller.waitFor("Command? ")) << call.caller.seen;
+  ::kill(call.run.pid, SIGTERM);
+  call.run.finish(Clock::now());
+  EXPECT_EQ(call.run.status, 0);
+  EXPECT_EQ(call.door.log().find("Dropped Carrier"), std::string::npos);
+}
+
+// The door on its own stdio (a pty, as a BBS with a telnet front end runs
+// it); the BBS's SIGHUP means the caller is gone.
+TEST(CallerLineProgram, HangUpSignalOnAStdioLine) {
+  DoorDir door;
+  std::vector<std::string> words = door.args();
+  int master = -1;
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
+  if (pid == 0) {
+    ::setenv("NOVRADEX_LINE", "stdio", 1);
+    ::setenv("TERM", "xterm", 1);
+    ::unsetenv("NOVRADEX_LOCAL");
+    ::unsetenv("PCBDOOR");
+    ::execv(words[0].c_str(), argvOf(words).data());
+    _exit(127);
+  }
+  CallerSide caller;
+  caller.fd = master;
+  ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen;
+  // Headless: the door's terminal is the caller's, so no local screen is drawn on it.
+  EXPECT_EQ(caller.seen.find("\x1b[?1049h"), std::string::npos);
+  ::kill(pid, SIGHUP);
+  DoorRun run;
+  run.pid = pid;
+  run.finish(Clock::now());
+  ::close(master);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(countOf(door.log(), kDropped), 1) << door.log();
+}
+
+// Several nodes drop their callers at the same moment: every one of them
+// gets its whole line in the shared log.
+TEST(CallerLineProgram, SeveralDoorsAppendToOneLogAtOnce) {
+  constexpr int kDoors = 8;
+  DoorDir door;
+  struct Node {
+    pid_t pid;
+    int toDoor, fromDoor;
+  };
+  std::vector<Node> nodes;
+  for (int i = 0; i < kDoors; ++i) {
+    int in[2], out[2];
+    ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    std::vector<std::string> words = door.args();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::setsid();
+      ::dup2(in[0], 0);
+      ::dup2(out[1], 1);
+      int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 2);
+      ::setenv("NOVRADEX_LINE", "stdio", 1);
+      ::unsetenv("PCBDOOR");
+      ::execv(words[0].c_str(), argvOf(words).data());
+      _exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    nodes.push_back({pid, in[1], out[0]});
+  }
+  for (Node& n : nodes) {
+    std::string seen;
+    std::size_t handled = 0;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (seen.find("Command? ") == std::string::npos && Clock::now() < deadline) {
+      pollfd p{n.fromDoor, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char buf[4096];
+      ssize_t r = ::read(n.fromDoor, buf, sizeof buf);
+      if (r <= 0) break;
+      seen.append(buf, static_cast<std::size_t>(r));
+      // The answers go in through the door's standard input.
+      for (std::size_t at; (at = std::min(seen.find("\x1b[6n", handled), seen.find("Press (Enter)", handled))) !=
+                           std::string::npos;
+           handled = at + 4) {
+        const std::string reply = seen.compare(at, 4, "\x1b[6n") == 0 ? "\x1b[1;1R" : "\r";
+        ASSERT_EQ(::write(n.toDoor, reply.data(), reply.size()), ssize_t(reply.size()));
+      }
+    }
+    ASSERT_NE(seen.find("Command? "), std::string::npos) << seen;
+  }
+  for (Node& n : nodes) ::close(n.toDoor);  // every caller gone at once
+  for (Node& n : nodes) {
+    DoorRun run;
+    run.pid = n.pid;
+    run.finish(Clock::now());
+    EXPECT_EQ(run.status, 0);
+    ::close(n.fromDoor);
+  }
+  const std::string log = door.log();
+  EXPECT_EQ(countOf(log, kDropped), kDoors) << log;
+  std::istringstream lines(log);
+  int count = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++count;
+    EXPECT_TRUE(line.rfind(kDropped, 0) == 0 && line.back() == '\r') << line;
+  }
+  EXPECT_EQ(count, kDoors);
+}
+
+}  // namespace
