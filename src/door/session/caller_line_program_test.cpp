@@ -139,7 +139,20 @@ struct DeviceCall {
   DoorRun run;
   int slave = -1;
 
-  explicit DeviceCall(int flowControl = 2) : door(flowControl) {
+  CallerSide sysop;  // NOVRADEX_LOCAL's pty, when asked for
+  int sysopSlave = -1;
+
+  explicit DeviceCall(int flowControl = 2, bool sysopTerminal = false) : door(flowControl) {
+    std::string local;
+    if (sysopTerminal) {
+      winsize ws{};
+      ws.ws_row = 25;
+      ws.ws_col = 80;
+      EXPECT_EQ(::openpty(&sysop.fd, &sysopSlave, nullptr, nullptr, &ws), 0);
+      ::fcntl(sysop.fd, F_SETFD, FD_CLOEXEC);
+      ::fcntl(sysopSlave, F_SETFD, FD_CLOEXEC);
+      local = ::ttyname(sysopSlave);
+    }
     int master = -1;
     EXPECT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
     ::fcntl(master, F_SETFD, FD_CLOEXEC);
@@ -156,8 +169,19 @@ struct DeviceCall {
       ::dup2(null, 0);
       ::dup2(null, 1);
       ::dup2(err[1], 2);
-      ::setenv("NOVRADEX_LINE", device.c_str(), 1);
-      ::unsetenv("NOVRADEX_LOCAL");
+      if (local.empty()) {
+        ::setenv("NOVRADEX_LINE", device.c_str(), 1);
+      } else {
+        ::dup2(slave, 3);  // dup2 leaves close-on-exec off
+        ::setenv("NOVRADEX_LINE", "fd:3", 1);
+      }
+      if (local.empty()) {
+        ::unsetenv("NOVRADEX_LOCAL");
+      } else {
+        // An inherited line, so that the sysop's screen comes from NOVRADEX_LOCAL.
+        ::setenv("NOVRADEX_LOCAL", local.c_str(), 1);
+        ::setenv("TERM", "xterm", 1);
+      }
       ::unsetenv("PCBDOOR");
       ::execv(words[0].c_str(), argvOf(words).data());
       _exit(127);
@@ -170,6 +194,8 @@ struct DeviceCall {
     if (caller.fd >= 0) ::close(caller.fd);
     ::close(slave);
     ::close(run.errFd);
+    if (sysop.fd >= 0) ::close(sysop.fd);
+    if (sysopSlave >= 0) ::close(sysopSlave);
   }
   // The caller hangs up: the pty's master side goes away.
   Clock::time_point hangUp() {
@@ -192,11 +218,26 @@ TEST(CallerLineProgram, RemoteCallerQuitsWithQ) {
   ASSERT_TRUE(call.caller.waitFor("Command? ")) << call.caller.seen;
   const std::size_t at = call.caller.seen.size();
   call.caller.send("Q\r");
-  EXPECT_TRUE(call.caller.waitFor("\r\n", at));
+  EXPECT_TRUE(call.caller.waitFor("NOVRADEX", at));  // the closing notice
   call.run.finish(Clock::now());
   EXPECT_EQ(call.run.status, 0);
   EXPECT_EQ(call.run.stderrText(), "");
   EXPECT_EQ(call.door.log().find("Dropped Carrier"), std::string::npos) << call.door.log();
+}
+
+TEST(CallerLineProgram, SysopWatchesOnTheTerminalNamedByNovradexLocal) {
+  DeviceCall call(2, true);
+  ASSERT_TRUE(call.caller.waitFor("Command? ")) << call.caller.seen;
+  ASSERT_TRUE(call.sysop.waitFor("ALT-H=Help")) << call.sysop.seen;
+  EXPECT_TRUE(call.sysop.waitFor("JOHN SMITH"));
+  // The sysop types on the caller's behalf.
+  const std::size_t at = call.caller.seen.size();
+  call.sysop.send("q\r");
+  EXPECT_TRUE(call.caller.waitFor("q", at));
+  call.run.finish(Clock::now());
+  EXPECT_EQ(call.run.status, 0);
+  EXPECT_TRUE(call.sysop.waitFor("\x1b[?1049l"));  // the sysop's terminal is given back
+  EXPECT_EQ(call.run.stderrText(), "");
 }
 
 TEST(CallerLineProgram, CallerHangsUpAtThePrompt) {
