@@ -20,7 +20,7 @@ demo: build
 sanitize: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNOVRA_SANITIZE=ON >/dev/null
 	cmake --build build-asan -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan -j $(JOBS) --output-on-failure
+	ctest --test-dir build-asan -j $(JOBS) --output-on-failure
 
 # The search benchmark (not part of `make test`): BENCH_SIZES=1M,100M,1G by default.
 BENCH_SIZES ?= 1M,100M,1G
