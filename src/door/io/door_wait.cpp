@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "door/io/session_calls.h"
 #include "door/session/door.h"
+#include "platform/signals.h"
 
 namespace door {
 
@@ -26,6 +28,9 @@ void doorSleep(Door& door, std::chrono::milliseconds upTo) {
 void doorPoll(Door& door, std::chrono::milliseconds upTo) {
   door.sys.screen->flush();
   door.sys.clock->idle(upTo);
+  // A termination request ends every wait the way a lost caller does, also
+  // in a local session, which has no line to report it.
+  if (platform::terminateRequested()) carrierLost(door);
 }
 
 void waitTicks(Door& door, int ticks) {

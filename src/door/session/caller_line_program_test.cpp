@@ -276,6 +276,38 @@ TEST(CallerLineProgram, TerminationRequestEndsThroughTheNormalExit) {
   EXPECT_EQ(call.door.log().find("Dropped Carrier"), std::string::npos);
 }
 
+// A local session: the sysop's terminal is the door's own, and a
+// termination request still ends the run through the normal exit.
+TEST(CallerLineProgram, TerminationRequestInALocalSession) {
+  DoorDir door;
+  door.dir.write("pcb/DOOR.SYS",
+                 "COM0:\r\n2400\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n10\r\n\r\n\r\n\r\n30\r\n");
+  std::vector<std::string> words = door.args();
+  int master = -1;
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
+  if (pid == 0) {
+    ::unsetenv("NOVRADEX_LINE");
+    ::setenv("TERM", "xterm", 1);
+    ::unsetenv("PCBDOOR");
+    ::execv(words[0].c_str(), argvOf(words).data());
+    _exit(127);
+  }
+  CallerSide sysop;
+  sysop.fd = master;
+  ASSERT_TRUE(sysop.waitFor("Command? ")) << sysop.seen;
+  ::kill(pid, SIGTERM);
+  DoorRun run;
+  run.pid = pid;
+  run.finish(Clock::now());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(sysop.waitFor("\x1b[?1049l"));  // the terminal is given back
+  ::close(master);
+  EXPECT_EQ(door.log().find("Dropped Carrier"), std::string::npos);
+}
+
 // The door on its own stdio (a pty, as a BBS with a telnet front end runs
 // it); the BBS's SIGHUP means the caller is gone.
 TEST(CallerLineProgram, HangUpSignalOnAStdioLine) {
