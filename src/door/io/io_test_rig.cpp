@@ -51,6 +51,7 @@ IoRig::IoRig(bool local) : door(sys), s(door.session) {
   door.config.bbsType = 3;
   door.texts.closingNotice = kClosingNotice;
   s.bbsLogPath = dir.file("CALLER.LOG");
+  door.programDirectory = dir.path() + "/";  // NOVRADEX.LOG stays in the rig's directory
 }
 
 TimedLine& IoRig::useTimedLine() {

@@ -20,6 +20,8 @@ DoorFixture::DoorFixture(std::int32_t timeOfDay, platform::CalendarDate date)
   sys.process = &process;
   sys.programPath = dir.path() + "/novradex";
   door = std::make_unique<Door>(sys);
+  // As startDoor sets it; tests that skip startDoor keep NOVRADEX.LOG here too.
+  door->programDirectory = dir.path() + "/";
   door->writeStdout = [this](std::string_view t) { out += t; };
 }
 
