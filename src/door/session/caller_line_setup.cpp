@@ -107,6 +107,28 @@ void openCallerLine(Door& door) {
   if (door.line->pollFd() >= 0) door.sys.clock->watch(door.line->pollFd());
 }
 
+void closeCallerLine(Door& door) {
+  if (!door.line) return;
+  if (door.line->pollFd() >= 0) door.sys.clock->unwatch(door.line->pollFd());
+  door.line->close();
+}
+
+void reopenCallerLine(Door& door) {
+  if (!door.line || door.session.local) return;
+  closeCallerLine(door);  // safe when the transfer already closed it
+  door.line.reset();
+  const platform::LineRequest request =
+      platform::lineRequestFor(*door.sys.env, door.session.comPort, door.flowControlMode);
+  platform::LineOpenResult r = door.sys.lines->open(request);
+  if (!r.line || r.answer != platform::kLineReady) {
+    if (r.line) r.line->close();
+    carrierLost(door);
+  }
+  door.line = std::make_unique<WatchedLine>(std::move(r.line));
+  if (door.line->pollFd() >= 0) door.sys.clock->watch(door.line->pollFd());
+  if (door.line->carrierLost()) carrierLost(door);
+}
+
 LocalConsole localConsoleFor(const platform::Environment& env) {
   bool callerOffDevice = false;
   if (platform::lineForcedByEnvironment(env)) {

@@ -40,6 +40,14 @@ std::string fossilErrorText(int answer);
 // normal exit path.
 void openCallerLine(Door& door);
 
+// Around an external transfer: the line is handed back as found (the caller
+// stays connected, the program gets the port), then taken again with the
+// same request. A line that cannot be taken again, or has lost its carrier,
+// ends the session as a lost carrier. Both do nothing in a session without
+// a port.
+void closeCallerLine(Door& door);
+void reopenCallerLine(Door& door);
+
 // Where the sysop's screen and keyboard are for the run, decided before the
 // drop file is read: the controlling terminal when the caller's line is a
 // serial device (or there is none), else the terminal NOVRADEX_LOCAL names,

@@ -104,6 +104,34 @@ TEST(OpenCallerLine, LineThatCannotBeOpenedWithoutFossilShowsTheUsage) {
   EXPECT_EQ(f.out.find("FOSSIL"), std::string::npos);
 }
 
+TEST(ReopenCallerLine, SameRequestAfterATransfer) {
+  DoorFixture f;
+  Door& d = *f.door;
+  d.session.comPort = 2;
+  d.flowControlMode = 3;
+  f.run([&] { openCallerLine(d); });
+  closeCallerLine(d);
+  EXPECT_EQ(f.caller.closeCount(), 1);
+  EXPECT_EQ(f.run([&] { reopenCallerLine(d); }), -1);
+  ASSERT_EQ(f.lines.requests.size(), 2u);
+  EXPECT_EQ(f.lines.requests[1].spec, f.lines.requests[0].spec);
+  EXPECT_EQ(f.lines.requests[1].flowControl, 3);
+  d.line->write("back");
+  EXPECT_EQ(f.caller.sent(), "back");
+}
+
+TEST(ReopenCallerLine, CallerGoneDuringTheTransferIsALostCarrier) {
+  DoorFixture f;
+  Door& d = *f.door;
+  d.session.comPort = 1;
+  d.session.fullName = "JOHN SMITH";
+  f.run([&] { openCallerLine(d); });
+  closeCallerLine(d);
+  f.caller.dropCarrier();
+  EXPECT_EQ(f.run([&] { reopenCallerLine(d); }), 0);
+  EXPECT_NE(f.dir.read("NOVRADEX.LOG").find("Dropped Carrier"), std::string::npos);
+}
+
 struct ConsoleCase {
   const char* name;
   std::map<std::string, std::string> env;
