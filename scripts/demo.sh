@@ -9,7 +9,7 @@ case "$BUILD" in
   /*) ;;
   *) BUILD="$ROOT/$BUILD" ;;
 esac
-RUN="$ROOT/demo-run"
+RUN=${DEMO_RUN:-"$ROOT/demo-run"}
 rm -rf "$RUN"
 mkdir -p "$RUN/door" "$RUN/bbs" "$RUN/list" "$RUN/download"
 if [ -d "$BUILD/bin" ]; then

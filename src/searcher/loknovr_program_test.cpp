@@ -10,7 +10,7 @@
 #include "common/personal_block.h"
 #include "platform/files.h"
 #include "searcher/fixed_texts.h"
-#include "searcher/tmux_pane.h"
+#include "testing/tmux_pane.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -38,7 +38,7 @@ class LoknovrProgram : public ::testing::Test {
   void SetUp() override {
     program = builtProgram();
     if (program.empty() || !platform::fileExists(program)) GTEST_SKIP() << "NOVRA_BIN_DIR/loknovr not built";
-    if (!searcher_testing::TmuxPane::available()) GTEST_SKIP() << "tmux not installed";
+    if (!novra_testing::TmuxPane::available()) GTEST_SKIP() << "tmux not installed";
     dir.write("NOVRA1.LST", smallList(25));
   }
   std::string program;
@@ -58,7 +58,7 @@ TEST(LoknovrProgramFile, HoldsOneBlockAndNoPlainFixedTexts) {
 }
 
 TEST_F(LoknovrProgram, SearchesPageByPageOnTwentyFiveRows) {
-  searcher_testing::TmuxPane pane(80, 25, {program, "novra1.lst"}, dir.path());
+  novra_testing::TmuxPane pane(80, 25, {program, "novra1.lst"}, dir.path());
   ASSERT_TRUE(pane.started());
   ASSERT_TRUE(pane.waitFor("compliments of:"));
   const auto texts = searcher::storedTexts();
@@ -78,7 +78,7 @@ TEST_F(LoknovrProgram, SearchesPageByPageOnTwentyFiveRows) {
 }
 
 TEST_F(LoknovrProgram, NineteenListingsAPageOnATallTerminalAndCtrlCEnds) {
-  searcher_testing::TmuxPane pane(80, 50, {program, "novra1.lst"}, dir.path());
+  novra_testing::TmuxPane pane(80, 50, {program, "novra1.lst"}, dir.path());
   ASSERT_TRUE(pane.started());
   ASSERT_TRUE(pane.waitFor("compliments of:"));
   EXPECT_EQ(pane.row(43).substr(0, 20), searcher::storedTexts().title.substr(0, 20));
@@ -93,7 +93,7 @@ TEST_F(LoknovrProgram, NineteenListingsAPageOnATallTerminalAndCtrlCEnds) {
 
 TEST_F(LoknovrProgram, UsageAndAnAlteredTitleEndOnTheirMessages) {
   {
-    searcher_testing::TmuxPane pane(80, 25, {program}, dir.path());
+    novra_testing::TmuxPane pane(80, 25, {program}, dir.path());
     EXPECT_TRUE(pane.waitFor("Usage: LOKNOVR FILENAME.EXT [/NO43]"));
   }
   std::string bytes;
@@ -103,7 +103,7 @@ TEST_F(LoknovrProgram, UsageAndAnAlteredTitleEndOnTheirMessages) {
   bytes[at + 3] = static_cast<char>(bytes[at + 3] ^ 0x01);
   const std::string altered = dir.write("loknovr", bytes);
   ASSERT_EQ(::chmod(altered.c_str(), 0755), 0);
-  searcher_testing::TmuxPane pane(80, 25, {altered, "novra1.lst"}, dir.path());
+  novra_testing::TmuxPane pane(80, 25, {altered, "novra1.lst"}, dir.path());
   EXPECT_TRUE(pane.waitFor("LOKNOVR has been altered"));
 }
 

@@ -12,7 +12,7 @@
 #include "platform/commands.h"
 #include "platform/files.h"
 
-namespace searcher_testing {
+namespace novra_testing {
 
 class TmuxPane {
  public:
@@ -81,6 +81,17 @@ class TmuxPane {
     return false;
   }
 
+  // Waits (a few seconds at most) until no row holds the text.
+  bool waitUntilGone(const std::string& text) {
+    for (int i = 0; i < 200; ++i) {
+      bool seen = false;
+      for (const auto& r : rows()) seen = seen || r.find(text) != std::string::npos;
+      if (!seen) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+  }
+
  private:
   static int& counter() {
     static int n = 0;
@@ -97,4 +108,4 @@ class TmuxPane {
   bool started_ = false;
 };
 
-}  // namespace searcher_testing
+}  // namespace novra_testing

@@ -9,7 +9,7 @@
 
 #include "door/maintenance/personalise.h"
 #include "platform/files.h"
-#include "searcher/tmux_pane.h"
+#include "testing/tmux_pane.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -67,9 +67,9 @@ TEST_F(PersonaliseProgram, PackedSearcherShowsTheBoardAndASecondRunChangesNothin
   EXPECT_EQ(doorDir.read("loknovr"), program);
   EXPECT_EQ(downloadDir.read("LOKNOVR.ZIP"), archive);
 
-  if (!searcher_testing::TmuxPane::available()) GTEST_SKIP() << "tmux not installed";
+  if (!novra_testing::TmuxPane::available()) GTEST_SKIP() << "tmux not installed";
   unpacked.write("NOVRA1.LST", "PHONE\r\n");
-  searcher_testing::TmuxPane pane(80, 25, {unpacked.file("loknovr"), "novra1.lst"}, unpacked.path());
+  novra_testing::TmuxPane pane(80, 25, {unpacked.file("loknovr"), "novra1.lst"}, unpacked.path());
   ASSERT_TRUE(pane.waitFor("compliments of:"));
   EXPECT_EQ(pane.row(4), std::string(39 - 17, ' ') + "Twenty Chars BBS Inc  212-555-1212");
 }

@@ -1,0 +1,48 @@
+// `make demo`'s session, as a sysop sees it: the demo script on a real
+// terminal, a search, Q, and the terminal given back as it was.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "testing/temp_dir.h"
+#include "testing/tmux_pane.h"
+
+namespace {
+
+std::string fromEnv(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+TEST(Demo, RunsALocalSessionAndEndsCleanly) {
+  if (!novra_testing::TmuxPane::available()) GTEST_SKIP() << "tmux not installed";
+  const std::string source = NOVRA_TEST_SOURCE_DIR;
+  const std::string bin = fromEnv("NOVRA_BIN_DIR");
+  ASSERT_FALSE(source.empty());
+  ASSERT_FALSE(bin.empty());
+  novra_testing::TempDir dir;
+  const std::string build = bin.substr(0, bin.rfind('/'));
+  // The script is run as `make demo` runs it, with its run directory here.
+  novra_testing::TmuxPane pane(
+      80, 25, {"env", "DEMO_RUN=" + dir.path() + "/run", "sh", source + "/scripts/demo.sh", build}, dir.path());
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.waitFor("Command?")) << pane.row(1);
+  pane.type("A 212");
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor("212-")) << pane.row(1);
+  // Leave the page and the question, then quit.
+  for (int i = 0; i < 10 && !pane.waitFor("Command?"); ++i) {
+    pane.type("N");
+    pane.press("Enter");
+    pane.press("Enter");
+  }
+  pane.type("Q");
+  pane.press("Enter");
+  // Back on the shell's screen: the door's alternate screen, with its
+  // prompt and status line, is gone.
+  EXPECT_TRUE(pane.waitUntilGone("Command?"));
+  for (const std::string& row : pane.rows()) EXPECT_EQ(row.find("ALT-H=Help"), std::string::npos) << row;
+}
+
+}  // namespace
