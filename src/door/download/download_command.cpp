@@ -1,0 +1,177 @@
+#include "door/download/download_command.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "door/download/protocol_menu.h"
+#include "door/download/transfer_estimate.h"
+#include "door/io/input_line.h"
+#include "door/io/output_channel.h"
+#include "door/io/paging.h"
+#include "door/list/list_output.h"
+#include "door/list/list_state.h"
+#include "door/session/door.h"
+#include "door/session/file_error.h"
+#include "door/session/minutes_left.h"
+#include "platform/files.h"
+
+namespace door {
+
+namespace {
+
+constexpr char kBar = '\xC4';  // CP437 horizontal line
+
+std::string padded(std::string text, std::size_t width) {
+  if (text.size() < width) text.resize(width, ' ');
+  return text;
+}
+
+std::string rightAligned(const std::string& text, std::size_t width) {
+  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+std::string bars(std::size_t n) { return std::string(n, kBar); }
+
+std::int32_t size32(std::int64_t size) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(size, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+std::string fileMenuLine(int number, const std::string& name, std::int64_t size, const std::string& date,
+                         const char* what) {
+  return "(" + std::to_string(number) + ") " + padded(name, 14) + rightAligned(std::to_string(size), 6) + "   " +
+         date + "   " + what;
+}
+
+// The file menu when both archives are there: 1 or 2, or 0 for none.
+int chooseFile(Door& door, const ListState& list) {
+  CallerSession& s = door.session;
+  const DownloadCandidates& d = list.downloads;
+  for (;;) {
+    printBlankLine(door);
+    printColoured(door,
+                  fileMenuLine(1, d.listArchive.name, d.listArchive.size, d.listArchive.dateText,
+                               "The Halvik National NOVRA Listings"),
+                  colour::Cyan, true);
+    printBlankLine(door);
+    printColoured(door,
+                  fileMenuLine(2, d.searcher.name, d.searcher.size, d.searcher.dateText,
+                               "Offline NOVRA List Searcher & Viewer"),
+                  colour::Cyan, true);
+    printBlankLine(door);
+    printColoured(door, "Select the file NUMBER to download (Enter)=none? ", colour::Brown, true, NoNewline);
+    s.hotKeys = "12";
+    inputLine(door);
+    s.hotKeys.clear();
+    if (s.inputText.empty()) return 0;
+    if (s.inputText == "1") return 1;
+    if (s.inputText == "2") return 2;
+  }
+}
+
+void closingStep(Door& door) {
+  CallerSession& s = door.session;
+  if (s.expertMode || s.displayCancelled) return;
+  printBlankLine(door);
+  pressEnter(door);
+}
+
+}  // namespace
+
+void downloadCommand(Door& door, DownloadState& state, ListState& list) {
+  CallerSession& s = door.session;
+  const DownloadCandidates& d = list.downloads;
+
+  const std::int64_t memory = state.freeMemory ? state.freeMemory() : std::numeric_limits<std::int64_t>::max();
+  if (memory < DownloadState::kMemoryNeeded) {
+    printError(door, "Not enough memory to download", true);
+    closingStep(door);
+    return;
+  }
+
+  const std::string sendBat = door.programDirectory + "SEND.BAT";
+  if (!platform::fileExists(sendBat)) {
+    reportFileError(door, sendBat, platform::fileerr::kNotFound);
+    s.displayCancelled = true;
+    s.menuShown = true;
+    return;
+  }
+
+  ChosenDownload chosen;
+  chosen.which = d.searcher.present ? chooseFile(door, list) : 1;
+  if (chosen.which == 0) {
+    s.displayCancelled = true;
+    closingStep(door);
+    return;
+  }
+  chosen.name = chosen.which == 1 ? d.listArchive.name : d.searcher.name;
+  chosen.size = size32(chosen.which == 1 ? d.listArchive.size : d.searcher.size);
+
+  chosen.estimate = estimateTransfer(chosen.size, s.cpsEstimate);
+  updateMinutesLeft(door);
+  if (!transferFitsTime(chosen.estimate.seconds, door.sys.clock->timeOfDay(), s.endTime)) {
+    printError(door, "Insufficient time remaining to download (" + chosen.name + ")", false);
+    closingStep(door);
+    return;
+  }
+
+  protocolMenu(door, state, list, chosen);
+  closingStep(door);
+}
+
+void showFileInformation(Door& door, const ListState& list, const ChosenDownload& chosen) {
+  printBlankLine(door);
+  printColoured(door,
+                "(File: " + chosen.name + ") " + " (Size: " + std::to_string(chosen.size) + " Bytes) " +
+                    " (Date: " + list.downloads.listArchive.dateText + ")",
+                colour::Brown, true);
+}
+
+bool showArchiveDirectory(Door& door, const ListState& list) {
+  CallerSession& s = door.session;
+  const ArchiveDirectory& dir = list.downloads.directory;
+  const std::string& name = list.downloads.listArchive.name;
+
+  printBlankLine(door);
+  s.eraseOnEnter = true;
+  s.pagingOn = true;
+  s.lineCount = 0;
+  if (dir.unreadable) {
+    printColoured(door, "Error reading " + name, colour::Grey, false);
+  } else {
+    printColoured(door, " Length   Method    Size     Date    Time    File Name", colour::Brown, true);
+    printColoured(door,
+                  " " + bars(6) + "  " + bars(8) + "  " + bars(6) + "  " + bars(8) + "  " + bars(5) + "  " + bars(12),
+                  colour::Cyan, true);
+    bool stopped = false;
+    for (const std::string& line : dir.lines) {
+      printColoured(door, line, colour::Brown, true);
+      if (s.displayAborted) {
+        s.eraseOnEnter = false;
+        s.displayAborted = false;
+        stopped = true;
+        break;
+      }
+    }
+    if (!stopped) {
+      printColoured(door, " " + bars(6) + std::string(12, ' ') + bars(6) + std::string(19, ' ') + bars(12),
+                    colour::Cyan, true);
+      printColoured(door,
+                    rightAligned(std::to_string(dir.totalLength), 7) + std::string(11, ' ') +
+                        rightAligned(std::to_string(dir.totalSize), 7) + std::string(19, ' ') +
+                        std::to_string(dir.filesCounted),
+                    colour::Brown, true);
+    }
+  }
+  s.eraseOnEnter = false;
+  printBlankLine(door);
+  s.pagingOn = false;
+  printColoured(door, "Do you want to download " + name + " (Enter)=Yes? ", colour::Cyan, true, NoNewlineReset);
+  s.hotKeys.clear();
+  inputLine(door);
+  if (s.inputText.empty() || s.inputText == "Y") return true;
+  s.displayCancelled = true;
+  return false;
+}
+
+}  // namespace door

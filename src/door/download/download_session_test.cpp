@@ -1,0 +1,241 @@
+// The D command over whole door sessions: the file menu, the protocol
+// menu, the archive view and a transfer whose script is a stand-in.
+#include <gtest/gtest.h>
+
+#include "door/download/archive_lookup.h"
+#include "door/download/archive_testkit.h"
+#include "door/download/download_hooks.h"
+#include "door/list/list_fixture.h"
+#include "door/list/list_session_fixture.h"
+#include "platform/files.h"
+
+namespace door {
+namespace {
+
+using testing::countOf;
+using testing::ListSession;
+
+const std::string kProtocolPrompt = "Select protocol, (V)erify, (Enter)=(N)? ";
+const std::string kPause = "Press (Enter) to continue";
+
+void put16(std::string& b, unsigned v) {
+  b += static_cast<char>(v & 0xFF);
+  b += static_cast<char>((v >> 8) & 0xFF);
+}
+void put32(std::string& b, std::uint32_t v) {
+  put16(b, v & 0xFFFF);
+  put16(b, v >> 16);
+}
+
+// A ZIP local header with its stored data (the scan reads nothing else).
+std::string zipMember(const std::string& name, const std::string& data, unsigned method = 0) {
+  std::string b = "PK\x03\x04";
+  put16(b, 10);
+  put16(b, 0);
+  put16(b, method);
+  put16(b, (13u << 11) | (45u << 5));                 // 13:45
+  put16(b, ((1992u - 1980u) << 9) | (12u << 5) | 20u);  // 12-20-1992
+  put32(b, 0);
+  put32(b, static_cast<std::uint32_t>(data.size()));
+  put32(b, static_cast<std::uint32_t>(data.size() * 3));
+  put16(b, static_cast<unsigned>(name.size()));
+  put16(b, 0);
+  return b + name + data;
+}
+
+// A session with a list, a list archive in the download directory, the
+// protocol table, a stand-in SEND.BAT and DSZLOG set.
+struct Rig {
+  Rig() {
+    t.writeList("NOVRA123.LST", fixture::smallList());
+    writeArchive("NOVRA124.ZIP", zipMember("README.TXT", std::string(100, 'r')) +
+                                     zipMember("A.TXT", std::string(20, 'a'), 8) + "PK\x01\x02");
+    t.f.writeDoorFile("PROTOCOL.DAT", "X,N,Xmodem,T\r\nZ,N,Zmodem,B\r\nH,Y,HS/Link,T\r\n");
+    t.f.writeDoorFile("SEND.BAT", "# stand-in\n");
+    t.f.env.vars["DSZLOG"] = t.f.dir.path() + "/dsz.log";
+    state = installDownloadHooks(*t.f.door, t.state);
+  }
+  void writeArchive(const std::string& name, const std::string& bytes, const std::string& stamp = "2026-12-01 09:00") {
+    testkit::writeFile(t.downloadDir(), name, bytes, stamp);
+  }
+  // The transfer program's result line, written when the script runs.
+  void transferResult(const std::string& line) {
+    t.f.commands.action = [this, line](const platform::FakeCommandRunner::Call&) {
+      platform::writeWholeFile(t.f.env.vars["DSZLOG"], line);
+    };
+  }
+  bool said(const std::string& text) const { return t.sent().find(text) != std::string::npos; }
+  std::string doorLog() { return testkit::readFile(t.f.dir.path() + "/NOVRADEX.LOG"); }
+
+  ListSession t;
+  std::shared_ptr<DownloadState> state;
+};
+
+class DownloadSession : public ::testing::Test, public Rig {};
+
+TEST_F(DownloadSession, ListArchiveAloneGoesStraightToTheProtocolsAndATransferIsLogged) {
+  transferResult("Z  46532  2400 bps  229 cps   0 errors     0 1024 NOVRA124.ZIP\r\n");
+  t.f.caller.when("Command? ", "D\r").when(kProtocolPrompt, "Z\r").when(kPause, "\r").when("Command? ", "Q\r");
+  EXPECT_EQ(t.run(), 0);
+  EXPECT_FALSE(said("Select the file NUMBER"));
+  const std::string size = std::to_string(platform::fileSize(t.downloadDir() + "NOVRA124.ZIP"));
+  EXPECT_TRUE(said("(File: NOVRA124.ZIP)  (Size: " + size + " Bytes)  (Date: 12-01-2026)\r\n"));
+  EXPECT_TRUE(said("   (X) Xmodem\r\n   (Z) Zmodem\r\n=> (N) None\r\n   (V) Verify contents of NOVRA124.ZIP\r\n"));
+  EXPECT_FALSE(said("HS/Link"));  // needs an error-correcting connection
+  EXPECT_TRUE(said("Download Time:  0.1 Minutes (approximate)\r\nDownload Size:  " + size +
+                   " bytes\r\nProtocol Type:  Zmodem\r\nFile Selected:  NOVRA124.ZIP\r\n"
+                   "Begin transfer now (CTRL X (Several times) to abort)\r\n"));
+  EXPECT_TRUE(said("Transfer Successful, Jane. (Avg cps: 229)"));
+  EXPECT_EQ(countOf(t.sent(), kPause), 1);
+
+  ASSERT_EQ(t.f.commands.calls.size(), 1u);
+  const auto& call = t.f.commands.calls[0];
+  EXPECT_FALSE(call.shell);
+  const std::vector<std::string> expected{"/bin/sh",
+                                          t.f.dir.path() + "/SEND.BAT",
+                                          "2400",
+                                          "1",
+                                          t.downloadDir() + "NOVRA124.ZIP",
+                                          "Z",
+                                          "03F8",
+                                          "4",
+                                          t.f.door->session.dteSpeed,
+                                          "/dev/ttyS0"};
+  EXPECT_EQ(call.argv, expected);
+  // The line was let go for the transfer and opened again with the request of the start.
+  EXPECT_GE(t.f.caller.closeCount(), 1);
+  EXPECT_EQ(t.f.lines.requests.size(), 1u);
+  EXPECT_TRUE(t.state.list.file.isOpen());
+
+  const std::string log = doorLog();
+  EXPECT_NE(log.find(std::string("JANE DOE") + std::string(24, ' ') + " Downloaded NOVRA124.ZIP (12-20-2026 "),
+            std::string::npos)
+      << log;
+}
+
+TEST_F(DownloadSession, AnErrorResultIsAnAbortAndACarrierLossEndsTheCall) {
+  transferResult("E  46532  2400 bps  229 cps   3 errors\r\n");
+  t.f.caller.when("Command? ", "D\r").when(kProtocolPrompt, "X\r").when(kPause, "\r").when("Command? ", "Q\r");
+  EXPECT_EQ(t.run(), 0);
+  EXPECT_TRUE(said("Transfer Aborted..."));
+  EXPECT_NE(doorLog().find(" Aborted -- NOVRA124.ZIP (12-20-2026"), std::string::npos);
+
+  Rig again;
+  again.transferResult("L  46532  2400 bps  229 cps   0 errors\r\n");
+  again.t.f.caller.when("Command? ", "D\r").when(kProtocolPrompt, "Z\r");
+  EXPECT_EQ(again.t.run(), 0);
+  EXPECT_FALSE(again.said("Transfer Aborted..."));
+  const std::string log = again.doorLog();
+  EXPECT_NE(log.find(" Aborted -- NOVRA124.ZIP"), std::string::npos);
+  EXPECT_NE(log.find(" Dropped Carrier "), std::string::npos);
+}
+
+TEST_F(DownloadSession, NoResultFileCountsAsAbortedAndWithoutDszlogNothingIsSaidOrLogged) {
+  t.f.caller.when("Command? ", "D\r").when(kProtocolPrompt, "Z\r").when(kPause, "\r").when("Command? ", "Q\r");
+  EXPECT_EQ(t.run(), 0);
+  EXPECT_TRUE(said("Transfer Aborted..."));
+
+  Rig quiet;
+  quiet.t.f.env.vars.erase("DSZLOG");
+  quiet.t.f.caller.when("Command? ", "D\r").when(kProtocolPrompt, "Z\r").when(kPause, "\r").when("Command? ", "Q\r");
+  EXPECT_EQ(quiet.t.run(), 0);
+  EXPECT_EQ(quiet.t.f.commands.calls.size(), 1u);
+  EXPECT_FALSE(quiet.said("Transfer "));
+  EXPECT_EQ(quiet.doorLog(), "");
+}
+
+TEST_F(DownloadSession, VerifyShowsTheMembersAndTotalsThenAsks) {
+  t.f.caller.when("Command? ", "D\r")
+      .when(kProtocolPrompt, "V\r")
+      .when(" (Enter)=Yes? ", "\r")
+      .when(kProtocolPrompt, "v\r")
+      .when(" (Enter)=Yes? ", "N\r")
+      .when("Command? ", "Q\r");
+  EXPECT_EQ(t.run(), 0);
+  const std::string bar(1, '\xC4');
+  auto bars = [&](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += bar;
+    return s;
+  };
+  EXPECT_TRUE(said(" Length   Method    Size     Date    Time    File Name\r\n"));
+  EXPECT_TRUE(said(" " + bars(6) + "  " + bars(8) + "  " + bars(6) + "  " + bars(8) + "  " + bars(5) + "  " +
+                   bars(12) + "\r\n"));
+  EXPECT_TRUE(said("    300   Stored      100  12-20-92  13:45    README.TXT\r\n"));
+  EXPECT_TRUE(said("     60  Unknown       20  12-20-92  13:45         A.TXT\r\n"));
+  EXPECT_TRUE(said(" " + bars(6) + std::string(12, ' ') + bars(6) + std::string(19, ' ') + bars(12) + "\r\n"));
+  EXPECT_TRUE(said("    360" + std::string(11, ' ') + "    120" + std::string(19, ' ') + "2\r\n"));
+  EXPECT_TRUE(said("Do you want to download NOVRA124.ZIP (Enter)=Yes? "));
+  EXPECT_EQ(countOf(t.sent(), kProtocolPrompt), 2);
+  EXPECT_EQ(countOf(t.sent(), kPause), 0);  // declined: no closing pause
+  EXPECT_TRUE(t.f.commands.calls.empty());
+}
+
+TEST_F(DownloadSession, AnUnreadableArchiveSaysSoInTheViewAndIsStillOffered) {
+  writeArchive("NOVRA124.ZIP", "not a zip at all");
+  t.f.caller.when("Command? ", "D\r")
+      .when(kProtocolPrompt, "V\r")
+      .when(" (Enter)=Yes? ", "\r")
+      .when(kProtocolPrompt, "N\r")
+      .when("Command? ", "Q\r");
+  EXPECT_EQ(t.run(), 0);
+  EXPECT_TRUE(said("Error reading NOVRA124.ZIP\r\n"));
+  EXPECT_FALSE(said(" Length   Method"));
+  EXPECT_EQ(countOf(t.sent(), kPause), 0);
+}
+
+TEST_F(DownloadSession, WithTheSearcherTheCallerChoosesAFileAndEnterLeavesWithoutAPause) {
+  writeArchive(searcherBaseName() + "ZIP", std::string(6900, 's'), "2026-11-30 08:00");
+  const std::string kChoose = "Select the file NUMBER to download (Enter)=none? ";
+  t.f.caller.when("Command? ", "D\r")
+      .when(kChoose, "13\r")
+      .when(kChoose, "2\r")
+      .when("Select protocol, (Enter)=(N)? ", "\r")
+      .when("Command? ", "D\r")
+      .when(kChoose, "\r")
+      .when("Command? ", "Q\r");
+  EXPECT_EQ(t.run(), 0);
+  const std::string size = std::to_string(platform::fileSize(t.downloadDir() + "NOVRA124.ZIP"));
+  std::string list = "(1) NOVRA124.ZIP  ";
+  list += std::string(6 - size.size(), ' ') + size + "   12-01-2026   The Halvik National NOVRA Listings\r\n";
+  EXPECT_TRUE(said(list));
+  EXPECT_TRUE(said("(2) " + searcherBaseName() + "ZIP" + "     6900   11-30-2026   Offline NOVRA List Searcher & Viewer"));
+  EXPECT_EQ(countOf(t.sent(), kChoose), 3);  // "13" shows the menu again
+  EXPECT_FALSE(said("(File: "));             // no information line with two files
+  EXPECT_FALSE(said("(V) Verify"));          // the searcher has no view
+  EXPECT_EQ(countOf(t.sent(), kPause), 0);
+  EXPECT_TRUE(t.f.commands.calls.empty());
+}
+
+TEST(DownloadRefusals, MemoryTimeScriptAndProtocolTable) {
+  // 80 minutes at 2400 bps against the 60 of the call.
+  Rig noTime;
+  noTime.writeArchive("NOVRA124.ZIP", zipMember("BIG.BIN", std::string(276000 * 4, 'b')));
+  noTime.t.f.caller.when("Command? ", "D\r").when(kPause, "\r").when("Command? ", "Q\r");
+  EXPECT_EQ(noTime.t.run(), 0);
+  EXPECT_TRUE(noTime.said("\r\nInsufficient time remaining to download (NOVRA124.ZIP)\r\n"));
+  EXPECT_FALSE(noTime.said("Select protocol"));
+
+  Rig noMemory;
+  noMemory.state->freeMemory = [] { return std::int64_t{71999}; };
+  noMemory.t.f.caller.when("Command? ", "D\r").when(kPause, "\r").when("Command? ", "Q\r");
+  EXPECT_EQ(noMemory.t.run(), 0);
+  EXPECT_TRUE(noMemory.said("Not enough memory to download\r\n"));
+  EXPECT_FALSE(noMemory.said("Select protocol"));
+
+  Rig noScript;
+  platform::deleteFile(noScript.t.f.dir.path() + "/SEND.BAT");
+  noScript.t.f.caller.when("Command? ", "D\r").when("Command? ", "Q\r");
+  EXPECT_EQ(noScript.t.run(), 0);
+  EXPECT_TRUE(noScript.said("Error: " + noScript.t.f.door->programDirectory + "SEND.BAT (File not found)"));
+  EXPECT_EQ(countOf(noScript.t.sent(), kPause), 0);
+
+  Rig noTable;
+  platform::deleteFile(noTable.t.f.dir.path() + "/PROTOCOL.DAT");
+  noTable.t.f.caller.when("Command? ", "D\r").when("Command? ", "Q\r");
+  EXPECT_EQ(noTable.t.run(), 0);
+  EXPECT_TRUE(noTable.said("The (D) command is not available"));
+}
+
+}  // namespace
+}  // namespace door

@@ -1,0 +1,48 @@
+// The download command's state for the call: the protocol table loaded at
+// start-up, the hand-over of the sysop's terminal around a transfer, and
+// the file the caller has chosen.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace door {
+
+// One line of PROTOCOL.DAT.
+struct Protocol {
+  std::string letter;       // compared exactly with the caller's (upper-case) key
+  std::string description;
+  bool bannerBottom = false;  // "B": the transfer banner on row 23
+};
+
+// The sysop's terminal goes to the transfer program while it runs (its own
+// progress display) and comes back afterwards. Unset: nothing to hand over.
+struct LocalTerminalHandover {
+  std::function<void()> release;
+  std::function<void()> retake;
+};
+
+struct TransferEstimate {
+  std::int32_t seconds = 0;
+  std::string text;  // "3.5 Minutes"
+};
+
+struct ChosenDownload {
+  int which = 1;  // 1 the list archive, 2 the searcher archive
+  std::string name;
+  std::int32_t size = 0;
+  TransferEstimate estimate;
+};
+
+struct DownloadState {
+  static constexpr std::int64_t kMemoryNeeded = 72000;
+  std::vector<Protocol> protocols;
+  LocalTerminalHandover terminal;
+  // Memory the transfer program can have, in bytes. On Linux every program
+  // gets its own address space, so by default there is always enough.
+  std::function<std::int64_t()> freeMemory;
+};
+
+}  // namespace door

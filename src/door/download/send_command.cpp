@@ -1,0 +1,57 @@
+#include "door/download/send_command.h"
+
+#include "door/session/door.h"
+#include "platform/files.h"
+#include "platform/line_spec.h"
+
+namespace door {
+
+namespace {
+
+std::string withoutLeadingBlanks(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+}  // namespace
+
+LineHandover lineHandoverFor(const platform::CallerLine* line, const platform::LineRequest& request) {
+  LineHandover h;
+  if (line == nullptr) return h;
+  const platform::LineSpec spec = platform::parseLineSpec(request.spec);
+  if (spec.kind == platform::LineSpec::Kind::kStdio) {
+    h.argument = "stdio";
+    h.stdio = true;
+  } else if (const int fd = line->connectionFd(); fd >= 0) {
+    h.argument = std::to_string(fd);
+    h.inheritFds.push_back(fd);
+  } else if (spec.kind == platform::LineSpec::Kind::kDevice) {
+    h.argument = platform::hostPath(spec.path.empty() ? request.spec : spec.path);
+  }
+  return h;
+}
+
+std::vector<std::string> sendArguments(const Door& door, const std::string& filePath, const std::string& letter,
+                                       const LineHandover& line) {
+  const CallerSession& s = door.session;
+  const bool local = s.local;
+  return {"/bin/sh",
+          platform::hostPath(door.programDirectory + "SEND.BAT"),
+          local ? std::string("9600") : withoutLeadingBlanks(s.connectSpeed),
+          local ? std::string("0") : std::to_string(s.portNumber),
+          withoutLeadingBlanks(filePath),
+          withoutLeadingBlanks(letter),
+          local ? std::string() : withoutLeadingBlanks(s.baseText),
+          local ? std::string() : withoutLeadingBlanks(s.irqText),
+          withoutLeadingBlanks(s.dteSpeed),
+          line.argument};
+}
+
+platform::RunOptions sendRunOptions(const LineHandover& line) {
+  platform::RunOptions o;
+  o.stdinFromNull = !line.stdio;
+  o.inheritFds = line.inheritFds;
+  return o;
+}
+
+}  // namespace door

@@ -1,0 +1,38 @@
+// SEND.BAT, the sysop's transfer script, and how it is started: an
+// argument vector (never a command line for a shell to read), the caller's
+// line handed over as a descriptor or a device.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/caller_line.h"
+#include "platform/commands.h"
+
+namespace door {
+
+struct Door;
+
+// How the script reaches the caller: its eighth argument, and the
+// descriptors the script must inherit.
+struct LineHandover {
+  std::string argument;  // a descriptor number, "stdio", a device path, or empty (no line)
+  std::vector<int> inheritFds;
+  bool stdio = false;  // the line is the door's own stdin/stdout
+};
+
+// What the door's line is for a transfer program: `line` the open line (or
+// null), `request` the request it was opened with.
+LineHandover lineHandoverFor(const platform::CallerLine* line, const platform::LineRequest& request);
+
+// {"/bin/sh", SEND.BAT, speed, port, file path, protocol letter, base, irq,
+// port speed, line}. A local session passes 9600 and 0 and empty base and
+// irq; arguments lose their leading blanks and are passed as they are
+// (blanks or shell characters in a file name stay inside one argument).
+std::vector<std::string> sendArguments(const Door& door, const std::string& filePath, const std::string& letter,
+                                       const LineHandover& line);
+
+// Options for running the script with that line.
+platform::RunOptions sendRunOptions(const LineHandover& line);
+
+}  // namespace door
