@@ -12,7 +12,6 @@
 #include "door/download/download_hooks.h"
 #include "door/list/list_hooks.h"
 #include "door/maintenance/maintenance_menu.h"
-#include "door/maintenance/maintenance_menu.h"
 #include "door/session/caller_line_setup.h"
 #include "door/session/console_output.h"
 #include "door/session/door.h"
@@ -119,7 +118,6 @@ int main(int argc, char** argv) {
   // The areas of the door plug in here as they are built (door.hooks).
   static door::ListState listState;
   door::installListHooks(door, listState);
-  door::maintenance::installMaintenanceHooks(door);
   door::maintenance::installMaintenanceHooks(door);
   door::installDownloadHooks(door, listState,
                              {[] { if (terminal) terminal->restore(); }, [] { if (terminal) terminal->resume(); }});
