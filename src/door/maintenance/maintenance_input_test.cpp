@@ -1,0 +1,145 @@
+// The maintenance field editor: keys in, the value, the ending key, the
+// beeps and what the screen shows.
+#include "door/maintenance/maintenance_input.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/process.h"
+
+namespace door::maintenance {
+namespace {
+
+namespace key = platform::key;
+
+struct InputRig {
+  platform::TextScreen screen{25, 80};
+  platform::ScriptedKeyboard keys;
+  platform::VirtualClock clock{{2026, 12, 20}, 13 * 3600 + 5 * 60 + 9};
+  platform::FakeProcessControl process;
+  bool quitCalled = false;
+  MaintenanceInput in{MaintenanceIo{screen, keys, clock, [this] { return keys.empty(); },
+                                    [this] {
+                                      quitCalled = true;
+                                      process.exit(0);
+                                    }}};
+};
+
+struct EditCase {
+  const char* name;
+  std::string start;
+  bool digits;
+  bool upper;
+  std::vector<int> keys;
+  std::string value;  // trimmed result
+  int endKey;
+  int bells;
+};
+
+class FieldEditing : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(FieldEditing, GivesTheValueAndTheEndingKey) {
+  const EditCase& c = GetParam();
+  InputRig rig;
+  for (int k : c.keys) rig.keys.push(k);
+  FieldSpec f;
+  f.row = 5;
+  f.col = 10;
+  f.digitsOnly = c.digits;
+  f.upperCase = c.upper;
+  f.attrEditing = 78;
+  f.attrAfter = 31;
+  f.helpAllowed = true;
+  FieldResult r = rig.in.editField(c.start, f);
+  EXPECT_EQ(r.value, c.value);
+  EXPECT_EQ(r.length, static_cast<int>(c.value.size()));
+  EXPECT_EQ(r.key, c.endKey);
+  EXPECT_EQ(rig.screen.bellCount(), c.bells);
+  // Afterwards the whole field width is written in the attribute for afterwards.
+  const std::string attrs = rig.screen.rowAttrs(5).substr(9, c.start.size());
+  EXPECT_EQ(attrs, std::string(c.start.size(), static_cast<char>(31)));
+  EXPECT_FALSE(rig.screen.cursorTall());
+}
+
+const EditCase kEditCases[] = {
+    {"LetterInDigitFieldBeeps", "3", true, false, {'x', key::Enter}, "3", key::Enter, 1},
+    {"DigitReplaces", "3", true, false, {'7', key::Enter}, "7", key::Enter, 0},
+    // In a one-character field the cursor stays put: the second key replaces the first.
+    {"OneCharacterFieldKeepsTheCursor", "Y", false, true, {'n', 'y', key::Enter}, "Y", key::Enter, 0},
+    {"UpperCased", "      ", false, true, {'a', 'b', '1', key::Enter}, "AB1", key::Enter, 0},
+    {"MixedCaseKept", "      ", false, false, {'a', 'B', key::Enter}, "aB", key::Enter, 0},
+    {"InsertModeInsertsAndCutsToWidth", "ABCD", false, true, {key::Ins, 'x', key::Enter}, "XABC", key::Enter, 0},
+    {"InsTwiceOverwritesAgain", "ABCD", false, true, {key::Ins, key::Ins, 'x', key::Enter}, "XBCD", key::Enter, 0},
+    // End on a full field sits on D: Backspace takes C; at the start it does nothing.
+    {"BackspaceDeletesBefore", "ABCD", false, false, {key::End, key::Backspace, key::Home, key::Backspace, key::Enter},
+     "ABD", key::Enter, 0},
+    {"DelPullsTheRestLeft", "ABCD", false, false, {key::Right, key::Del, key::Enter}, "ACD", key::Enter, 0},
+    {"EndGoesBehindTheLastCharacter", "AB    ", false, false, {key::End, 'C', key::Enter}, "ABC", key::Enter, 0},
+    {"EndOnAFullFieldIsTheLastPlace", "ABCD", false, false, {key::End, 'Z', key::Enter}, "ABCZ", key::Enter, 0},
+    {"RightStopsAtTheLastPlace", "AB", false, false, {key::Right, key::Right, key::Right, 'Z', key::Enter}, "AZ",
+     key::Enter, 0},
+    {"TrimmedBothEnds", "  AB  ", false, false, {key::Enter}, "AB", key::Enter, 0},
+    {"ClearedIsEmpty", "AB", false, false, {key::Del, key::Del, key::Enter}, "", key::Enter, 0},
+    {"ControlCharacterBeeps", "AB", false, false, {key::Tab, key::Enter}, "AB", key::Enter, 1},
+    {"OtherSpecialKeyBeeps", "AB", false, false, {key::F2, key::Enter}, "AB", key::Enter, 1},
+    {"TwelveCharactersFit", "            ", false, true, {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', key::Enter},
+     "ABCDEFGHIJKM", key::Enter, 0},
+    {"UpEnds", "AB", false, false, {key::Up}, "AB", key::Up, 0},
+    {"DownEnds", "AB", false, false, {key::Down}, "AB", key::Down, 0},
+    {"PageDownEnds", "AB", false, false, {key::PgDn}, "AB", key::PgDn, 0},
+    {"EscEnds", "AB", false, false, {'Z', key::Esc}, "ZB", key::Esc, 0},
+    {"F1EndsWithHelp", "AB", false, false, {key::F1}, "AB", key::F1, 0},
+    {"CharacterAbove127Allowed", "A", false, false, {0xE9, key::Enter}, "\xE9", key::Enter, 0},
+};
+INSTANTIATE_TEST_SUITE_P(Keys, FieldEditing, ::testing::ValuesIn(kEditCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(FieldEditor, F1WithoutHelpDoesNothing) {
+  InputRig rig;
+  rig.keys.push({key::F1, 'Q', key::Enter});
+  FieldSpec f;
+  FieldResult r = rig.in.editField("A", f);
+  EXPECT_EQ(r.key, key::Enter);
+  EXPECT_EQ(r.value, "Q");
+  EXPECT_EQ(rig.screen.bellCount(), 0);
+}
+
+TEST(FieldEditor, InsertModeShowsATallCursorAndTheIndicator) {
+  InputRig rig;
+  rig.keys.push(key::Ins);  // then the keys run out mid-field
+  FieldSpec f;
+  f.row = 3;
+  f.col = 7;
+  f.indicators = true;
+  EXPECT_THROW(rig.in.editField("ABC", f), platform::ExitRequested);
+  EXPECT_TRUE(rig.quitCalled);
+  EXPECT_TRUE(rig.screen.cursorTall());
+  EXPECT_TRUE(rig.screen.cursorVisible());
+  EXPECT_EQ(rig.screen.rowText(25).substr(9, 3), "ON ");
+  EXPECT_EQ(rig.screen.rowText(25).substr(20, 3), "OFF");  // Num Lock
+  EXPECT_EQ(rig.screen.rowText(25).substr(32, 3), "OFF");  // Caps Lock
+  EXPECT_EQ(rig.screen.rowText(25).substr(54, 8), "13:05:09");
+  EXPECT_EQ(rig.screen.rowText(25).substr(66, 10), "12-20-2026");
+  EXPECT_EQ(rig.screen.cursorRow(), 3);
+  EXPECT_EQ(rig.screen.cursorCol(), 7);
+}
+
+TEST(FieldEditor, IndicatorsFollowTheLockKeysAndStayOffWithoutThem) {
+  InputRig rig;
+  rig.keys.caps = true;
+  rig.keys.push(key::Enter);
+  FieldSpec f;
+  f.indicators = true;
+  rig.in.editField("A", f);
+  EXPECT_EQ(rig.screen.rowText(25).substr(32, 3), "ON ");
+  EXPECT_EQ(rig.screen.rowText(25).substr(9, 3), "OFF");  // insert off at the start of a field
+
+  InputRig plain;
+  plain.keys.push(key::Enter);
+  plain.in.editField("A", FieldSpec{});
+  EXPECT_EQ(plain.screen.rowTrimmed(25), "");
+}
+
+}  // namespace
+}  // namespace door::maintenance
