@@ -1,0 +1,49 @@
+// "novradex /L" on a real terminal: a configuration made with the editor,
+// its help page, and the way out.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "door/session/config_file.h"
+#include "platform/files.h"
+#include "testing/temp_dir.h"
+#include "testing/tmux_pane.h"
+
+namespace {
+
+TEST(MaintenanceProgram, CreatesAConfigurationWithTheEditor) {
+  const char* bin = std::getenv("NOVRA_BIN_DIR");
+  if (!bin || !platform::fileExists(std::string(bin) + "/novradex")) GTEST_SKIP() << "novradex not built";
+  if (!novra_testing::TmuxPane::available()) GTEST_SKIP() << "tmux not installed";
+  novra_testing::TempDir work;
+  ASSERT_EQ(platform::copyFile(std::string(bin) + "/NOVRAMNT.HLP", work.file("NOVRAMNT.HLP")), 0);
+
+  novra_testing::TmuxPane pane(80, 25, {std::string(bin) + "/novradex", "/L"}, work.path());
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.waitFor("(1) Create and/or modify door config. files"));
+  pane.type("1");
+  ASSERT_TRUE(pane.waitFor("Specify config file: NOVRADEX.CNF"));
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor("Configuration File Editor ]"));
+  EXPECT_EQ(pane.row(3), "\u2551 Configuration File : (NOVRADEX.CNF)" + std::string(42, ' ') + "\u2551");
+  pane.press("F1");
+  ASSERT_TRUE(pane.waitFor("BBS SOFTWARE (DOOR FILE) TYPE"));
+  pane.press("Escape");
+  ASSERT_TRUE(pane.waitFor("Name of this system"));
+  pane.press("Down");
+  pane.press("BSpace");  // nothing before the cursor
+  pane.type("Night Owl BBS");
+  pane.press("Escape");
+  ASSERT_TRUE(pane.waitFor("Save changes Y/N (ESC to continue editing) : Y"));
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor("(3) Quit - (End NOVRADEX local maintenance)"));
+  pane.type("3");
+  ASSERT_TRUE(pane.waitFor("NOVRADEX Local Maintenance Completed"));
+
+  door::DoorConfig expected;
+  expected.systemName = "Night Owl BBS";
+  EXPECT_EQ(work.read("NOVRADEX.CNF"), door::formatConfig(expected));
+}
+
+}  // namespace
