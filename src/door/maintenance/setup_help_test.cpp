@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 #include "door/maintenance/maintenance_rig.h"
 #include "testing/temp_dir.h"
@@ -147,9 +146,7 @@ std::vector<std::vector<std::string>> pagesOfSource(const std::string& text) {
 }
 
 TEST(ShippedSetupHelp, HasAPageForEveryFieldThatFitsTheWindowAndMatchesItsSource) {
-  const char* src = std::getenv("NOVRA_SOURCE_DIR");
-  if (!src) GTEST_SKIP() << "NOVRA_SOURCE_DIR not set";
-  const std::string dir = std::string(src) + "/shipped/maintenance/";
+  const std::string dir = std::string(NOVRA_TEST_SOURCE_DIR) + "/shipped/maintenance/";
   std::string text, hlp;
   ASSERT_EQ(platform::readWholeFile(dir + "NOVRAMNT.TXT", text), 0);
   ASSERT_EQ(platform::readWholeFile(dir + "NOVRAMNT.HLP", hlp), 0);
