@@ -7,6 +7,7 @@
 #include "door/download/download_hooks.h"
 #include "door/list/list_fixture.h"
 #include "door/list/list_session_fixture.h"
+#include "door/session/config_file.h"
 #include "platform/files.h"
 
 namespace door {
@@ -235,6 +236,69 @@ TEST(DownloadRefusals, MemoryTimeScriptAndProtocolTable) {
   noTable.t.f.caller.when("Command? ", "D\r").when("Command? ", "Q\r");
   EXPECT_EQ(noTable.t.run(), 0);
   EXPECT_TRUE(noTable.said("The (D) command is not available"));
+}
+
+// The sysop's screen while the script runs: the banner where PROTOCOL.DAT
+// puts it, the status rows with it; the screen as it was afterwards.
+TEST_F(DownloadSession, TheSysopsScreenDuringTheTransferAndAfter) {
+  const std::string banner = "         (NOVRADEX Shell) * Protocol Transfer - Function Keys Disabled *";
+  for (const char* letter : {"Z", "X"}) {
+    Rig r;
+    std::string before, during[4];
+    r.t.f.caller.when("Command? ", "D\r").when(kProtocolPrompt, std::string(letter) + "\r").when(kPause, "\r");
+    r.t.f.caller.when("Command? ", "Q\r");
+    r.t.f.commands.action = [&](const platform::FakeCommandRunner::Call&) {
+      platform::TextScreen& sc = r.t.f.screen;
+      during[0] = sc.rowTrimmed(1);
+      during[1] = sc.rowTrimmed(3);
+      during[2] = sc.rowTrimmed(23);
+      during[3] = sc.rowTrimmed(24);
+      EXPECT_EQ(sc.cell(letter == std::string("Z") ? 23 : 3, 10).attr, 14);
+      EXPECT_EQ(sc.cursorRow(), letter == std::string("Z") ? 1 : 4);
+    };
+    EXPECT_EQ(r.t.run(), 0);
+    const bool bottom = letter == std::string("Z");
+    EXPECT_EQ(during[bottom ? 2 : 1], banner) << letter;
+    EXPECT_EQ(during[bottom ? 1 : 2], "") << letter;
+    EXPECT_NE(during[bottom ? 3 : 0].find("JANE DOE"), std::string::npos) << letter;  // the status line
+    // Afterwards the window shows the transfer lines again.
+    EXPECT_NE(r.t.f.screenText().find("Begin transfer now (CTRL X (Several times) to abort)"), std::string::npos);
+    EXPECT_EQ(r.t.f.screenText().find(banner), std::string::npos);
+  }
+}
+
+// A protocol letter from the drop file is the default; one not in the
+// table makes None the default for the rest of the call.
+TEST(DownloadDefaults, TheCallersProtocolIsMarkedAndTakenOnEnter) {
+  for (const char* letter : {"Z", "Q"}) {
+    Rig r;
+    r.transferResult("Z  46532  2400 bps  229 cps   0 errors\r\n");
+    std::string lines[27];
+    lines[0] = "COM1:";
+    lines[1] = "2400";
+    lines[9] = "JANE DOE";
+    lines[14] = "10";
+    lines[18] = "60";
+    lines[19] = "NG";
+    lines[26] = letter;
+    std::string doorSys;
+    for (auto& l : lines) doorSys += l + "\r\n";
+    r.t.f.writeSystemFile("DOOR.SYS", doorSys);
+    r.t.f.writeDoorFile("NOVRADEX.CNF", formatConfig(r.t.config));
+    const std::string prompt = std::string("Select protocol, (V)erify, (Enter)=(") + (letter == std::string("Z") ? "Z" : "N") + ")? ";
+    r.t.f.caller.when("Command? ", "D\r").when(prompt, "\r").when("Command? ", "D\r");
+    if (letter == std::string("Z")) r.t.f.caller.when(kPause, "\r");
+    r.t.f.caller.when(kProtocolPrompt, "\r").when("Command? ", "Q\r");
+    EXPECT_EQ(r.t.f.start({"NOVRADEX.CNF", r.t.f.systemDir}), 0) << letter;
+    if (letter == std::string("Z")) {
+      EXPECT_TRUE(r.said("=> (Z) Zmodem\r\n   (N) None\r\n")) << letter;
+      EXPECT_EQ(r.t.f.commands.calls.size(), 1u);
+    } else {
+      EXPECT_TRUE(r.said("   (Z) Zmodem\r\n=> (N) None\r\n")) << letter;
+      EXPECT_TRUE(r.t.f.commands.calls.empty());
+      EXPECT_EQ(r.t.f.door->session.protocolLetter, "N");
+    }
+  }
 }
 
 }  // namespace
