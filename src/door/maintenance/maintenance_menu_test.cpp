@@ -132,6 +132,7 @@ TEST(MaintenanceMenu, ThreeOrEscEndsMaintenance) {
 }
 
 struct ArrowCase {
+  const char* name;
   std::vector<int> keys;
   int highlighted;  // 1..3
 };
@@ -146,9 +147,12 @@ TEST_P(MenuArrows, MoveTheHighlightRoundTheItems) {
     EXPECT_EQ(f.attrsAt(13 + i, 20, 45), attrRun(i == GetParam().highlighted ? 31 : 113, 45)) << "item " << i;
 }
 INSTANTIATE_TEST_SUITE_P(Keys, MenuArrows,
-                         ::testing::Values(ArrowCase{{key::Up}, 3}, ArrowCase{{key::Down}, 2},
-                                           ArrowCase{{key::Down, key::Down, key::Down}, 1},
-                                           ArrowCase{{key::Up, key::Up}, 2}, ArrowCase{{'x', key::F5}, 1}));
+                         ::testing::Values(ArrowCase{"UpFromTheFirstIsTheThird", {key::Up}, 3},
+                                           ArrowCase{"Down", {key::Down}, 2},
+                                           ArrowCase{"DownFromTheThirdIsTheFirst", {key::Down, key::Down, key::Down}, 1},
+                                           ArrowCase{"UpTwice", {key::Up, key::Up}, 2},
+                                           ArrowCase{"OtherKeysIgnored", {'x', key::F5}, 1}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST(MaintenanceMenu, EnterChoosesTheHighlightedItem) {
   MenuFixture f;
