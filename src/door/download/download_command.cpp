@@ -63,7 +63,7 @@ int chooseFile(Door& door, const ListState& list) {
     s.hotKeys = "12";
     inputLine(door);
     s.hotKeys.clear();
-    if (s.inputText.empty()) return 0;
+    if (menuRestartAsked(door) || s.inputText.empty()) return 0;
     if (s.inputText == "1") return 1;
     if (s.inputText == "2") return 2;
   }
@@ -77,6 +77,14 @@ void closingStep(Door& door) {
 }
 
 }  // namespace
+
+bool menuRestartAsked(Door& door) {
+  CallerSession& s = door.session;
+  if (!s.restartMenu) return false;
+  s.restartMenu = false;
+  s.displayCancelled = true;
+  return true;
+}
 
 void downloadCommand(Door& door, DownloadState& state, ListState& list) {
   CallerSession& s = door.session;
@@ -169,6 +177,7 @@ bool showArchiveDirectory(Door& door, const ListState& list) {
   printColoured(door, "Do you want to download " + name + " (Enter)=Yes? ", colour::Cyan, true, NoNewlineReset);
   s.hotKeys.clear();
   inputLine(door);
+  if (menuRestartAsked(door)) return false;
   if (s.inputText.empty() || s.inputText == "Y") return true;
   s.displayCancelled = true;
   return false;

@@ -22,4 +22,10 @@ void showFileInformation(Door& door, const ListState& list, const ChosenDownload
 // you want to download ...?". True when the caller wants to go on.
 bool showArchiveDirectory(Door& door, const ListState& list);
 
+// After an input: true when a sysop key asked for the main menu to start
+// over (a chat refused in a local session). The D command then ends at
+// once, without its closing pause, and the menu loop carries on from its
+// top.
+bool menuRestartAsked(Door& door);
+
 }  // namespace door

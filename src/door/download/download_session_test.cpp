@@ -9,6 +9,7 @@
 #include "door/list/list_session_fixture.h"
 #include "door/session/config_file.h"
 #include "platform/files.h"
+#include "platform/keyboard.h"
 
 namespace door {
 namespace {
@@ -299,6 +300,30 @@ TEST(DownloadDefaults, TheCallersProtocolIsMarkedAndTakenOnEnter) {
       EXPECT_EQ(r.t.f.door->session.protocolLetter, "N");
     }
   }
+}
+
+// In a local session F10 only says that chat is not available and starts
+// the menu over; the D command must not take that for Enter and transfer.
+TEST(DownloadLocal, ChatKeyAtTheProtocolPromptLeavesTheCommand) {
+  Rig r;
+  std::string lines[20];
+  lines[0] = "COM0:";
+  lines[1] = "2400";
+  lines[9] = "JANE DOE";
+  lines[14] = "10";
+  lines[18] = "60";
+  lines[19] = "NG";
+  std::string doorSys;
+  for (auto& l : lines) doorSys += l + "\r\n";
+  r.t.f.writeSystemFile("DOOR.SYS", doorSys);
+  r.t.f.writeDoorFile("NOVRADEX.CNF", formatConfig(r.t.config));
+  r.t.f.keys.type("D\r");
+  r.t.f.keys.push(platform::key::F10);
+  r.t.f.keys.type("Q\r");
+  EXPECT_EQ(r.t.f.start({"NOVRADEX.CNF", r.t.f.systemDir}), 0);
+  EXPECT_NE(r.t.f.screenText().find("Chat is not available in local mode."), std::string::npos) << r.t.f.screenText();
+  EXPECT_NE(r.t.f.screenText().find("Select protocol,"), std::string::npos);
+  EXPECT_TRUE(r.t.f.commands.calls.empty());
 }
 
 }  // namespace

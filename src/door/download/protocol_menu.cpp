@@ -42,6 +42,7 @@ void protocolMenu(Door& door, DownloadState& state, ListState& list, const Chose
     s.hotKeys = hotKeys;
     inputLine(door);
     s.hotKeys.clear();
+    if (menuRestartAsked(door)) return;
 
     std::string answer = s.inputText;
     if (answer.size() > 1) continue;
