@@ -306,13 +306,14 @@ TEST(DownloadDefaults, TheCallersProtocolIsMarkedAndTakenOnEnter) {
 // the menu over; the D command must not take that for Enter and transfer.
 TEST(DownloadLocal, ChatKeyAtTheProtocolPromptLeavesTheCommand) {
   Rig r;
-  std::string lines[20];
+  std::string lines[27];
   lines[0] = "COM0:";
   lines[1] = "2400";
   lines[9] = "JANE DOE";
   lines[14] = "10";
   lines[18] = "60";
   lines[19] = "NG";
+  lines[26] = "Z";  // Enter would mean Zmodem
   std::string doorSys;
   for (auto& l : lines) doorSys += l + "\r\n";
   r.t.f.writeSystemFile("DOOR.SYS", doorSys);
