@@ -70,8 +70,11 @@ TEST(MaintenanceMenu, TheScreenInColour) {
   // Title box with the short title in block letters.
   EXPECT_EQ(f.at(2, 4, 74), "\xd6" + std::string(72, '\xc4') + "\xb7");
   EXPECT_EQ(f.at(3, 4, 74), "\xba" + std::string(72, ' ') + "\xba");
+  const std::size_t letterStart = f.at(4, 4, 74).find('\xb2');
   for (int r = 4; r <= 8; ++r) {
     const std::string row = f.at(r, 4, 74);
+    // N has its left stroke on every row: the letters line up.
+    EXPECT_EQ(row.find('\xb2'), letterStart) << "row " << r;
     EXPECT_EQ(row.substr(0, 2), "\xba ");
     EXPECT_EQ(row.substr(72, 2), " \xba");
     EXPECT_EQ(row.substr(2, 70), blockLetterRow("NOVRADEX", r - 4));

@@ -101,8 +101,9 @@ std::string blockLetterRow(const std::string& title, int row) {
       out[i] = kMediumShade;
     }
   }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  if (out.size() > static_cast<std::size_t>(kTitleWidth)) out.resize(static_cast<std::size_t>(kTitleWidth));
+  // Every row is centred by the same width so that the letters line up.
+  const std::size_t used = strokes.size() >= 2 ? strokes.size() - 2 : strokes.size();
+  out.resize(std::min(used, static_cast<std::size_t>(kTitleWidth)));
   const std::size_t pad = (static_cast<std::size_t>(kTitleWidth) - out.size()) / 2;
   std::string row70 = repeat(' ', static_cast<int>(pad)) + out;
   row70.resize(static_cast<std::size_t>(kTitleWidth), ' ');
