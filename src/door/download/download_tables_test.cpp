@@ -1,5 +1,7 @@
 // The download's rules as tables: PROTOCOL.DAT, the time estimate and the
 // time check, DSZLOG's result line, the log texts and SEND.BAT's arguments.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "door/download/dsz_log.h"
@@ -133,6 +135,10 @@ TEST(DszLog, MissingFileAndAnyBytes) {
   const TransferResult missing = readDszLog(dir.path() + "/none.log");
   EXPECT_FALSE(missing.success);
   EXPECT_EQ(missing.errors, "0");
+  // A pipe where the log should be is no result, and no wait.
+  const std::string fifo = dir.path() + "/fifo.log";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(readDszLog(fifo).success);
   std::string bytes;
   std::uint32_t x = 99;
   for (int i = 0; i < 4000; ++i) {

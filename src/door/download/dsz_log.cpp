@@ -39,8 +39,10 @@ TransferResult parseDszLine(std::string_view line) {
 }
 
 TransferResult readDszLog(const std::string& path) {
+  // Only a regular file: a pipe or a device in its place must not hold the door up.
   platform::File file;
-  if (file.open(path, platform::File::Mode::Read) != platform::fileerr::kOk) return TransferResult{};
+  if (!platform::fileExists(path) || file.open(path, platform::File::Mode::Read) != platform::fileerr::kOk)
+    return TransferResult{};
   std::string bytes(kDszLineMax + 2, '\0');
   std::size_t got = 0;
   file.read(bytes.data(), bytes.size(), got);

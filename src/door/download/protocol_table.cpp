@@ -55,8 +55,9 @@ std::vector<Protocol> parseProtocolTable(std::string_view bytes, bool errorCorre
 
 bool loadProtocols(Door& door, DownloadState& state) {
   state.protocols.clear();
+  const std::string path = door.programDirectory + "PROTOCOL.DAT";
   platform::File file;
-  if (file.open(door.programDirectory + "PROTOCOL.DAT", platform::File::Mode::Read) != platform::fileerr::kOk)
+  if (!platform::fileExists(path) || file.open(path, platform::File::Mode::Read) != platform::fileerr::kOk)
     return false;
   // Twenty lines of at most 52 characters fit well within this; the rest of
   // a bigger file is never looked at.
