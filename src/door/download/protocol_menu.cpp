@@ -1,6 +1,7 @@
 #include "door/download/protocol_menu.h"
 
 #include "door/download/download_command.h"
+#include "door/download/transfer.h"
 #include "door/io/input_line.h"
 #include "door/io/output_channel.h"
 #include "door/list/list_output.h"

@@ -1,8 +1,9 @@
+#include "door/download/transfer.h"
+
 #include <memory>
 #include <string>
 
 #include "door/download/dsz_log.h"
-#include "door/download/protocol_menu.h"
 #include "door/download/send_command.h"
 #include "door/download/transfer_logs.h"
 #include "door/io/door_wait.h"
