@@ -115,6 +115,18 @@ TEST_F(DownloadSession, ListArchiveAloneGoesStraightToTheProtocolsAndATransferIs
       << log;
 }
 
+TEST_F(DownloadSession, AFileNameWithShellCharactersReachesTheScriptAsOneArgument) {
+  platform::deleteFile(t.downloadDir() + "NOVRA124.ZIP");
+  const std::string name = "NOVRA 1;$(touch x)`id`.ZIP";
+  writeArchive(name, zipMember("README.TXT", "r"));
+  t.f.caller.when("Command? ", "D\r").when(kProtocolPrompt, "Z\r").when(kPause, "\r").when("Command? ", "Q\r");
+  EXPECT_EQ(t.run(), 0);
+  ASSERT_EQ(t.f.commands.calls.size(), 1u);
+  EXPECT_FALSE(t.f.commands.calls[0].shell);
+  ASSERT_EQ(t.f.commands.calls[0].argv.size(), 10u);
+  EXPECT_EQ(t.f.commands.calls[0].argv[4], t.downloadDir() + name);
+}
+
 TEST_F(DownloadSession, AnErrorResultIsAnAbortAndACarrierLossEndsTheCall) {
   transferResult("E  46532  2400 bps  229 cps   3 errors\r\n");
   t.f.caller.when("Command? ", "D\r").when(kProtocolPrompt, "X\r").when(kPause, "\r").when("Command? ", "Q\r");
