@@ -29,7 +29,7 @@ struct EditorRig : testing::MaintenanceRig {
   }
   // Runs the form; false when the keys ran out with it still up.
   bool edit(bool colour = true) {
-    EditorSetup setup{colour, "NOVRADEX", " 1.00", path()};
+    EditorSetup setup{colour, "NOVRADEX", " 1.0 ", path()};
     return run([&] { end = editConfiguration(in, help, setup, config); });
   }
   DoorConfig saved() const { return parseConfig(dir.read("NOVRADEX.CNF")); }
@@ -61,7 +61,7 @@ TEST(ConfigForm, ShowsEveryLabelAndValueInPlace) {
   }
   EXPECT_EQ(rig.at(5, 42, 22), "File name : MYDOOR.SYS");
   EXPECT_EQ(rig.at(1, 1, 17), "\xd6" + std::string(16, '\xc4'));
-  EXPECT_EQ(rig.at(1, 18, 42), "[ NOVRADEX 1.00Configuration File Editor ]");
+  EXPECT_EQ(rig.at(1, 18, 42), "[ NOVRADEX 1.0 Configuration File Editor ]");
   EXPECT_EQ(rig.attrsAt(1, 18, 42), attrRun(30, 42));
   EXPECT_EQ(rig.at(1, 80, 1), "\xb7");
   EXPECT_EQ(rig.at(12, 1, 1), "\xba");

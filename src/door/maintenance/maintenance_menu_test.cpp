@@ -83,7 +83,7 @@ TEST(MaintenanceMenu, TheScreenInColour) {
   }
   EXPECT_EQ(f.at(10, 4, 74), "\xd3" + std::string(72, '\xc4') + "\xbd");
   EXPECT_EQ(f.attrsAt(5, 4, 74), attrRun(31, 74));
-  EXPECT_EQ(f.at(23, 2, 78), " NOVRADEX 1.00 - Thank you for searching the NOVRA list. Call again soon!     ");
+  EXPECT_EQ(f.at(23, 2, 78), " NOVRADEX 1.0 - Thank you for searching the NOVRA list. Call again soon!      ");
   EXPECT_EQ(f.attrsAt(23, 2, 78), attrRun(31, 78));
   // Menu box, items, hint and shadow.
   EXPECT_EQ(f.at(12, 17, 51), "\xd6" + std::string(49, '\xc4') + "\xb7");
