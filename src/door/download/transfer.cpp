@@ -1,6 +1,5 @@
 #include "door/download/transfer.h"
 
-#include <memory>
 #include <string>
 
 #include "door/download/dsz_log.h"
@@ -12,12 +11,12 @@
 #include "door/io/status_line.h"
 #include "door/list/list_output.h"
 #include "door/list/list_state.h"
+#include "door/session/caller_line_setup.h"
 #include "door/session/door.h"
 #include "door/session/file_error.h"
 #include "door/session/session_end.h"
 #include "platform/files.h"
 #include "platform/line_choice.h"
-#include "platform/signals.h"
 
 namespace door {
 
@@ -29,44 +28,7 @@ constexpr int kSavedRows = 22;
 constexpr int kTicksBefore = 18;  // about a second
 constexpr int kTicksAfter = 36;   // about two seconds
 
-// The reopened line, seen through the run's termination request as the
-// line of the session start is: a SIGTERM counts as the caller gone.
-class TerminationWatch final : public platform::CallerLine {
- public:
-  explicit TerminationWatch(std::unique_ptr<platform::CallerLine> l) : l_(std::move(l)) {}
-  bool carrierLost() override { return platform::terminateRequested() || l_->carrierLost(); }
-  bool bytesWaiting() override { return l_->bytesWaiting(); }
-  int readByte() override { return l_->readByte(); }
-  void write(std::string_view bytes) override { l_->write(bytes); }
-  void flushInput() override { l_->flushInput(); }
-  void close() override { l_->close(); }
-  int pollFd() const override { return l_->pollFd(); }
-  int connectionFd() const override { return l_->connectionFd(); }
-
- private:
-  std::unique_ptr<platform::CallerLine> l_;
-};
-
 void printYellow(Door& door, const std::string& text) { printColoured(door, text, colour::Brown, true); }
-
-// The caller's line is handed over: the door lets go of it (the
-// connection itself stays open for the script).
-void releaseLine(Door& door) {
-  if (!door.line) return;
-  if (door.line->pollFd() >= 0) door.sys.clock->unwatch(door.line->pollFd());
-  door.line->close();
-}
-
-// Opens the line again with the request of the session start. False when
-// it cannot be had: the caller is gone.
-bool reopenLine(Door& door, const platform::LineRequest& request) {
-  door.line.reset();
-  platform::LineOpenResult r = door.sys.lines->open(request);
-  if (!r.line) return false;
-  door.line = std::make_unique<TerminationWatch>(std::move(r.line));
-  if (door.line->pollFd() >= 0) door.sys.clock->watch(door.line->pollFd());
-  return !door.line->carrierLost();
-}
 
 void drawBanner(Door& door, bool bottom) {
   platform::TextScreen& screen = *door.sys.screen;
@@ -118,7 +80,7 @@ void runTransfer(Door& door, DownloadState& state, ListState& list, const Chosen
   const bool listWasOpen = list.list.file.isOpen();
   closeList(list);
   if (useDszLog) platform::deleteFile(door.dszLog);
-  if (remote) releaseLine(door);
+  if (remote) closeCallerLine(door);
   screen.clear(1, 1, kWindowBottom, screen.cols(), 7);
 
   // 5, 6. The banner, then the script with the sysop's terminal.
@@ -132,7 +94,7 @@ void runTransfer(Door& door, DownloadState& state, ListState& list, const Chosen
 
   // 7, 8. The line and the list again.
   bool carrierGone = false;
-  if (remote && !reopenLine(door, request)) carrierGone = true;
+  if (remote && !retakeCallerLine(door)) carrierGone = true;
   int listError = platform::fileerr::kOk;
   if (listWasOpen) listError = reopenList(door.config.listDirectory, list);
 

@@ -113,8 +113,8 @@ void closeCallerLine(Door& door) {
   door.line->close();
 }
 
-void reopenCallerLine(Door& door) {
-  if (!door.line || door.session.local) return;
+bool retakeCallerLine(Door& door) {
+  if (!door.line || door.session.local) return true;
   closeCallerLine(door);  // safe when the transfer already closed it
   door.line.reset();
   const platform::LineRequest request =
@@ -122,11 +122,15 @@ void reopenCallerLine(Door& door) {
   platform::LineOpenResult r = door.sys.lines->open(request);
   if (!r.line || r.answer != platform::kLineReady) {
     if (r.line) r.line->close();
-    carrierLost(door);
+    return false;
   }
   door.line = std::make_unique<WatchedLine>(std::move(r.line));
   if (door.line->pollFd() >= 0) door.sys.clock->watch(door.line->pollFd());
-  if (door.line->carrierLost()) carrierLost(door);
+  return !door.line->carrierLost();
+}
+
+void reopenCallerLine(Door& door) {
+  if (!retakeCallerLine(door)) carrierLost(door);
 }
 
 LocalConsole localConsoleFor(const platform::Environment& env) {

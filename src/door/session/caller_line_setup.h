@@ -47,6 +47,9 @@ void openCallerLine(Door& door);
 // a port.
 void closeCallerLine(Door& door);
 void reopenCallerLine(Door& door);
+// As reopenCallerLine, but reports a caller gone (false) instead of ending
+// the session, so a transfer can log its result first.
+bool retakeCallerLine(Door& door);
 
 // Where the sysop's screen and keyboard are for the run, decided before the
 // drop file is read: the controlling terminal when the caller's line is a
