@@ -27,6 +27,8 @@ TEST(Demo, RunsALocalSessionAndEndsCleanly) {
   novra_testing::TmuxPane pane(
       80, 25, {"env", "DEMO_RUN=" + dir.path() + "/run", "sh", source + "/scripts/demo.sh", build}, dir.path());
   ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << pane.row(1);  // the welcome screen
+  pane.press("Enter");
   ASSERT_TRUE(pane.waitFor("Command?")) << pane.row(1);
   pane.type("A 212");
   pane.press("Enter");

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "door/download/download_hooks.h"
+#include "door/io/text_file_screens.h"
+#include "door/list/info_files.h"
 #include "door/list/list_hooks.h"
 #include "door/maintenance/maintenance_menu.h"
 #include "door/session/caller_line_setup.h"
@@ -118,6 +120,8 @@ int main(int argc, char** argv) {
   // The areas of the door plug in here as they are built (door.hooks).
   static door::ListState listState;
   door::installListHooks(door, listState);
+  door::installInfoHooks(door, listState);
+  door::installTextScreenHooks(door.hooks);
   door::maintenance::installMaintenanceHooks(door);
   door::installDownloadHooks(door, listState,
                              {[] { if (terminal) terminal->restore(); }, [] { if (terminal) terminal->resume(); }});

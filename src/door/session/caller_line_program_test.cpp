@@ -19,6 +19,7 @@
 
 #include "door/session/config_file.h"
 #include "testing/temp_dir.h"
+#include "testing/vt_screen.h"
 
 namespace {
 
@@ -68,13 +69,14 @@ struct CallerSide {
 
   void send(const std::string& bytes) const { ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
 
-  // Reads until `text` appears after `from`; false when the line closed or
-  // 20 seconds passed.
-  bool waitFor(const std::string& text, std::size_t from = 0) {
+  // Reads until `done` holds for what was seen; false when the line closed
+  // or 20 seconds passed.
+  template <typename Done>
+  bool waitUntil(Done done) {
     const auto deadline = Clock::now() + std::chrono::seconds(20);
     while (Clock::now() < deadline) {
       answerPrompts();
-      if (seen.find(text, from) != std::string::npos) return true;
+      if (done()) return true;
       pollfd p{fd, POLLIN, 0};
       if (::poll(&p, 1, 100) > 0) {
         char buf[4096];
@@ -84,6 +86,21 @@ struct CallerSide {
       }
     }
     return false;
+  }
+
+  // Reads until `text` appears after `from`.
+  bool waitFor(const std::string& text, std::size_t from = 0) {
+    return waitUntil([&] { return seen.find(text, from) != std::string::npos; });
+  }
+
+  // As waitFor, for the sysop's screen: its renderer redraws only changed
+  // cells, so the text is looked for on the screen the bytes draw.
+  bool waitForScreen(const std::string& text) {
+    return waitUntil([&] {
+      novra_testing::VtScreen vt(25, 80);
+      vt.feed(seen);
+      return vt.screenText().find(text) != std::string::npos;
+    });
   }
 
   void answerPrompts() {
@@ -297,7 +314,7 @@ TEST(CallerLineProgram, TerminationRequestInALocalSession) {
   }
   CallerSide sysop;
   sysop.fd = master;
-  ASSERT_TRUE(sysop.waitFor("Command? ")) << sysop.seen;
+  ASSERT_TRUE(sysop.waitForScreen("Command?")) << sysop.seen;
   ::kill(pid, SIGTERM);
   DoorRun run;
   run.pid = pid;

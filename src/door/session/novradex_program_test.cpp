@@ -21,6 +21,7 @@ namespace {
 struct ProgramRun {
   std::string output;
   int status = -1;
+  std::size_t repliesTyped = 0;  // how far the script got
 };
 
 std::string programPath() {
@@ -28,8 +29,16 @@ std::string programPath() {
   return std::string(dir ? dir : ".") + "/novradex";
 }
 
-// Starts the program on a pty in `workDir`; whenever the output so far
-// contains the next trigger, types its reply. Gives up after 20 seconds so
+// What a terminal shows after these bytes: the renderer redraws only the
+// cells that change, so a text on screen need not stand whole in the bytes.
+std::string screenOf(const std::string& bytes) {
+  novra_testing::VtScreen vt(25, 80);
+  vt.feed(bytes);
+  return vt.screenText();
+}
+
+// Starts the program on a pty in `workDir`; whenever the screen so far
+// shows the next trigger, types its reply. Gives up after 20 seconds so
 // that a broken program cannot hang the suite.
 ProgramRun runOnPty(const std::vector<std::string>& args, const std::string& workDir,
              std::vector<std::pair<std::string, std::string>> script) {
@@ -56,7 +65,7 @@ ProgramRun runOnPty(const std::vector<std::string>& args, const std::string& wor
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   std::size_t step = 0;
   for (;;) {
-    if (step < script.size() && run.output.find(script[step].first) != std::string::npos) {
+    if (step < script.size() && screenOf(run.output).find(script[step].first) != std::string::npos) {
       std::string reply = script[step].second;
       if (::write(master, reply.data(), reply.size()) < 0) break;
       ++step;
@@ -77,13 +86,8 @@ ProgramRun runOnPty(const std::vector<std::string>& args, const std::string& wor
   ::waitpid(pid, &status, 0);
   ::close(master);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.repliesTyped = step;
   return run;
-}
-
-std::string screenOf(const std::string& bytes) {
-  novra_testing::VtScreen vt(25, 80);
-  vt.feed(bytes);
-  return vt.screenText();
 }
 
 struct BadStart {
@@ -130,9 +134,11 @@ TEST(Program, LocalSessionReachesThePromptAndQuits) {
   std::string doorSys = "COM0:\r\n2400\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n10\r\n"
                         "\r\n\r\n\r\n30\r\n";
   dir.write("pcb/DOOR.SYS", doorSys);
-  ProgramRun r = runOnPty({dir.path() + "/NOVRADEX.CNF", dir.path() + "/pcb"}, dir.path(), {{"Command? ", "Q\r"}});
+  // The welcome screen shipped beside the program comes first.
+  ProgramRun r = runOnPty({dir.path() + "/NOVRADEX.CNF", dir.path() + "/pcb"}, dir.path(),
+                          {{"Press (Enter) to continue", "\r"}, {"(30 min. left) NOVRADEX Command?", "Q\r"}});
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.output.find("(30 min. left) NOVRADEX Command? "), std::string::npos);
+  EXPECT_EQ(r.repliesTyped, 2u);  // the prompt was on screen and Q was typed there
   EXPECT_NE(r.output.find("\x1b[?1049l"), std::string::npos);  // the terminal is given back
 }
 
