@@ -22,6 +22,10 @@ cp "$ROOT/data/example/DOOR.SYS" "$RUN/bbs/DOOR.SYS"
 LISTGEN="$BUILD/tools/make-novra-list"
 if [ -x "$LISTGEN" ]; then
   "$LISTGEN" --listings 3000 --seed 1992 --output "$RUN/list/NOVRA212.LST"
+  # The month's archive for the D command, when zip is there.
+  if command -v zip >/dev/null 2>&1; then
+    (cd "$RUN/list" && zip -q -X "$RUN/download/NOVRA212.ZIP" NOVRA212.LST)
+  fi
 else
   echo "demo: $LISTGEN is not built; no list was written." >&2
 fi

@@ -76,9 +76,10 @@ constexpr unsigned char kArjHostUnix = 2;
 
 }  // namespace
 
+// The year in two digits: 80 + the year field alone gives "126" for 2026.
 std::string dosDateText(std::uint16_t dosDate) {
   return twoDigits((dosDate / 32u) % 16u) + "-" + twoDigits(dosDate % 32u) + "-" +
-         std::to_string(80u + dosDate / 512u);
+         twoDigits((80u + dosDate / 512u) % 100u);
 }
 
 std::string dosTimeText(std::uint16_t dosTime) {

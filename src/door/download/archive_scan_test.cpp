@@ -54,13 +54,13 @@ TEST_P(ArchiveScanTest, ListsMembersWithTotalsAndFindsListTextAndNews) {
   EXPECT_EQ(d.totalLength, 5000u + 6 + 6 + 1);
   EXPECT_EQ(d.listMember.name, "NOVRA123.LST");
   EXPECT_EQ(d.listMember.storedName, "novra123.lst");
-  EXPECT_EQ(d.listMember.dateText, "11-05-126");
+  EXPECT_EQ(d.listMember.dateText, "11-05-26");
   EXPECT_EQ(d.listMember.day, common::dayNumber({2026, 11, 5}));
   EXPECT_EQ(d.textMember, "NOVRA123.TXT");
   EXPECT_EQ(d.newsMember, "NOVRA123.NWS");
   // The large member is compressed: its line shows both sizes, date, time, name.
   EXPECT_EQ(d.lines[0].substr(0, 9), "   5000  ");
-  EXPECT_EQ(d.lines[0].substr(25), "  11-05-126  13:45  NOVRA123.LST");
+  EXPECT_EQ(d.lines[0].substr(25), "  11-05-26  13:45  NOVRA123.LST");
   EXPECT_EQ(d.lines[3].substr(d.lines[3].size() - 14), "         A.TXT");
   EXPECT_EQ(d.lines[3].substr(d.lines[3].size() - 21, 7), "  09:05");
 }
@@ -188,8 +188,9 @@ TEST(ArchiveScan, DateAndTimeTexts) {
     const char* time;
   } cases[] = {
       {0, "00-00-80", "00:00"},
-      {static_cast<std::uint16_t>((46 << 9) | (11 << 5) | 5), "11-05-126", "05:43"},
-      {0xFFFF, "15-31-207", "31:63"},
+      {static_cast<std::uint16_t>((12 << 9) | (1 << 5) | 2), "01-02-92", "00:00"},
+      {static_cast<std::uint16_t>((46 << 9) | (11 << 5) | 5), "11-05-26", "05:43"},
+      {0xFFFF, "15-31-07", "31:63"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(dosDateText(c.value), c.date);
