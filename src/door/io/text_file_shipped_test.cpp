@@ -81,8 +81,17 @@ TEST(ShippedScreens, FilesAreWellFormed) {
     const std::string n = name;
     EXPECT_EQ(bytes.starts_with("@CLS@"), n != "HELLO" && n != "AREA2" && n != "AREA3");
   }
-  EXPECT_NE(screen("HELP").find("\r\n%HELP2\r\n"), std::string::npos);
-  EXPECT_NE(screen("HELP2").find("\r\n%HELP3\r\n"), std::string::npos);
+  // A help page that clears the screen must follow a full page, so that the
+  // More? prompt comes first: 23 lines, then the chaining line.
+  for (const auto& [page, next] : {std::pair{"HELP", "%HELP2"}, std::pair{"HELP2", "%HELP3"}}) {
+    const std::string bytes = screen(page);
+    const std::size_t chain = bytes.find(std::string("\r\n") + next + "\r\n");
+    ASSERT_NE(chain, std::string::npos) << page;
+    EXPECT_EQ(chain + std::string(next).size() + 4, bytes.size()) << page;
+    int lines = 0;
+    for (std::size_t at = bytes.find("\r\n"); at < chain; at = bytes.find("\r\n", at + 2)) ++lines;
+    EXPECT_EQ(lines + 1, 23) << page;
+  }
   EXPECT_NE(screen("AREA").find("\r\n%AREA2\r\n"), std::string::npos);
   EXPECT_NE(screen("AREA2").find("\r\n%AREA3\r\n"), std::string::npos);
 }
