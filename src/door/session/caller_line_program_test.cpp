@@ -66,6 +66,8 @@ struct CallerSide {
   int fd = -1;
   std::string seen;
   std::size_t handled = 0;
+  bool enterPending = false;  // Enter typed at a pause, no output since
+  Clock::time_point enterSentAt;
 
   void send(const std::string& bytes) const { ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
 
@@ -83,6 +85,12 @@ struct CallerSide {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n <= 0) return false;
         seen.append(buf, static_cast<std::size_t>(n));
+        enterPending = false;
+      } else if (enterPending && Clock::now() - enterSentAt > std::chrono::milliseconds(500)) {
+        // An Enter typed the moment the pause was drawn can come before the
+        // input empties its buffer; a caller then presses it again.
+        send("\r");
+        enterSentAt = Clock::now();
       }
     }
     return false;
@@ -110,6 +118,10 @@ struct CallerSide {
       const std::size_t next = std::min(probe, pause);
       if (next == std::string::npos) return;
       send(next == probe ? "\x1b[1;1R" : "\r");
+      if (next == pause) {
+        enterPending = true;
+        enterSentAt = Clock::now();
+      }
       handled = next + 4;
     }
   }
@@ -391,20 +403,34 @@ TEST(CallerLineProgram, SeveralDoorsAppendToOneLogAtOnce) {
   for (Node& n : nodes) {
     std::string seen;
     std::size_t handled = 0;
+    bool enterPending = false;
+    Clock::time_point enterSentAt;
     const auto deadline = Clock::now() + std::chrono::seconds(20);
     while (seen.find("Command? ") == std::string::npos && Clock::now() < deadline) {
       pollfd p{n.fromDoor, POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) continue;
+      if (::poll(&p, 1, 100) <= 0) {
+        // An Enter that came before the pause emptied its buffer is pressed again.
+        if (enterPending && Clock::now() - enterSentAt > std::chrono::milliseconds(500)) {
+          ASSERT_EQ(::write(n.toDoor, "\r", 1), 1);
+          enterSentAt = Clock::now();
+        }
+        continue;
+      }
       char buf[4096];
       ssize_t r = ::read(n.fromDoor, buf, sizeof buf);
       if (r <= 0) break;
       seen.append(buf, static_cast<std::size_t>(r));
+      enterPending = false;
       // The answers go in through the door's standard input.
       for (std::size_t at; (at = std::min(seen.find("\x1b[6n", handled), seen.find("Press (Enter)", handled))) !=
                            std::string::npos;
            handled = at + 4) {
         const std::string reply = seen.compare(at, 4, "\x1b[6n") == 0 ? "\x1b[1;1R" : "\r";
         ASSERT_EQ(::write(n.toDoor, reply.data(), reply.size()), ssize_t(reply.size()));
+        if (reply == "\r") {
+          enterPending = true;
+          enterSentAt = Clock::now();
+        }
       }
     }
     ASSERT_NE(seen.find("Command? "), std::string::npos) << seen;
