@@ -19,7 +19,9 @@
 
 namespace door::maintenance {
 
-inline constexpr std::string_view kSearcherProgram = "loknovr";
+// The searcher as the door directory holds it for download: a copy of
+// loknovr under its DOS name, so the archive callers get keeps that name.
+inline constexpr std::string_view kSearcherProgram = "LOKNOVR.EXE";
 inline constexpr std::string_view kSearcherManual = "LOKNOVR.DOC";
 inline constexpr std::string_view kSearcherArchive = "LOKNOVR.ZIP";
 

@@ -27,7 +27,7 @@ class Personalise : public ::testing::Test {
     settings.programDirectory = doorDir.path() + "/";
     settings.workDirectory = doorDir.path();
     settings.downloadDirectory = downloadDir.path() + "/";
-    doorDir.write("loknovr", fakeProgram());
+    doorDir.write("LOKNOVR.EXE", fakeProgram());
     doorDir.write("LOKNOVR.DOC", "manual\r\n");
     // zip's part: the archive appears where it runs.
     runner.action = [](const platform::FakeCommandRunner::Call& call) {
@@ -45,7 +45,7 @@ class Personalise : public ::testing::Test {
     return r;
   }
   std::optional<std::string> bannerInProgram() const {
-    const std::string bytes = doorDir.read("loknovr");
+    const std::string bytes = doorDir.read("LOKNOVR.EXE");
     auto at = pb::findBlock(bytes);
     if (!at) return std::nullopt;
     pb::BlockBytes b{};
@@ -90,8 +90,8 @@ TEST_F(Personalise, PatchesPacksAndCopies) {
 
   EXPECT_TRUE(result.patched);
   EXPECT_EQ(bannerInProgram(), "Twenty Chars BBS Inc  212-555-1212");
-  EXPECT_EQ(doorDir.read("loknovr").size(), fakeProgram().size());
-  auto stamp = platform::fileStamp(doorDir.file("loknovr"));
+  EXPECT_EQ(doorDir.read("LOKNOVR.EXE").size(), fakeProgram().size());
+  auto stamp = platform::fileStamp(doorDir.file("LOKNOVR.EXE"));
   ASSERT_TRUE(stamp);
   EXPECT_EQ(stamp->date, (platform::CalendarDate{1992, 11, 14}));
   EXPECT_EQ(stamp->secondsSinceMidnight, 0);
@@ -99,7 +99,7 @@ TEST_F(Personalise, PatchesPacksAndCopies) {
   ASSERT_EQ(runner.calls.size(), 1u);
   EXPECT_FALSE(runner.calls[0].shell);
   EXPECT_EQ(runner.calls[0].argv,
-            (std::vector<std::string>{"zip", "-q", "-X", "LOKNOVR.ZIP", "LOKNOVR.DOC", "loknovr"}));
+            (std::vector<std::string>{"zip", "-q", "-X", "LOKNOVR.ZIP", "LOKNOVR.DOC", "LOKNOVR.EXE"}));
   EXPECT_EQ(runner.calls[0].options.workDir, doorDir.path());
   EXPECT_TRUE(result.copied);
   EXPECT_EQ(downloadDir.read("LOKNOVR.ZIP"), "PK-archive");
@@ -117,10 +117,10 @@ TEST_F(Personalise, PhoneIsAskedAgainUntilTwelveCharactersAndBlanksMayStandForDa
 TEST_F(Personalise, EmptyPhoneOrNoProgramChangesNothing) {
   keys.type("   \r");
   EXPECT_EQ(run().outcome, PersonaliseOutcome::NoPhone);
-  EXPECT_EQ(doorDir.read("loknovr"), fakeProgram());
+  EXPECT_EQ(doorDir.read("LOKNOVR.EXE"), fakeProgram());
   EXPECT_TRUE(runner.calls.empty());
 
-  platform::deleteFile(doorDir.file("loknovr"));
+  platform::deleteFile(doorDir.file("LOKNOVR.EXE"));
   keys.type("212-555-1212\r");
   EXPECT_EQ(run().outcome, PersonaliseOutcome::NoAccess);
   EXPECT_EQ(rows(), (std::vector<std::string>{"", "Could not access LOKNOVR.EXE"}));
@@ -130,15 +130,15 @@ TEST_F(Personalise, EmptyPhoneOrNoProgramChangesNothing) {
 
 TEST_F(Personalise, ProgramWithoutTheBlockIsSkippedButStillPackedAndCopied) {
   const std::string other(8460, 'x');
-  doorDir.write("LOKNOVR", other);  // any case of the name is the program file
-  platform::deleteFile(doorDir.file("loknovr"));
+  doorDir.write("loknovr.exe", other);  // any case of the name is the program file
+  platform::deleteFile(doorDir.file("LOKNOVR.EXE"));
   keys.type("212-555-1212\r");
   auto result = run();
   EXPECT_FALSE(result.patched);
   EXPECT_EQ(rows().at(7), "Personalizing your copy of LOKNOVR.EXE ... SKIPPED - Wrong version of LOKNOVR!");
-  EXPECT_EQ(doorDir.read("LOKNOVR"), other);
+  EXPECT_EQ(doorDir.read("loknovr.exe"), other);
   ASSERT_EQ(runner.calls.size(), 1u);
-  EXPECT_EQ(runner.calls[0].argv.back(), "LOKNOVR");
+  EXPECT_EQ(runner.calls[0].argv.back(), "loknovr.exe");
   EXPECT_TRUE(result.copied);
 }
 
@@ -146,7 +146,7 @@ TEST_F(Personalise, LongNameIsCutToFortyAndTwoRunsGiveTheSameFile) {
   settings.systemName = std::string(45, 'N');
   keys.type("212-555-1212\r");
   run();
-  const std::string once = doorDir.read("loknovr");
+  const std::string once = doorDir.read("LOKNOVR.EXE");
   EXPECT_EQ(bannerInProgram(), std::string(40, 'N') + "  212-555-1212");
   const std::string before = fakeProgram();
   ASSERT_EQ(once.size(), before.size());
@@ -158,7 +158,7 @@ TEST_F(Personalise, LongNameIsCutToFortyAndTwoRunsGiveTheSameFile) {
   }
   keys.type("212-555-1212\r");
   run();
-  EXPECT_EQ(doorDir.read("loknovr"), once);
+  EXPECT_EQ(doorDir.read("LOKNOVR.EXE"), once);
 }
 
 TEST_F(Personalise, NoCopyWithoutADownloadDirectoryOrIntoTheProgramDirectory) {
