@@ -19,6 +19,7 @@
 
 #include "door/download/archive_testkit.h"
 #include "door/session/config_file.h"
+#include "testing/line_peer.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -46,54 +47,7 @@ int finish(pid_t pid) {
   }
 }
 
-struct Caller {
-  int fd = -1;
-  std::string seen;
-  std::size_t handled = 0;
-
-  void send(const std::string& bytes) const {
-    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  // Answers the ANSI probe and the Enter pauses as they come.
-  void answerPrompts() {
-    for (;;) {
-      const std::size_t probe = seen.find("\x1b[6n", handled);
-      const std::size_t pause = seen.find("Press (Enter) to continue", handled);
-      const std::size_t next = std::min(probe, pause);
-      if (next == std::string::npos) return;
-      send(next == probe ? "\x1b[1;1R" : "\r");
-      handled = next + 4;
-    }
-  }
-  // Reads until `text` shows after `from`; false when the line closed or
-  // the time passed.
-  bool waitFor(const std::string& text, std::size_t from, std::chrono::milliseconds upTo = std::chrono::seconds(20)) {
-    const auto deadline = Clock::now() + upTo;
-    while (Clock::now() < deadline) {
-      answerPrompts();
-      if (seen.find(text, from) != std::string::npos) return true;
-      pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, 100) > 0) {
-        char buf[4096];
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n <= 0) return false;
-        seen.append(buf, static_cast<std::size_t>(n));
-      }
-    }
-    return false;
-  }
-  // Types an answer at a prompt just shown. Input starts by dropping what
-  // arrived before it, so a key that is not echoed was typed too early and
-  // is typed again.
-  void answer(char key) {
-    for (int i = 0; i < 10; ++i) {
-      const std::size_t at = seen.size();
-      send(std::string(1, key));
-      if (waitFor(std::string(1, key), at, std::chrono::seconds(1))) break;
-    }
-    send("\r");
-  }
-};
+using Caller = novra_testing::LinePeer;
 
 TEST(DownloadProgram, ZmodemThroughTheShippedSendBatToACallerOnASocket) {
   if (!door::testkit::haveProgram("sz") || !door::testkit::haveProgram("rz")) GTEST_SKIP() << "lrzsz is not installed";
@@ -147,10 +101,10 @@ TEST(DownloadProgram, ZmodemThroughTheShippedSendBatToACallerOnASocket) {
     const int st = finish(doorPid);
     FAIL() << "exit " << st << ": " << caller.seen << dir.read("out.txt");
   }
-  caller.answer('D');
+  caller.answer("D");
   ASSERT_TRUE(caller.waitFor("(Enter)=(N)? ", 0)) << caller.seen;
   EXPECT_NE(caller.seen.find("(Z) Zmodem"), std::string::npos);
-  caller.answer('Z');
+  caller.answer("Z");
   ASSERT_TRUE(caller.waitFor("Begin transfer now (CTRL X (Several times) to abort)\r\n", 0)) << caller.seen;
   const std::size_t afterTransfer = caller.seen.size();
 
@@ -168,7 +122,7 @@ TEST(DownloadProgram, ZmodemThroughTheShippedSendBatToACallerOnASocket) {
 
   EXPECT_TRUE(caller.waitFor("Transfer Successful, John. (Avg cps: ", afterTransfer)) << caller.seen.substr(afterTransfer);
   EXPECT_TRUE(caller.waitFor("Command? ", afterTransfer));
-  caller.answer('Q');
+  caller.answer("Q");
   EXPECT_EQ(finish(doorPid), 0);
   ::close(caller.fd);
 

@@ -19,7 +19,7 @@
 
 #include "door/session/config_file.h"
 #include "testing/temp_dir.h"
-#include "testing/vt_screen.h"
+#include "testing/line_peer.h"
 
 namespace {
 
@@ -60,72 +60,8 @@ std::vector<char*> argvOf(std::vector<std::string>& words) {
   return v;
 }
 
-// The caller's side of the line: reads what the door sends, answers the
-// ANSI probe and the Enter pauses on its way to the menu prompt.
-struct CallerSide {
-  int fd = -1;
-  std::string seen;
-  std::size_t handled = 0;
-  bool enterPending = false;  // Enter typed at a pause, no output since
-  Clock::time_point enterSentAt;
-
-  void send(const std::string& bytes) const { ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-
-  // Reads until `done` holds for what was seen; false when the line closed
-  // or 20 seconds passed.
-  template <typename Done>
-  bool waitUntil(Done done) {
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (Clock::now() < deadline) {
-      answerPrompts();
-      if (done()) return true;
-      pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, 100) > 0) {
-        char buf[4096];
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n <= 0) return false;
-        seen.append(buf, static_cast<std::size_t>(n));
-        enterPending = false;
-      } else if (enterPending && Clock::now() - enterSentAt > std::chrono::milliseconds(500)) {
-        // An Enter typed the moment the pause was drawn can come before the
-        // input empties its buffer; a caller then presses it again.
-        send("\r");
-        enterSentAt = Clock::now();
-      }
-    }
-    return false;
-  }
-
-  // Reads until `text` appears after `from`.
-  bool waitFor(const std::string& text, std::size_t from = 0) {
-    return waitUntil([&] { return seen.find(text, from) != std::string::npos; });
-  }
-
-  // As waitFor, for the sysop's screen: its renderer redraws only changed
-  // cells, so the text is looked for on the screen the bytes draw.
-  bool waitForScreen(const std::string& text) {
-    return waitUntil([&] {
-      novra_testing::VtScreen vt(25, 80);
-      vt.feed(seen);
-      return vt.screenText().find(text) != std::string::npos;
-    });
-  }
-
-  void answerPrompts() {
-    for (;;) {
-      const std::size_t probe = seen.find("\x1b[6n", handled);
-      const std::size_t pause = seen.find("Press (Enter) to continue", handled);
-      const std::size_t next = std::min(probe, pause);
-      if (next == std::string::npos) return;
-      send(next == probe ? "\x1b[1;1R" : "\r");
-      if (next == pause) {
-        enterPending = true;
-        enterSentAt = Clock::now();
-      }
-      handled = next + 4;
-    }
-  }
-};
+// The caller's side of the line (and the sysop's terminal).
+using CallerSide = novra_testing::LinePeer;
 
 struct DoorRun {
   pid_t pid = -1;
@@ -246,7 +182,7 @@ TEST(CallerLineProgram, RemoteCallerQuitsWithQ) {
   DeviceCall call;
   ASSERT_TRUE(call.caller.waitFor("Command? ")) << call.caller.seen;
   const std::size_t at = call.caller.seen.size();
-  call.caller.send("Q\r");
+  call.caller.answer("Q");
   EXPECT_TRUE(call.caller.waitFor("NOVRADEX", at));  // the closing notice
   call.run.finish(Clock::now());
   EXPECT_EQ(call.run.status, 0);

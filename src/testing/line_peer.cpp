@@ -1,0 +1,82 @@
+#include "testing/line_peer.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "testing/vt_screen.h"
+
+namespace novra_testing {
+
+void LinePeer::send(const std::string& bytes) const {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void LinePeer::answerPrompts() {
+  if (!answerPauses) return;
+  for (;;) {
+    const std::size_t probe = seen.find("\x1b[6n", handled_);
+    const std::size_t pause = seen.find("Press (Enter) to continue", handled_);
+    const std::size_t next = std::min(probe, pause);
+    if (next == std::string::npos) return;
+    send(next == probe ? "\x1b[1;1R" : "\r");
+    if (next == pause) {
+      enterPending_ = true;
+      enterSentAt_ = Clock::now();
+    }
+    handled_ = next + 4;
+  }
+}
+
+bool LinePeer::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds upTo) {
+  const auto deadline = Clock::now() + upTo;
+  while (Clock::now() < deadline) {
+    answerPrompts();
+    if (done()) return true;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 50) > 0) {
+      char buf[4096];
+      ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n <= 0) return false;
+      seen.append(buf, static_cast<std::size_t>(n));
+      enterPending_ = false;
+    } else if (enterPending_ && Clock::now() - enterSentAt_ > std::chrono::milliseconds(500)) {
+      // The Enter came before the pause emptied its input: press it again.
+      send("\r");
+      enterSentAt_ = Clock::now();
+    }
+  }
+  return false;
+}
+
+bool LinePeer::waitFor(const std::string& text, std::size_t from, std::chrono::milliseconds upTo) {
+  return waitUntil([&] { return seen.find(text, from) != std::string::npos; }, upTo);
+}
+
+bool LinePeer::waitForScreen(const std::string& text) {
+  return waitUntil([&] {
+    VtScreen vt(25, 80);
+    vt.feed(seen);
+    return vt.screenText().find(text) != std::string::npos;
+  });
+}
+
+void LinePeer::answer(const std::string& text) {
+  if (!text.empty()) {
+    for (int i = 0; i < 10; ++i) {
+      const std::size_t at = seen.size();
+      send(text.substr(0, 1));
+      if (waitFor(text.substr(0, 1), at, std::chrono::seconds(1))) break;
+    }
+    send(text.substr(1));
+  }
+  send("\r");
+}
+
+}  // namespace novra_testing

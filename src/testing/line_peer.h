@@ -1,0 +1,45 @@
+// Test support: the far end of a real program's line (a pty master, a
+// socket, a pipe): reads what the program sends, answers the ANSI probe and
+// the Enter pauses on the way, and types answers the way a person does.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace novra_testing {
+
+class LinePeer {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  int fd = -1;
+  std::string seen;  // everything read so far
+  // Answer "\x1b[6n" and "Press (Enter) to continue" as they come.
+  bool answerPauses = true;
+
+  void send(const std::string& bytes) const;
+
+  // Reads until `done` holds; false when the line closed or `upTo` passed.
+  bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds upTo = std::chrono::seconds(20));
+  // Reads until `text` shows after `from`.
+  bool waitFor(const std::string& text, std::size_t from = 0,
+               std::chrono::milliseconds upTo = std::chrono::seconds(20));
+  // As waitFor, on the 80 x 25 screen the bytes draw: a renderer that
+  // redraws only changed cells need not send a text whole.
+  bool waitForScreen(const std::string& text);
+
+  // Types an answer at a prompt just shown, then Enter. Input starts by
+  // dropping what arrived before it, so a first key that is not echoed
+  // came too early and is typed again.
+  void answer(const std::string& text);
+
+ private:
+  void answerPrompts();
+  std::size_t handled_ = 0;
+  bool enterPending_ = false;  // Enter typed at a pause, no output since
+  Clock::time_point enterSentAt_;
+};
+
+}  // namespace novra_testing
