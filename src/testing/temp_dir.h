@@ -17,6 +17,7 @@ class TempDir {
   const std::string& path() const { return path_; }
   // path() + "/" + name.
   std::string file(std::string_view name) const;
+  std::string operator/(std::string_view name) const { return file(name); }
   // Writes the bytes to name (sub-directories created); returns the full path.
   std::string write(std::string_view name, std::string_view bytes) const;
   // The file's bytes, empty when it cannot be read.

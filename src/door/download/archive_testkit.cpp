@@ -20,17 +20,6 @@ bool run(const std::string& command) { return std::system(command.c_str()) == 0;
 
 }  // namespace
 
-TempDir::TempDir() {
-  std::string templ = (std::filesystem::temp_directory_path() / "novra-test-XXXXXX").string();
-  char* made = mkdtemp(templ.data());
-  path_ = made ? made : templ;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
 bool haveProgram(const std::string& name) {
   return run("command -v " + quoted(name) + " >/dev/null 2>&1");
 }

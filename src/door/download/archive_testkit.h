@@ -2,24 +2,14 @@
 // archives made with the zip and arj programs.
 #pragma once
 
+#include "testing/temp_dir.h"
+
 #include <string>
 #include <vector>
 
 namespace door::testkit {
 
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  // path() + "/" + name
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using TempDir = novra_testing::TempDir;
 
 bool haveProgram(const std::string& name);
 // Writes `bytes` to dir/name and, when `stamp` is given ("2026-11-05 13:45"),
