@@ -1,7 +1,6 @@
 #include "door/download/archive_testkit.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
