@@ -74,8 +74,11 @@ int main(int argc, char** argv) {
   static std::string stdoutText;
   const bool stdoutIsCaller = lineIsStdio(env);
   static std::unique_ptr<platform::Terminal> terminal;
+  static std::string* exitNote = nullptr;
   platform::addRestoreHook([stdoutIsCaller] {
-    if (terminal && !stdoutText.empty()) writeFd(stdoutIsCaller ? 2 : 1, stdoutText);
+    if (!terminal) return;
+    if (!stdoutText.empty()) writeFd(stdoutIsCaller ? 2 : 1, stdoutText);
+    if (exitNote != nullptr && !exitNote->empty()) writeFd(stdoutIsCaller ? 2 : 1, *exitNote + "\n");
   });
   terminal = openLocalTerminal(env);
 
@@ -105,6 +108,7 @@ int main(int argc, char** argv) {
   sys.programPath = programPath(argc > 0 ? argv[0] : nullptr);
 
   static door::Door door(sys);
+  exitNote = &door.exitNote;
   door.writeStdout = [stdoutIsCaller](std::string_view text) {
     if (terminal) {
       stdoutText += text;

@@ -19,6 +19,7 @@ namespace {
 constexpr std::size_t kAcceptanceBytes = 512;
 
 [[noreturn]] void failWith(Door& door, std::string text, bool bell) {
+  door.exitNote = text;
   printError(door, std::move(text), bell);
   exitDoor(door);
 }

@@ -47,6 +47,9 @@ struct Door {
   DoorHooks hooks;
   // Standard output of the program (command-line errors, usage text).
   std::function<void(std::string_view)> writeStdout;
+  // Why the run could not start (a missing or refused list), kept for the
+  // sysop's own screen after the local screen is gone.
+  std::string exitNote;
   std::unique_ptr<platform::CallerLine> line;  // the caller's line; null in a local session
 
   // ---- Command line
