@@ -48,3 +48,32 @@ TEST(Demo, RunsALocalSessionAndEndsCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A door started before the month's list is in place: the sysop's own
+// screen keeps the reason once the door's screen is gone.
+TEST(Demo, StartWithoutAListLeavesTheReasonOnTheScreen) {
+  if (!novra_testing::TmuxPane::available()) GTEST_SKIP() << "tmux not installed";
+  const std::string bin = fromEnv("NOVRA_BIN_DIR");
+  ASSERT_FALSE(bin.empty());
+  novra_testing::TempDir dir;
+  std::string cnf = "3\r\nSystem Name\r\n3\r\n2\r\n" + dir.path() + "/list/\r\n1\r\n0\r\nNONE\r\n1\r\n\r\nDOOR.SYS\r\n0\r\n\r\n";
+  for (int port = 3; port <= 8; ++port) cnf += "0000\r\n0\r\n";
+  cnf += "\r\n0\r\n";
+  dir.write("NOVRADEX.CNF", cnf);
+  dir.write("list/.keep", "");
+  dir.write("pcb/DOOR.SYS", "COM0:\r\n2400\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n10\r\n\r\n\r\n\r\n30\r\n");
+  // The shell prints a mark once the door has ended and left its screen.
+  novra_testing::TmuxPane pane(80, 25,
+                               {"sh", "-c", "\"$0\" \"$@\"; echo DOOR-ENDED", bin + "/novradex",
+                                dir.file("NOVRADEX.CNF"), dir.file("pcb")},
+                               dir.path());
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.waitFor("DOOR-ENDED")) << pane.row(1);
+  bool shown = false;
+  for (const std::string& row : pane.rows()) shown = shown || row == "NOVRA list not found in " + dir.path() + "/list/";
+  EXPECT_TRUE(shown) << pane.row(1);
+}
+
+}  // namespace
