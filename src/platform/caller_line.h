@@ -37,7 +37,7 @@ class CallerLine {
 
 // What the door asks for when it opens the caller's line.
 struct LineRequest {
-  std::string spec;     // "/dev/ttyS0", "stdio", "fd:3", "tcp:2323", "tcp:127.0.0.1:2323", "unix:/path"
+  std::string lineName;     // "/dev/ttyS0", "stdio", "fd:3", "tcp:2323", "tcp:127.0.0.1:2323", "unix:/path"
   int flowControl = 2;  // 0 none, 1 XON/XOFF, 2 CTS/RTS, 3 both
   bool telnet = false;  // NOVRADEX_TELNET=1
   bool utf8 = false;    // NOVRADEX_CHARSET=utf8
@@ -57,7 +57,7 @@ class LineOpener {
   virtual LineOpenResult open(const LineRequest& request) = 0;
 };
 
-// Opens the real backends named by LineRequest::spec.
+// Opens the real backends named by LineRequest::lineName.
 class SystemLineOpener final : public LineOpener {
  public:
   LineOpenResult open(const LineRequest& request) override;

@@ -37,7 +37,7 @@ std::string lineSpecFor(const Environment& env, int comPort) {
 
 LineRequest lineRequestFor(const Environment& env, int comPort, int flowControl) {
   LineRequest r;
-  r.spec = lineSpecFor(env, comPort);
+  r.lineName = lineSpecFor(env, comPort);
   r.flowControl = flowControl;
   r.telnet = trimmed(env.getOr("NOVRADEX_TELNET", "")) == "1";
   std::string charset = lower(trimmed(env.getOr("NOVRADEX_CHARSET", "")));

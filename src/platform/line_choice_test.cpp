@@ -12,7 +12,7 @@ TEST(LineChoice, WhichLineAComPortMeans) {
     const char* name;
     std::map<std::string, std::string> env;
     int comPort;
-    std::string spec;
+    std::string lineName;
     bool forced;
   } cases[] = {
       {"COM1 by default", {}, 1, "/dev/ttyS0", false},
@@ -29,7 +29,7 @@ TEST(LineChoice, WhichLineAComPortMeans) {
     SCOPED_TRACE(c.name);
     FakeEnvironment env;
     env.vars = c.env;
-    EXPECT_EQ(lineSpecFor(env, c.comPort), c.spec);
+    EXPECT_EQ(lineSpecFor(env, c.comPort), c.lineName);
     EXPECT_EQ(lineForcedByEnvironment(env), c.forced);
   }
 }
@@ -51,7 +51,7 @@ TEST(LineChoice, TelnetAndCharsetSwitches) {
     FakeEnvironment env;
     env.vars = c.env;
     LineRequest r = lineRequestFor(env, 2, 3);
-    EXPECT_EQ(r.spec, "/dev/ttyS1");
+    EXPECT_EQ(r.lineName, "/dev/ttyS1");
     EXPECT_EQ(r.flowControl, 3);
     EXPECT_EQ(r.telnet, c.telnet);
     EXPECT_EQ(r.utf8, c.utf8);

@@ -104,7 +104,7 @@ std::map<std::string, int>& keptConnections() {
   return kept;
 }
 
-std::unique_ptr<CallerLine> openSocket(const std::string& name, const LineSpec& spec, int& err) {
+std::unique_ptr<CallerLine> openSocket(const std::string& name, const LineSpec& lineName, int& err) {
   int fd = -1;
   auto& kept = keptConnections();
   if (auto it = kept.find(name); it != kept.end()) {
@@ -113,8 +113,8 @@ std::unique_ptr<CallerLine> openSocket(const std::string& name, const LineSpec& 
     if (fcntl(fd, F_GETFD) < 0) fd = -1;
   }
   if (fd < 0) {
-    fd = spec.kind == LineSpec::Kind::kTcp ? connectTcpLoopback(spec.host, spec.port, err)
-                                           : connectUnix(spec.path, err);
+    fd = lineName.kind == LineSpec::Kind::kTcp ? connectTcpLoopback(lineName.host, lineName.port, err)
+                                           : connectUnix(lineName.path, err);
     if (fd < 0) return nullptr;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -130,22 +130,22 @@ std::unique_ptr<CallerLine> openSocket(const std::string& name, const LineSpec& 
 }  // namespace
 
 LineOpenResult SystemLineOpener::open(const LineRequest& request) {
-  LineSpec spec = parseLineSpec(request.spec);
+  LineSpec lineName = parseLineSpec(request.lineName);
   int err = EINVAL;
   std::unique_ptr<CallerLine> line;
-  switch (spec.kind) {
+  switch (lineName.kind) {
     case LineSpec::Kind::kDevice:
-      line = openDevice(spec.path, request.flowControl, err);
+      line = openDevice(lineName.path, request.flowControl, err);
       break;
     case LineSpec::Kind::kStdio:
       line = openStdio(request.flowControl, err);
       break;
     case LineSpec::Kind::kFd:
-      line = openInherited(spec.fd, request.flowControl, err);
+      line = openInherited(lineName.fd, request.flowControl, err);
       break;
     case LineSpec::Kind::kTcp:
     case LineSpec::Kind::kUnix:
-      line = openSocket(request.spec, spec, err);
+      line = openSocket(request.lineName, lineName, err);
       break;
     case LineSpec::Kind::kInvalid:
       break;

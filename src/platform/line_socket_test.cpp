@@ -22,7 +22,7 @@ using testing::readBytes;
 using testing::receive;
 using testing::writeAll;
 
-LineOpenResult openLine(const std::string& spec) { return SystemLineOpener().open(LineRequest{spec, 0, false, false}); }
+LineOpenResult openLine(const std::string& lineName) { return SystemLineOpener().open(LineRequest{lineName, 0, false, false}); }
 
 int tcpListener(int& port) {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -53,8 +53,8 @@ int unixListener(const std::string& path) {
 
 // Bytes both ways; the line closed and opened again stays on the same
 // connection (closing a socket would hang the caller up).
-void exerciseConnection(const std::string& spec, int listener) {
-  auto r = openLine(spec);
+void exerciseConnection(const std::string& lineName, int listener) {
+  auto r = openLine(lineName);
   ASSERT_EQ(r.answer, kLineReady);
   int bbs = accept(listener, nullptr, nullptr);
   ASSERT_GE(bbs, 0);
@@ -70,7 +70,7 @@ void exerciseConnection(const std::string& spec, int listener) {
   EXPECT_TRUE(fcntl(kept, F_GETFD) & FD_CLOEXEC);
   EXPECT_FALSE(testing::waitReadable(bbs, 0));      // no end of stream seen by the BBS
 
-  auto again = openLine(spec);
+  auto again = openLine(lineName);
   ASSERT_EQ(again.answer, kLineReady);
   EXPECT_EQ(again.line->connectionFd(), kept);
   again.line->write("again");
@@ -106,7 +106,7 @@ TEST(SocketLine, FailuresAnswerWithTheErrorNumber) {
   ASSERT_GE(gone, 0);
   ::close(gone);  // nobody listens there now
   struct Case {
-    std::string spec;
+    std::string lineName;
     int answer;
   } cases[] = {
       {"tcp:" + std::to_string(port), ECONNREFUSED},
@@ -120,8 +120,8 @@ TEST(SocketLine, FailuresAnswerWithTheErrorNumber) {
       {"unix:", EINVAL},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.spec);
-    auto r = openLine(c.spec);
+    SCOPED_TRACE(c.lineName);
+    auto r = openLine(c.lineName);
     EXPECT_EQ(r.answer, c.answer);
     EXPECT_EQ(r.line, nullptr);
   }

@@ -23,7 +23,7 @@ using testing::readBytes;
 using testing::receive;
 using testing::writeAll;
 
-LineOpenResult openLine(const std::string& spec) { return SystemLineOpener().open(LineRequest{spec, 0, false, false}); }
+LineOpenResult openLine(const std::string& lineName) { return SystemLineOpener().open(LineRequest{lineName, 0, false, false}); }
 
 // Puts pipes in place of the test's own fd 0 and 1 for one test. Results are
 // asserted after restore(), since gtest reports through fd 1.
@@ -155,12 +155,12 @@ class InheritedSocket : public ::testing::Test {
     for (int fd : sv_)
       if (fd >= 0) ::close(fd);
   }
-  std::string spec() const { return "fd:" + std::to_string(sv_[0]); }
+  std::string lineName() const { return "fd:" + std::to_string(sv_[0]); }
   int sv_[2] = {-1, -1};  // [0] the door's, [1] the BBS's
 };
 
 TEST_F(InheritedSocket, BytesBothWaysThenPeerCloseIsCarrierLoss) {
-  auto r = openLine(spec());
+  auto r = openLine(lineName());
   ASSERT_EQ(r.answer, kLineReady);
   EXPECT_EQ(r.line->connectionFd(), sv_[0]);
   r.line->write(std::string("\0\r\n\xff", 4));
@@ -176,7 +176,7 @@ TEST_F(InheritedSocket, BytesBothWaysThenPeerCloseIsCarrierLoss) {
 }
 
 TEST_F(InheritedSocket, WriteWaitsForRoomAndSendsEverything) {
-  auto r = openLine(spec());
+  auto r = openLine(lineName());
   ASSERT_EQ(r.answer, kLineReady);
   std::string big(1 << 20, 'x');
   for (std::size_t i = 0; i < big.size(); i += 997) big[i] = static_cast<char>(i);
@@ -190,7 +190,7 @@ TEST_F(InheritedSocket, WriteWaitsForRoomAndSendsEverything) {
 
 TEST_F(InheritedSocket, CloseLeavesTheDescriptorOpenAndAsFound) {
   int flBefore = fcntl(sv_[0], F_GETFL), fdBefore = fcntl(sv_[0], F_GETFD);
-  auto r = openLine(spec());
+  auto r = openLine(lineName());
   ASSERT_EQ(r.answer, kLineReady);
   EXPECT_TRUE(fcntl(sv_[0], F_GETFD) & FD_CLOEXEC);  // not leaked to programs run meanwhile
   EXPECT_TRUE(fcntl(sv_[0], F_GETFL) & O_NONBLOCK);
@@ -203,12 +203,12 @@ TEST_F(InheritedSocket, CloseLeavesTheDescriptorOpenAndAsFound) {
 
 TEST(InheritedDescriptor, AClosedOrMalformedNumberIsRefused) {
   struct Case {
-    const char* spec;
+    const char* lineName;
     int answer;
   } cases[] = {{"fd:987", EBADF}, {"fd:", EINVAL}, {"fd:-1", EINVAL}, {"fd:3x", EINVAL}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.spec);
-    auto r = openLine(c.spec);
+    SCOPED_TRACE(c.lineName);
+    auto r = openLine(c.lineName);
     EXPECT_EQ(r.answer, c.answer);
     EXPECT_EQ(r.line, nullptr);
   }

@@ -154,7 +154,7 @@ TEST_F(PtyLine, CloseGivesTheSettingsBackWithoutHangUpOnClose) {
 
 TEST(DeviceLine, FailuresAnswerWithTheErrorNumber) {
   struct Case {
-    const char* spec;
+    const char* lineName;
     int answer;
   } cases[] = {
       {"", EINVAL},
@@ -162,8 +162,8 @@ TEST(DeviceLine, FailuresAnswerWithTheErrorNumber) {
       {"/dev/null", ENOTTY},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.spec);
-    auto r = SystemLineOpener().open(LineRequest{c.spec, 2, false, false});
+    SCOPED_TRACE(c.lineName);
+    auto r = SystemLineOpener().open(LineRequest{c.lineName, 2, false, false});
     EXPECT_EQ(r.answer, c.answer);
     EXPECT_EQ(r.line, nullptr);
   }

@@ -18,15 +18,15 @@ std::string withoutLeadingBlanks(const std::string& text) {
 LineHandover lineHandoverFor(const platform::CallerLine* line, const platform::LineRequest& request) {
   LineHandover h;
   if (line == nullptr) return h;
-  const platform::LineSpec spec = platform::parseLineSpec(request.spec);
-  if (spec.kind == platform::LineSpec::Kind::kStdio) {
+  const platform::LineSpec lineName = platform::parseLineSpec(request.lineName);
+  if (lineName.kind == platform::LineSpec::Kind::kStdio) {
     h.argument = "stdio";
     h.stdio = true;
   } else if (const int fd = line->connectionFd(); fd >= 0) {
     h.argument = std::to_string(fd);
     h.inheritFds.push_back(fd);
-  } else if (spec.kind == platform::LineSpec::Kind::kDevice) {
-    h.argument = platform::hostPath(spec.path.empty() ? request.spec : spec.path);
+  } else if (lineName.kind == platform::LineSpec::Kind::kDevice) {
+    h.argument = platform::hostPath(lineName.path.empty() ? request.lineName : lineName.path);
   }
   return h;
 }

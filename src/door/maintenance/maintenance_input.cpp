@@ -69,33 +69,33 @@ int MaintenanceInput::waitKey(bool indicators) {
   }
 }
 
-void MaintenanceInput::showInsert(bool on, const FieldSpec& spec) {
+void MaintenanceInput::showInsert(bool on, const FieldSpec& field) {
   io_.screen.setCursorTall(on);
-  if (spec.indicators) io_.screen.write(IndicatorColumns::row, IndicatorColumns::insert, onOff(on), indicatorAttr_);
+  if (field.indicators) io_.screen.write(IndicatorColumns::row, IndicatorColumns::insert, onOff(on), indicatorAttr_);
 }
 
-FieldResult MaintenanceInput::editField(std::string value, const FieldSpec& spec) {
+FieldResult MaintenanceInput::editField(std::string value, const FieldSpec& field) {
   namespace key = platform::key;
   platform::TextScreen& s = io_.screen;
   if (value.empty()) value = " ";
   const int width = static_cast<int>(value.size());
   const auto at = [](int i) { return static_cast<std::size_t>(i); };
-  const char low = spec.digitsOnly ? '0' : ' ';
-  const int high = spec.digitsOnly ? '9' : 255;
+  const char low = field.digitsOnly ? '0' : ' ';
+  const int high = field.digitsOnly ? '9' : 255;
 
   bool insert = false;
   int pos = 0;
   s.showCursor(true);
-  showInsert(insert, spec);
+  showInsert(insert, field);
   int ended = 0;
   while (ended == 0) {
-    s.write(spec.row, spec.col, value, spec.attrEditing);
-    s.setCursor(spec.row, spec.col + pos);
-    const int k = waitKey(spec.indicators);
+    s.write(field.row, field.col, value, field.attrEditing);
+    s.setCursor(field.row, field.col + pos);
+    const int k = waitKey(field.indicators);
     switch (k) {
       case key::Ins:
         insert = !insert;
-        showInsert(insert, spec);
+        showInsert(insert, field);
         break;
       case key::Backspace:
         if (pos > 0) {
@@ -131,7 +131,7 @@ FieldResult MaintenanceInput::editField(std::string value, const FieldSpec& spec
         ended = k;
         break;
       case key::F1:
-        if (spec.helpAllowed) ended = k;
+        if (field.helpAllowed) ended = k;
         break;
       default: {
         if (specialKey(k) || k < static_cast<unsigned char>(low) || k > high) {
@@ -139,7 +139,7 @@ FieldResult MaintenanceInput::editField(std::string value, const FieldSpec& spec
           break;
         }
         char c = static_cast<char>(k);
-        if (spec.upperCase && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (field.upperCase && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         if (insert) {
           value.insert(at(pos), 1, c);
           value.resize(at(width));
@@ -152,7 +152,7 @@ FieldResult MaintenanceInput::editField(std::string value, const FieldSpec& spec
     }
   }
   s.setCursorTall(false);
-  s.write(spec.row, spec.col, value, spec.attrAfter);
+  s.write(field.row, field.col, value, field.attrAfter);
   FieldResult r;
   r.value = common::trimBlanks(value);
   r.length = static_cast<int>(r.value.size());

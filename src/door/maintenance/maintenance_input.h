@@ -65,11 +65,11 @@ class MaintenanceInput {
   void setIndicatorAttr(std::uint8_t attr) { indicatorAttr_ = attr; }
 
   // Edits `value` in place; its length on entry is the field width.
-  FieldResult editField(std::string value, const FieldSpec& spec);
+  FieldResult editField(std::string value, const FieldSpec& field);
 
  private:
   void updateIndicators();
-  void showInsert(bool on, const FieldSpec& spec);
+  void showInsert(bool on, const FieldSpec& field);
 
   MaintenanceIo io_;
   std::uint8_t indicatorAttr_ = 31;

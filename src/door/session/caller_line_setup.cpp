@@ -39,8 +39,8 @@ class WatchedLine final : public platform::CallerLine {
 
 bool isExtraPort(int comPort) { return comPort >= 3 && comPort <= 8; }
 
-bool namesDevice(const std::string& spec) {
-  return platform::parseLineSpec(spec).kind == platform::LineSpec::Kind::kDevice;
+bool namesDevice(const std::string& lineName) {
+  return platform::parseLineSpec(lineName).kind == platform::LineSpec::Kind::kDevice;
 }
 
 [[noreturn]] void fossilFailed(Door& door, int answer, platform::LineOpenResult& r) {

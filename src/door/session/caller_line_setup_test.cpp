@@ -21,7 +21,7 @@ struct LineCase {
   std::string forcedLine;  // NOVRADEX_LINE
   // Expected
   std::string baseText, irqText;
-  std::optional<std::string> spec;  // the line asked for; nullopt: none
+  std::optional<std::string> lineName;  // the line asked for; nullopt: none
 };
 
 class OpenCallerLine : public ::testing::TestWithParam<LineCase> {};
@@ -41,9 +41,9 @@ TEST_P(OpenCallerLine, PortTextsAndTheLineAskedFor) {
   EXPECT_EQ(d.session.baseText, c.baseText);
   EXPECT_EQ(d.session.irqText, c.irqText);
   EXPECT_EQ(d.session.portNumber, c.comPort);
-  if (c.spec) {
+  if (c.lineName) {
     ASSERT_EQ(f.lines.requests.size(), 1u);
-    EXPECT_EQ(f.lines.requests[0].spec, *c.spec);
+    EXPECT_EQ(f.lines.requests[0].lineName, *c.lineName);
     EXPECT_EQ(f.lines.requests[0].flowControl, 0);
     ASSERT_TRUE(d.line);
     d.line->write("hi");
@@ -114,7 +114,7 @@ TEST(ReopenCallerLine, SameRequestAfterATransfer) {
   EXPECT_EQ(f.caller.closeCount(), 1);
   EXPECT_EQ(f.run([&] { reopenCallerLine(d); }), -1);
   ASSERT_EQ(f.lines.requests.size(), 2u);
-  EXPECT_EQ(f.lines.requests[1].spec, f.lines.requests[0].spec);
+  EXPECT_EQ(f.lines.requests[1].lineName, f.lines.requests[0].lineName);
   EXPECT_EQ(f.lines.requests[1].flowControl, 3);
   d.line->write("back");
   EXPECT_EQ(f.caller.sent(), "back");
