@@ -37,7 +37,8 @@ class CallerLine {
 
 // What the door asks for when it opens the caller's line.
 struct LineRequest {
-  std::string lineName;     // "/dev/ttyS0", "stdio", "fd:3", "tcp:2323", "tcp:127.0.0.1:2323", "unix:/path"
+  // "/dev/ttyS0", "stdio", "fd:3", "tcp:2323", "tcp:127.0.0.1:2323", "unix:/path"
+  std::string lineName;
   int flowControl = 2;  // 0 none, 1 XON/XOFF, 2 CTS/RTS, 3 both
   bool telnet = false;  // NOVRADEX_TELNET=1
   bool utf8 = false;    // NOVRADEX_CHARSET=utf8
