@@ -3,7 +3,7 @@
 target_sources(platform PRIVATE
   line_fd.cpp
   line_tty.cpp
-  line_spec.cpp
+  line_address.cpp
   line_connect.cpp
   line_opener.cpp
   line_choice.cpp
@@ -23,7 +23,7 @@ novra_test(line_tests SOURCES
   line_socket_test.cpp
   telnet_filter_test.cpp
   utf8_line_test.cpp
-  line_spec_test.cpp
+  line_address_test.cpp
   line_choice_test.cpp
   LIBS platform novra_testing util)
 

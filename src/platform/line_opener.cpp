@@ -11,7 +11,7 @@
 #include "platform/caller_line.h"
 #include "platform/line_connect.h"
 #include "platform/line_fd.h"
-#include "platform/line_spec.h"
+#include "platform/line_address.h"
 #include "platform/line_tty.h"
 #include "platform/telnet_filter.h"
 #include "platform/utf8_line.h"
@@ -104,7 +104,7 @@ std::map<std::string, int>& keptConnections() {
   return kept;
 }
 
-std::unique_ptr<CallerLine> openSocket(const std::string& name, const LineSpec& lineName, int& err) {
+std::unique_ptr<CallerLine> openSocket(const std::string& name, const LineAddress& address, int& err) {
   int fd = -1;
   auto& kept = keptConnections();
   if (auto it = kept.find(name); it != kept.end()) {
@@ -113,8 +113,8 @@ std::unique_ptr<CallerLine> openSocket(const std::string& name, const LineSpec& 
     if (fcntl(fd, F_GETFD) < 0) fd = -1;
   }
   if (fd < 0) {
-    fd = lineName.kind == LineSpec::Kind::kTcp ? connectTcpLoopback(lineName.host, lineName.port, err)
-                                           : connectUnix(lineName.path, err);
+    fd = address.kind == LineAddress::Kind::kTcp ? connectTcpLoopback(address.host, address.port, err)
+                                           : connectUnix(address.path, err);
     if (fd < 0) return nullptr;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -130,24 +130,24 @@ std::unique_ptr<CallerLine> openSocket(const std::string& name, const LineSpec& 
 }  // namespace
 
 LineOpenResult SystemLineOpener::open(const LineRequest& request) {
-  LineSpec lineName = parseLineSpec(request.lineName);
+  LineAddress address = parseLineAddress(request.lineName);
   int err = EINVAL;
   std::unique_ptr<CallerLine> line;
-  switch (lineName.kind) {
-    case LineSpec::Kind::kDevice:
-      line = openDevice(lineName.path, request.flowControl, err);
+  switch (address.kind) {
+    case LineAddress::Kind::kDevice:
+      line = openDevice(address.path, request.flowControl, err);
       break;
-    case LineSpec::Kind::kStdio:
+    case LineAddress::Kind::kStdio:
       line = openStdio(request.flowControl, err);
       break;
-    case LineSpec::Kind::kFd:
-      line = openInherited(lineName.fd, request.flowControl, err);
+    case LineAddress::Kind::kFd:
+      line = openInherited(address.fd, request.flowControl, err);
       break;
-    case LineSpec::Kind::kTcp:
-    case LineSpec::Kind::kUnix:
-      line = openSocket(request.lineName, lineName, err);
+    case LineAddress::Kind::kTcp:
+    case LineAddress::Kind::kUnix:
+      line = openSocket(request.lineName, address, err);
       break;
-    case LineSpec::Kind::kInvalid:
+    case LineAddress::Kind::kInvalid:
       break;
   }
   if (!line) return LineOpenResult{nullptr, err != 0 ? err : EIO};

@@ -2,7 +2,7 @@
 
 #include "door/session/door.h"
 #include "platform/files.h"
-#include "platform/line_spec.h"
+#include "platform/line_address.h"
 
 namespace door {
 
@@ -18,15 +18,15 @@ std::string withoutLeadingBlanks(const std::string& text) {
 LineHandover lineHandoverFor(const platform::CallerLine* line, const platform::LineRequest& request) {
   LineHandover h;
   if (line == nullptr) return h;
-  const platform::LineSpec lineName = platform::parseLineSpec(request.lineName);
-  if (lineName.kind == platform::LineSpec::Kind::kStdio) {
+  const platform::LineAddress address = platform::parseLineAddress(request.lineName);
+  if (address.kind == platform::LineAddress::Kind::kStdio) {
     h.argument = "stdio";
     h.stdio = true;
   } else if (const int fd = line->connectionFd(); fd >= 0) {
     h.argument = std::to_string(fd);
     h.inheritFds.push_back(fd);
-  } else if (lineName.kind == platform::LineSpec::Kind::kDevice) {
-    h.argument = platform::hostPath(lineName.path.empty() ? request.lineName : lineName.path);
+  } else if (address.kind == platform::LineAddress::Kind::kDevice) {
+    h.argument = platform::hostPath(address.path.empty() ? request.lineName : address.path);
   }
   return h;
 }

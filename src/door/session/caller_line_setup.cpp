@@ -10,7 +10,7 @@
 #include "door/session/text_fields.h"
 #include "platform/environment.h"
 #include "platform/line_choice.h"
-#include "platform/line_spec.h"
+#include "platform/line_address.h"
 #include "platform/signals.h"
 
 namespace door {
@@ -40,7 +40,7 @@ class WatchedLine final : public platform::CallerLine {
 bool isExtraPort(int comPort) { return comPort >= 3 && comPort <= 8; }
 
 bool namesDevice(const std::string& lineName) {
-  return platform::parseLineSpec(lineName).kind == platform::LineSpec::Kind::kDevice;
+  return platform::parseLineAddress(lineName).kind == platform::LineAddress::Kind::kDevice;
 }
 
 [[noreturn]] void fossilFailed(Door& door, int answer, platform::LineOpenResult& r) {

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-struct LineSpec {
+struct LineAddress {
   enum class Kind { kInvalid, kDevice, kStdio, kFd, kTcp, kUnix };
   Kind kind = Kind::kInvalid;
   std::string path;  // device or unix socket path
@@ -17,6 +17,6 @@ struct LineSpec {
 
 // "stdio", "fd:N", "tcp:PORT", "tcp:HOST:PORT", "unix:PATH"; anything else
 // names a device. Malformed numbers give kInvalid.
-LineSpec parseLineSpec(std::string_view text);
+LineAddress parseLineAddress(std::string_view text);
 
 }  // namespace platform

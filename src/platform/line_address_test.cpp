@@ -1,13 +1,13 @@
-#include "platform/line_spec.h"
+#include "platform/line_address.h"
 
 #include <gtest/gtest.h>
 
 namespace platform {
 namespace {
 
-using Kind = LineSpec::Kind;
+using Kind = LineAddress::Kind;
 
-TEST(ParseLineSpec, Table) {
+TEST(ParseLineAddress, Table) {
   struct Case {
     const char* text;
     Kind kind;
@@ -34,7 +34,7 @@ TEST(ParseLineSpec, Table) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    LineSpec s = parseLineSpec(c.text);
+    LineAddress s = parseLineAddress(c.text);
     EXPECT_EQ(s.kind, c.kind);
     if (s.kind == Kind::kInvalid) continue;
     EXPECT_EQ(s.path, c.path);

@@ -1,4 +1,4 @@
-#include "platform/line_spec.h"
+#include "platform/line_address.h"
 
 #include <charconv>
 
@@ -19,20 +19,20 @@ bool parseNumber(std::string_view text, int lo, int hi, int& out) {
 
 }  // namespace
 
-LineSpec parseLineSpec(std::string_view text) {
-  LineSpec s;
+LineAddress parseLineAddress(std::string_view text) {
+  LineAddress s;
   if (text.empty()) return s;
   if (text == "stdio") {
-    s.kind = LineSpec::Kind::kStdio;
+    s.kind = LineAddress::Kind::kStdio;
     return s;
   }
   if (text.starts_with("fd:")) {
-    if (parseNumber(text.substr(3), 0, 1 << 30, s.fd)) s.kind = LineSpec::Kind::kFd;
+    if (parseNumber(text.substr(3), 0, 1 << 30, s.fd)) s.kind = LineAddress::Kind::kFd;
     return s;
   }
   if (text.starts_with("unix:")) {
     s.path = std::string(text.substr(5));
-    if (!s.path.empty()) s.kind = LineSpec::Kind::kUnix;
+    if (!s.path.empty()) s.kind = LineAddress::Kind::kUnix;
     return s;
   }
   if (text.starts_with("tcp:")) {
@@ -47,10 +47,10 @@ LineSpec parseLineSpec(std::string_view text) {
     }
     if (!parseNumber(rest, 1, 65535, s.port)) return s;
     s.host = std::string(host);
-    s.kind = LineSpec::Kind::kTcp;
+    s.kind = LineAddress::Kind::kTcp;
     return s;
   }
-  s.kind = LineSpec::Kind::kDevice;
+  s.kind = LineAddress::Kind::kDevice;
   s.path = std::string(text);
   return s;
 }
