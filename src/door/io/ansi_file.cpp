@@ -133,20 +133,8 @@ FileResult showOneFile(Door& door, platform::File& file, std::optional<AnsiLocal
 void showAnsiFile(Door& door) {
   CallerSession& s = door.session;
   std::optional<AnsiLocalRenderer> local;
-  for (int chained = 0;; ++chained) {
-    s.textPath = screenFilePath(door, s.textPath);
-    platform::File file;
-    if (int e = openScreenFile(file, s.textPath); e != platform::fileerr::kOk) {
-      reportFileError(door, s.textPath, e);
-      break;
-    }
-    s.eraseOnEnter = true;
-    s.lineCount = 0;
-    s.pagingOn = true;
-    const FileResult r = showOneFile(door, file, local);
-    file.close();
-    if (r != FileResult::Chained || chained >= kMaxChainedFiles) break;
-  }
+  showChainedScreens(door,
+                     [&](platform::File& file) { return showOneFile(door, file, local) == FileResult::Chained; });
   if (s.localDisplay) {
     platform::TextScreen& screen = *door.sys.screen;
     s.localRow = std::clamp(s.localRow, 1, kWindowBottom);

@@ -276,7 +276,7 @@ void findTextFile(Door& door, const std::string& name) {
   if (!s.textFound) s.textPath = base;
 }
 
-void showTextFile(Door& door) {
+void showChainedScreens(Door& door, const std::function<bool(platform::File&)>& showOne) {
   CallerSession& s = door.session;
   for (int chained = 0;; ++chained) {
     s.textPath = screenFilePath(door, s.textPath);
@@ -288,10 +288,15 @@ void showTextFile(Door& door) {
     s.pagingOn = true;
     s.lineCount = 0;
     s.eraseOnEnter = true;
-    const LineResult r = showOneFile(door, file);
+    const bool wasChained = showOne(file);
     file.close();
-    if (r != LineResult::Chained || chained >= kMaxChainedFiles) break;
+    if (!wasChained || chained >= kMaxChainedFiles) break;
   }
+}
+
+void showTextFile(Door& door) {
+  CallerSession& s = door.session;
+  showChainedScreens(door, [&](platform::File& file) { return showOneFile(door, file) == LineResult::Chained; });
   s.lineCount = 0;
   s.eraseOnEnter = false;
 }

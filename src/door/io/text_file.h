@@ -3,6 +3,7 @@
 // chaining lines) to the caller and the sysop, paged.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -39,5 +40,10 @@ std::string chainedName(std::string_view line);
 // A display follows at most this many chaining lines, so that screens that
 // chain to each other cannot hold the door in a loop.
 inline constexpr int kMaxChainedFiles = 32;
+
+// Shows session.textPath and the screens it chains to: each file is opened
+// (a failure reported), paging starts afresh, and `showOne` shows it,
+// answering whether it ended in a chaining line (which set textPath).
+void showChainedScreens(Door& door, const std::function<bool(platform::File&)>& showOne);
 
 }  // namespace door
