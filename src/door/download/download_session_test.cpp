@@ -286,16 +286,8 @@ TEST(DownloadDefaults, TheCallersProtocolIsMarkedAndTakenOnEnter) {
   for (const char* letter : {"Z", "Q"}) {
     Rig r;
     r.transferResult("Z  46532  2400 bps  229 cps   0 errors\r\n");
-    std::string lines[27];
-    lines[0] = "COM1:";
-    lines[1] = "2400";
-    lines[9] = "JANE DOE";
-    lines[14] = "10";
-    lines[18] = "60";
-    lines[19] = "NG";
-    lines[26] = letter;
-    std::string doorSys;
-    for (auto& l : lines) doorSys += l + "\r\n";
+    const std::string doorSys = door::testing::doorSysText(
+        {{1, "COM1:"}, {2, "2400"}, {10, "JANE DOE"}, {15, "10"}, {19, "60"}, {20, "NG"}, {27, letter}}, 27);
     r.t.f.writeSystemFile("DOOR.SYS", doorSys);
     r.t.f.writeDoorFile("NOVRADEX.CNF", formatConfig(r.t.config));
     const std::string prompt = std::string("Select protocol, (V)erify, (Enter)=(") + (letter == std::string("Z") ? "Z" : "N") + ")? ";
@@ -318,16 +310,9 @@ TEST(DownloadDefaults, TheCallersProtocolIsMarkedAndTakenOnEnter) {
 // the menu over; the D command must not take that for Enter and transfer.
 TEST(DownloadLocal, ChatKeyAtTheProtocolPromptLeavesTheCommand) {
   Rig r;
-  std::string lines[27];
-  lines[0] = "COM0:";
-  lines[1] = "2400";
-  lines[9] = "JANE DOE";
-  lines[14] = "10";
-  lines[18] = "60";
-  lines[19] = "NG";
-  lines[26] = "Z";  // Enter would mean Zmodem
-  std::string doorSys;
-  for (auto& l : lines) doorSys += l + "\r\n";
+  // Line 27, the protocol: Enter would mean Zmodem.
+  const std::string doorSys = door::testing::doorSysText(
+      {{1, "COM0:"}, {2, "2400"}, {10, "JANE DOE"}, {15, "10"}, {19, "60"}, {20, "NG"}, {27, "Z"}}, 27);
   r.t.f.writeSystemFile("DOOR.SYS", doorSys);
   r.t.f.writeDoorFile("NOVRADEX.CNF", formatConfig(r.t.config));
   r.t.f.keys.type("D\r");

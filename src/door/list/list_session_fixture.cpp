@@ -23,15 +23,8 @@ void ListSession::writeList(const std::string& name, const std::string& bytes, c
 }
 
 int ListSession::run() {
-  std::string lines[20];
-  lines[0] = "COM1:";
-  lines[1] = "2400";
-  lines[9] = "JANE DOE";
-  lines[14] = "10";
-  lines[18] = "60";
-  lines[19] = graphics ? "GR" : "NG";
-  std::string doorSys;
-  for (auto& l : lines) doorSys += l + "\r\n";
+  const std::string doorSys = doorSysText(
+      {{1, "COM1:"}, {2, "2400"}, {10, "JANE DOE"}, {15, "10"}, {19, "60"}, {20, graphics ? "GR" : "NG"}});
   f.writeSystemFile("DOOR.SYS", doorSys);
   f.writeDoorFile("NOVRADEX.CNF", formatConfig(config));
   if (answerAnsiProbe) f.caller.when("\x1b[6n", "\x1b[1;1R");

@@ -23,14 +23,8 @@ class MenuSession : public ::testing::Test {
 
   MenuSession() {
     f.writeConfig(3);
-    std::string lines[20];
-    lines[0] = "COM1:";
-    lines[1] = "2400";
-    lines[9] = "JOHN Q PUBLIC";
-    lines[14] = "10";
-    lines[18] = "30";
-    std::string doorSys;
-    for (auto& l : lines) doorSys += l + "\r\n";
+    const std::string doorSys = testing::doorSysText(
+        {{1, "COM1:"}, {2, "2400"}, {10, "JOHN Q PUBLIC"}, {15, "10"}, {19, "30"}});
     f.writeSystemFile("DOOR.SYS", doorSys);
     f.useScriptedLine();
     for (int c = 1; c <= 17; ++c) {

@@ -76,4 +76,13 @@ std::string DoorFixture::callerScreenText() const {
   return vt.screenText();
 }
 
+std::string doorSysText(const std::vector<std::pair<int, std::string>>& lines, int lineCount) {
+  std::vector<std::string> all(static_cast<std::size_t>(lineCount));
+  for (const auto& [number, text] : lines)
+    if (number >= 1 && number <= lineCount) all[static_cast<std::size_t>(number - 1)] = text;
+  std::string out;
+  for (const std::string& l : all) out += l + "\r\n";
+  return out;
+}
+
 }  // namespace door::testing

@@ -72,4 +72,8 @@ struct DoorFixture {
   std::string callerScreenText() const;
 };
 
+// A DOOR.SYS of `lineCount` CR LF lines, the given ones (numbered from 1)
+// filled in and the rest empty.
+std::string doorSysText(const std::vector<std::pair<int, std::string>>& lines, int lineCount = 20);
+
 }  // namespace door::testing
