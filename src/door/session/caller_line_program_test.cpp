@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,6 +59,23 @@ std::vector<char*> argvOf(std::vector<std::string>& words) {
   for (auto& w : words) v.push_back(w.data());
   v.push_back(nullptr);
   return v;
+}
+
+// Starts the door as the process of a new 80 x 25 pty (its controlling
+// terminal); `setUp` adjusts the environment in the child before the exec.
+pid_t startOnPty(std::vector<std::string> words, int& master, const std::function<void()>& setUp) {
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
+  if (pid == 0) {
+    ::setenv("TERM", "xterm", 1);
+    ::unsetenv("PCBDOOR");
+    setUp();
+    ::execv(words[0].c_str(), argvOf(words).data());
+    _exit(127);
+  }
+  return pid;
 }
 
 // The caller's side of the line (and the sysop's terminal).
@@ -247,19 +265,8 @@ TEST(CallerLineProgram, TerminationRequestInALocalSession) {
   DoorDir door;
   door.dir.write("pcb/DOOR.SYS",
                  "COM0:\r\n2400\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n10\r\n\r\n\r\n\r\n30\r\n");
-  std::vector<std::string> words = door.args();
   int master = -1;
-  winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
-  pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
-  if (pid == 0) {
-    ::unsetenv("NOVRADEX_LINE");
-    ::setenv("TERM", "xterm", 1);
-    ::unsetenv("PCBDOOR");
-    ::execv(words[0].c_str(), argvOf(words).data());
-    _exit(127);
-  }
+  const pid_t pid = startOnPty(door.args(), master, [] { ::unsetenv("NOVRADEX_LINE"); });
   CallerSide sysop;
   sysop.fd = master;
   ASSERT_TRUE(sysop.waitForScreen("Command?")) << sysop.seen;
@@ -277,20 +284,11 @@ TEST(CallerLineProgram, TerminationRequestInALocalSession) {
 // it); the BBS's SIGHUP means the caller is gone.
 TEST(CallerLineProgram, HangUpSignalOnAStdioLine) {
   DoorDir door;
-  std::vector<std::string> words = door.args();
   int master = -1;
-  winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
-  pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
-  if (pid == 0) {
+  const pid_t pid = startOnPty(door.args(), master, [] {
     ::setenv("NOVRADEX_LINE", "stdio", 1);
-    ::setenv("TERM", "xterm", 1);
     ::unsetenv("NOVRADEX_LOCAL");
-    ::unsetenv("PCBDOOR");
-    ::execv(words[0].c_str(), argvOf(words).data());
-    _exit(127);
-  }
+  });
   CallerSide caller;
   caller.fd = master;
   ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen;
