@@ -105,4 +105,13 @@ void clearScreen(Door& door) {
   s.localRow = 1;
 }
 
+void printColoured(Door& door, std::string text, int fg, bool bright, CallerSession::LineEnd end) {
+  CallerSession& s = door.session;
+  s.lineText = std::move(text);
+  s.fgColour = fg;
+  s.bright = bright;
+  s.lineEnd = end;
+  printLine(door);
+}
+
 }  // namespace door

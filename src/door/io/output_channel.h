@@ -26,6 +26,9 @@ platform::CallerLine* remoteLine(Door& door);
 // (before the text), sends the line and runs the between-lines check.
 // Leaves lineEnd at Newline.
 void printLine(Door& door);
+// Sets the text, colour and line end of the next line and prints it.
+void printColoured(Door& door, std::string text, int fg, bool bright,
+                   CallerSession::LineEnd end = CallerSession::Newline);
 void printBlankLine(Door& door);
 
 // For prompts: sends first, then echoes; no time check, bell or paging, and

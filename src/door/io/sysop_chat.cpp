@@ -164,20 +164,11 @@ void chatLoop(Door& door, ChatState& st) {
   }
 }
 
-void printRow(Door& door, const std::string& text, int fg, bool bright, LineEnd end) {
-  CallerSession& s = door.session;
-  s.lineText = text;
-  s.fgColour = fg;
-  s.bright = bright;
-  s.lineEnd = end;
-  printLine(door);
-}
-
 void restoreCallerScreen(Door& door, const std::vector<std::string>& copy) {
   CallerSession& s = door.session;
   if (door.multitaskerPresent != 0) {
     printBlankLine(door);
-    printRow(door, s.lastPrompt, 6, true, NoNewlineReset);
+    printColoured(door, s.lastPrompt, 6, true, NoNewlineReset);
     s.moreHelpShown = true;
     return;
   }
@@ -185,8 +176,8 @@ void restoreCallerScreen(Door& door, const std::vector<std::string>& copy) {
   const bool paging = s.pagingOn;
   s.pagingOn = false;
   if (!s.local && s.resultHeaderOn) send(door, door.ctl.lf);
-  for (std::size_t i = 0; i + 1 < copy.size(); ++i) printRow(door, trimmedRight(copy[i]), 2, false, Newline);
-  if (!copy.empty()) printRow(door, restoredPromptRow(copy.back()), 6, true, NoNewlineReset);
+  for (std::size_t i = 0; i + 1 < copy.size(); ++i) printColoured(door, trimmedRight(copy[i]), 2, false, Newline);
+  if (!copy.empty()) printColoured(door, restoredPromptRow(copy.back()), 6, true, NoNewlineReset);
   s.pagingOn = paging;
 }
 
@@ -235,7 +226,7 @@ void sysopChat(Door& door) {
   printBlankLine(door);
   ChatState st;
   st.chatLine = "Hello, this is the Sysop. ";
-  printRow(door, st.chatLine, 2, true, NoNewline);
+  printColoured(door, st.chatLine, 2, true, NoNewline);
 
   chatLoop(door, st);
 
@@ -252,7 +243,7 @@ void sysopChat(Door& door) {
   if (!s.local) send(door, door.ctl.lf);
   printBlankLine(door);
   echoNewLine(door);
-  printRow(door, "Chat mode terminated", 7, true, Newline);
+  printColoured(door, "Chat mode terminated", 7, true, Newline);
 
   if (!s.atPrompt) restoreCallerScreen(door, copy);
   drawStatusLine(door);

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "door/session/caller_session.h"
+#include "door/io/output_channel.h"
 
 namespace door {
 
@@ -13,9 +13,6 @@ namespace colour {
 inline constexpr int Green = 2, Cyan = 3, Red = 4, Brown = 6, Grey = 7;
 }
 
-// Sets the text, colour and line end of the next line and prints it.
-void printColoured(Door& door, std::string text, int fg, bool bright,
-                   CallerSession::LineEnd end = CallerSession::Newline);
 // A blank line, then an error in bright red (with the bell when asked).
 void printError(Door& door, std::string text, bool bell);
 

@@ -12,14 +12,6 @@
 namespace door {
 
 namespace {
-void printColoured(Door& door, const std::string& text, int fg, bool bright) {
-  CallerSession& s = door.session;
-  s.lineText = text;
-  s.fgColour = fg;
-  s.bright = bright;
-  printLine(door);
-}
-
 void printError(Door& door, const std::string& text) { printColoured(door, text, 4, true); }
 
 void pressEnter(Door& door) {

@@ -9,19 +9,6 @@
 
 namespace door {
 
-namespace {
-
-void printColoured(Door& door, const std::string& text, int fg, LineEnd end = Newline) {
-  CallerSession& s = door.session;
-  s.lineText = text;
-  s.fgColour = fg;
-  s.bright = true;
-  s.lineEnd = end;
-  printLine(door);
-}
-
-}  // namespace
-
 std::vector<std::string> maintenanceArgs(const Door& door) {
   std::vector<std::string> args{"/L"};
   for (const char* sw : {"NOCALLER", "NOLPT", "NOBEEP"})
@@ -38,7 +25,7 @@ namespace {
   if (!s.endedByIdle) {
     printBlankLine(door);
     printBlankLine(door);
-    printColoured(door, "Press (Enter) to continue", 7, NoNewline);
+    printColoured(door, "Press (Enter) to continue", 7, true, NoNewline);
     inputLine(door);
   }
   s.expertMode = false;
@@ -75,7 +62,7 @@ void endSession(Door& door) {
   CallerSession& s = door.session;
   s.lineEnd = Newline;
   if (!s.stackedCommandRun) printBlankLine(door);
-  printColoured(door, door.texts.closingNotice, 6);
+  printColoured(door, door.texts.closingNotice, 6, true);
   printBlankLine(door);
   if (s.testMode) endTestSession(door);
 
