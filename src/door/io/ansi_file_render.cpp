@@ -12,9 +12,9 @@ namespace door {
 
 namespace {
 
-// PC colour numbers and ANSI palette indexes, each way.
+// PC colour numbers to ANSI palette indexes; the swap of red and blue, and
+// of cyan and brown, is its own inverse, so the table also maps back.
 constexpr std::array<int, 8> kAnsiOfPc{0, 4, 2, 6, 1, 5, 3, 7};
-constexpr std::array<int, 8> kPcOfAnsi{0, 4, 2, 6, 1, 5, 3, 7};
 
 int paletteIndex(const VTermScreen* screen, VTermColor c) {
   if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
@@ -116,13 +116,13 @@ void AnsiLocalRenderer::copyToScreen() {
       if (!VTERM_COLOR_IS_DEFAULT_FG(&vc.fg)) {
         const int i = paletteIndex(vtScreen_, vc.fg);
         if (i >= 0) {
-          fg = kPcOfAnsi[static_cast<std::size_t>(i & 7)];
+          fg = kAnsiOfPc[static_cast<std::size_t>(i & 7)];
           bright = bright || i >= 8;
         }
       }
       if (!VTERM_COLOR_IS_DEFAULT_BG(&vc.bg)) {
         const int i = paletteIndex(vtScreen_, vc.bg);
-        if (i >= 0) bg = kPcOfAnsi[static_cast<std::size_t>(i & 7)];
+        if (i >= 0) bg = kAnsiOfPc[static_cast<std::size_t>(i & 7)];
       }
       if (vc.attrs.reverse) std::swap(fg, bg);
       cell.attr = static_cast<std::uint8_t>((vc.attrs.blink ? 128 : 0) + bg * 16 + fg + (bright ? 8 : 0));
