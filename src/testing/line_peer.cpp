@@ -12,7 +12,7 @@ namespace novra_testing {
 void LinePeer::send(const std::string& bytes) const {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    ssize_t n = ::write(writeFd >= 0 ? writeFd : fd, bytes.data() + done, bytes.size() - done);
     if (n <= 0) return;
     done += static_cast<std::size_t>(n);
   }

@@ -15,6 +15,7 @@ class LinePeer {
   using Clock = std::chrono::steady_clock;
 
   int fd = -1;
+  int writeFd = -1;  // where answers go when it is not fd (a pipe pair)
   std::string seen;  // everything read so far
   // Answer "\x1b[6n" and "Press (Enter) to continue" as they come.
   bool answerPauses = true;

@@ -335,39 +335,11 @@ TEST(CallerLineProgram, SeveralDoorsAppendToOneLogAtOnce) {
     nodes.push_back({pid, in[1], out[0]});
   }
   for (Node& n : nodes) {
-    std::string seen;
-    std::size_t handled = 0;
-    bool enterPending = false;
-    Clock::time_point enterSentAt;
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (seen.find("Command? ") == std::string::npos && Clock::now() < deadline) {
-      pollfd p{n.fromDoor, POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) {
-        // An Enter that came before the pause emptied its buffer is pressed again.
-        if (enterPending && Clock::now() - enterSentAt > std::chrono::milliseconds(500)) {
-          ASSERT_EQ(::write(n.toDoor, "\r", 1), 1);
-          enterSentAt = Clock::now();
-        }
-        continue;
-      }
-      char buf[4096];
-      ssize_t r = ::read(n.fromDoor, buf, sizeof buf);
-      if (r <= 0) break;
-      seen.append(buf, static_cast<std::size_t>(r));
-      enterPending = false;
-      // The answers go in through the door's standard input.
-      for (std::size_t at; (at = std::min(seen.find("\x1b[6n", handled), seen.find("Press (Enter)", handled))) !=
-                           std::string::npos;
-           handled = at + 4) {
-        const std::string reply = seen.compare(at, 4, "\x1b[6n") == 0 ? "\x1b[1;1R" : "\r";
-        ASSERT_EQ(::write(n.toDoor, reply.data(), reply.size()), ssize_t(reply.size()));
-        if (reply == "\r") {
-          enterPending = true;
-          enterSentAt = Clock::now();
-        }
-      }
-    }
-    ASSERT_NE(seen.find("Command? "), std::string::npos) << seen;
+    // The door reads its standard input and writes its standard output.
+    CallerSide caller;
+    caller.fd = n.fromDoor;
+    caller.writeFd = n.toDoor;
+    ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen;
   }
   for (Node& n : nodes) ::close(n.toDoor);  // every caller gone at once
   for (Node& n : nodes) {
