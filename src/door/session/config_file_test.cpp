@@ -113,7 +113,10 @@ TEST_P(ConfigNotFound, EndsWithTheMessageBelowTheCursor) {
   EXPECT_EQ(f.screen.bellCount(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ConfigNotFound, ::testing::Values("MISSING.CNF", "adir"));
+INSTANTIATE_TEST_SUITE_P(Paths, ConfigNotFound, ::testing::Values("MISSING.CNF", "adir"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                           return std::string(p.param) == "adir" ? std::string("ADirectory") : std::string("MissingFile");
+                         });
 
 TEST(ConfigFile, WriteConfigCreatesTheFileAnew) {
   testing::DoorFixture f;

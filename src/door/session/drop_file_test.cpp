@@ -135,6 +135,7 @@ TEST(UsersRecord, FieldsAndDate) {
 }
 
 struct ExpiryCase {
+  const char* name;
   const char* expiry;
   platform::CalendarDate today;
   bool subscription;
@@ -152,14 +153,16 @@ TEST_P(Expiry, ComparesYymmddNumbers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Expiry,
-    ::testing::Values(ExpiryCase{"920601", {1993, 1, 2}, true, 5},    // 1992 expiry, later day
-                      ExpiryCase{"920601", {1992, 6, 1}, true, 20},   // the day itself
-                      ExpiryCase{"920601", {1999, 12, 31}, true, 5},
-                      ExpiryCase{"920601", {1993, 1, 2}, false, 20},  // subscriptions off
-                      ExpiryCase{"890601", {1993, 1, 2}, true, 20},   // year below 90
-                      ExpiryCase{"000000", {1993, 1, 2}, true, 20},   // no expiry
-                      ExpiryCase{"920601", {2000, 1, 2}, true, 20},   // 00 starts today's number
-                      ExpiryCase{"920601", {2026, 12, 20}, true, 20}));
+    ::testing::Values(ExpiryCase{"LaterDay", "920601", {1993, 1, 2}, true, 5},
+                      ExpiryCase{"TheDayItself", "920601", {1992, 6, 1}, true, 20},
+                      ExpiryCase{"YearsLater", "920601", {1999, 12, 31}, true, 5},
+                      ExpiryCase{"SubscriptionsOff", "920601", {1993, 1, 2}, false, 20},
+                      ExpiryCase{"YearBelow90", "890601", {1993, 1, 2}, true, 20},
+                      ExpiryCase{"NoExpiry", "000000", {1993, 1, 2}, true, 20},
+                      // 00 starts today's number
+                      ExpiryCase{"Year2000", "920601", {2000, 1, 2}, true, 20},
+                      ExpiryCase{"Year2026", "920601", {2026, 12, 20}, true, 20}),
+    [](const ::testing::TestParamInfo<ExpiryCase>& p) { return std::string(p.param.name); });
 
 TEST(PcboardDat, LogsPrinterAndSubscriptionLines) {
   std::string dat;
@@ -289,7 +292,10 @@ TEST_P(DorinfoGraphics, TwoReadingsOfTheGraphicsValue) {
 INSTANTIATE_TEST_SUITE_P(Cases, DorinfoGraphics,
                          ::testing::Values(DorinfoCase{5, "0", false}, DorinfoCase{5, "1", false},
                                            DorinfoCase{5, "2", true}, DorinfoCase{6, "0", false},
-                                           DorinfoCase{6, "1", true}, DorinfoCase{6, "2", true}));
+                                           DorinfoCase{6, "1", true}, DorinfoCase{6, "2", true}),
+                         [](const ::testing::TestParamInfo<DorinfoCase>& p) {
+                           return "Type" + std::to_string(p.param.type) + "Value" + p.param.graphicsValue;
+                         });
 
 TEST(Dorinfo, ReadsNameSpeedAndLimits) {
   CallerSession s;
