@@ -59,14 +59,14 @@ std::optional<ReadMember> readZipMember(common::ByteSource& archive, std::int64_
   return r;
 }
 
-// The 4 bytes before every ARJ header: its id and the basic header size,
-// which is 0 at the end of the archive. Nothing when they are missing, not
-// an ARJ header or the end.
+// The 4 bytes before every ARJ header: its id and the basic header size
+// (0 marks the end of the archive). Nothing when they are missing or not
+// an ARJ header's.
 std::optional<std::uint16_t> readArjBasicSize(common::ByteSource& archive, std::int64_t length, std::int64_t at) {
   const auto id = readHeaderBytes(archive, length, at, 4);
   if (!id) return std::nullopt;
   HeaderFields f(*id);
-  if (f.u16(0) != kArjHeaderId || f.u16(2) == 0) return std::nullopt;
+  if (f.u16(0) != kArjHeaderId) return std::nullopt;
   return f.u16(2);
 }
 
@@ -74,7 +74,7 @@ std::optional<std::uint16_t> readArjBasicSize(common::ByteSource& archive, std::
 // field inside the basic header and the name ended by a zero byte there.
 std::optional<ReadMember> readArjMember(common::ByteSource& archive, std::int64_t length, std::int64_t at) {
   const auto basicSize = readArjBasicSize(archive, length, at);
-  if (!basicSize) return std::nullopt;
+  if (!basicSize || *basicSize == 0) return std::nullopt;
   const auto header = readHeaderBytes(archive, length, at + 4, std::size_t{*basicSize} + 4);
   if (!header) return std::nullopt;
   HeaderFields b(std::string_view(*header).substr(0, *basicSize));
