@@ -24,8 +24,9 @@ struct ArchiveDirectory {
   static constexpr int kMaxMembers = 10;
   std::vector<std::string> lines;  // one per member read, archive order
   int memberCount = 0;
-  std::uint32_t totalLength = 0;   // uncompressed sizes, wrapping as 32-bit
-  std::uint32_t totalSize = 0;     // compressed sizes
+  // Ten members of up to 4 GB each: the sums need more than 32 bits.
+  std::uint64_t totalLength = 0;   // uncompressed sizes
+  std::uint64_t totalSize = 0;     // compressed sizes
   int filesCounted = 0;
   bool unreadable = false;
   ArchiveMemberRef listMember;

@@ -12,10 +12,9 @@ namespace {
 
 using testkit::TempDir;
 
-ArchiveDirectory scanBytes(const std::string& bytes, ArchiveKind kind) {
-  common::MemoryByteSource src(bytes);
-  return scanArchive(src, static_cast<std::int64_t>(bytes.size()), kind);
-}
+using testkit::CraftedMember;
+
+ArchiveDirectory scanBytes(const std::string& bytes, ArchiveKind kind) { return scanArchiveBytes(bytes, kind); }
 
 struct Packer {
   const char* name;
@@ -136,31 +135,89 @@ TEST(ArchiveScan, ArjEndOfArchiveRightAfterTheMainHeaderIsUnreadable) {
   EXPECT_TRUE(scanBytes(arj, ArchiveKind::Arj).unreadable);
 }
 
-std::string zipLocalHeader(const std::string& name, std::uint32_t compressed, std::uint16_t extra) {
-  std::string h("PK\x03\x04", 4);
-  h += std::string(14, '\0');
-  for (int i = 0; i < 4; ++i) h += static_cast<char>((compressed >> (8 * i)) & 0xFF);
-  h += std::string(4, '\0');
-  h += static_cast<char>(name.size() & 0xFF);
-  h += static_cast<char>(name.size() >> 8);
-  h += static_cast<char>(extra & 0xFF);
-  h += static_cast<char>(extra >> 8);
-  return h + name;
+CraftedMember member(const std::string& name, std::uint32_t compressed = 0, std::uint16_t extra = 0) {
+  CraftedMember m;
+  m.name = name;
+  m.compressedSize = compressed;
+  m.extraLength = extra;
+  return m;
 }
 
-TEST(ArchiveScan, ClaimedSizesBeyondTheFileEndTheScan) {
-  // A name length past the end, and a compressed size of 4 GB.
-  std::string bytes = zipLocalHeader("NOVRA1.LST", 0xFFFFFFFFu, 0xFFFF);
-  ArchiveDirectory d = scanBytes(bytes, ArchiveKind::Zip);
-  EXPECT_EQ(d.memberCount, 1);
-  EXPECT_EQ(d.listMember.name, "NOVRA1.LST");
-  std::string shortName = zipLocalHeader("NOVRA1.LST", 0, 0);
-  shortName[26] = static_cast<char>(0xFF);
-  EXPECT_EQ(scanBytes(shortName, ArchiveKind::Zip).memberCount, 1);
+std::string zip(const CraftedMember& m) { return testkit::craftedZipMember(m); }
+std::string arj(const CraftedMember& m) { return testkit::craftedArjMember(m); }
+
+// An ARJ member's bytes with its basic header size set to `size`.
+std::string arjWithBasicSize(std::string bytes, std::uint16_t size) {
+  bytes[2] = static_cast<char>(size & 0xFF);
+  bytes[3] = static_cast<char>(size >> 8);
+  return bytes;
 }
+
+std::string cut(const std::string& bytes, std::size_t drop) { return bytes.substr(0, bytes.size() - drop); }
+
+// Crafted and cut headers: a header is read whole and every field from
+// inside it, or the scan ends there (unreadable when it is the first).
+struct CraftedCase {
+  const char* name;
+  ArchiveKind kind;
+  std::string bytes;
+  bool unreadable;
+  int members;
+};
+
+std::vector<CraftedCase> craftedCases() {
+  const std::string main = testkit::craftedArjMain();
+  const std::string list = arj(member("NOVRA1.LST"));
+  // Basic header 30 fixed bytes + "NOVRA1.LST" + 2 zero bytes = 42.
+  std::string nameUnended = arjWithBasicSize(list.substr(0, 4 + 40) + std::string(4, '\0'), 40);
+  std::string nameOutside = list;
+  nameOutside[4] = static_cast<char>(60);  // first header size past the basic header
+  return {
+      {"ArjOfFourteenBytes", ArchiveKind::Arj, std::string("\x60\xEA\x00\x00\x60\xEA\x01\x00\x61\x00\x60\xEA\x01\x00", 14),
+       true, 0},
+      {"ArjBasicHeaderShorterThanItsFields", ArchiveKind::Arj,
+       main + arjWithBasicSize(list.substr(0, 4 + 19) + std::string(4 + 2, '\0'), 19) + testkit::kCraftedArjEnd,
+       true, 0},
+      {"ArjHeaderCutByTheEndOfTheFile", ArchiveKind::Arj, main + list.substr(0, 4 + 25), true, 0},
+      {"ArjCheckValueCutByTheEndOfTheFile", ArchiveKind::Arj, main + list.substr(0, 4 + 42 + 2), true, 0},
+      {"ArjNameWithoutZeroByte", ArchiveKind::Arj, main + nameUnended + testkit::kCraftedArjEnd, true, 0},
+      {"ArjNameStartingPastTheHeader", ArchiveKind::Arj, main + nameOutside + testkit::kCraftedArjEnd, true, 0},
+      {"ArjMainHeaderOnly", ArchiveKind::Arj, main, true, 0},
+      {"ArjSecondHeaderTooShort", ArchiveKind::Arj,
+       main + list + arjWithBasicSize(arj(member("B")), 5) + testkit::kCraftedArjEnd, false, 1},
+      {"ArjCompressedSizePastTheEnd", ArchiveKind::Arj, main + arj(member("NOVRA1.LST", 0xFFFFFFFFu)), false, 1},
+      {"ArjWellFormed", ArchiveKind::Arj, main + list + arj(member("B")) + testkit::kCraftedArjEnd, false, 2},
+      {"ZipFixedHeaderCut", ArchiveKind::Zip, zip(member("NOVRA1.LST")).substr(0, 20), true, 0},
+      {"ZipNameRunsPastTheEnd", ArchiveKind::Zip, cut(zip(member("NOVRA1.LST")), 1), true, 0},
+      {"ZipSecondNameRunsPastTheEnd", ArchiveKind::Zip, zip(member("NOVRA1.LST")) + cut(zip(member("B.TXT")), 3),
+       false, 1},
+      {"ZipExtraAndCompressedSizePastTheEnd", ArchiveKind::Zip, zip(member("NOVRA1.LST", 0xFFFFFFFFu, 0xFFFF)),
+       false, 1},
+      {"ZipExtraLengthPastTheEnd", ArchiveKind::Zip, zip(member("NOVRA1.LST", 0, 0xFFFF)) + zip(member("B")), false,
+       1},
+      {"ZipCentralDirectoryAfterTheMembers", ArchiveKind::Zip,
+       zip(member("NOVRA1.LST")) + zip(member("B")) + std::string("PK\x01\x02", 4) + std::string(42, '\0'), false,
+       2},
+  };
+}
+
+class CraftedArchive : public ::testing::TestWithParam<CraftedCase> {};
+
+TEST_P(CraftedArchive, EndsTheScanAtTheFirstHeaderNotWhollyThere) {
+  const CraftedCase& c = GetParam();
+  ArchiveDirectory d = scanBytes(c.bytes, c.kind);
+  EXPECT_EQ(d.unreadable, c.unreadable);
+  EXPECT_EQ(d.memberCount, c.members);
+  EXPECT_EQ(d.filesCounted, c.members);
+  EXPECT_EQ(static_cast<int>(d.lines.size()), c.members);
+  EXPECT_EQ(d.listMember.name, c.members > 0 ? "NOVRA1.LST" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, CraftedArchive, ::testing::ValuesIn(craftedCases()),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ArchiveScan, MemberNamesWithADirectoryPartAreNeverTheList) {
-  std::string bytes = zipLocalHeader("NOVRA/../../etc/x.LST", 0, 0) + zipLocalHeader("NOVRA2.TXT", 0, 0);
+  std::string bytes = zip(member("NOVRA/../../etc/x.LST")) + zip(member("NOVRA2.TXT"));
   ArchiveDirectory d = scanBytes(bytes, ArchiveKind::Zip);
   EXPECT_EQ(d.memberCount, 2);
   EXPECT_TRUE(d.listMember.name.empty());
@@ -197,9 +254,6 @@ TEST(ArchiveScan, DateAndTimeTexts) {
   }
   EXPECT_EQ(dosTimeText(static_cast<std::uint16_t>((5 << 11) | (43 << 5))), "05:43");
   EXPECT_EQ(dosTimeText(0xFFFF), "31:63");
-  EXPECT_EQ(zipMethodText(1), " Shrunk ");
-  EXPECT_EQ(zipMethodText(4), "Reduced ");
-  EXPECT_EQ(zipMethodText(6), "Imploded");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "door/download/archive_listing.h"
 #include "door/download/protocol_menu.h"
 #include "door/download/transfer_estimate.h"
 #include "door/io/input_line.h"
@@ -164,11 +165,7 @@ bool showArchiveDirectory(Door& door, const ListState& list) {
     if (!stopped) {
       printColoured(door, " " + bars(6) + std::string(12, ' ') + bars(6) + std::string(19, ' ') + bars(12),
                     colour::Cyan, true);
-      printColoured(door,
-                    rightAligned(std::to_string(dir.totalLength), 7) + std::string(11, ' ') +
-                        rightAligned(std::to_string(dir.totalSize), 7) + std::string(19, ' ') +
-                        std::to_string(dir.filesCounted),
-                    colour::Brown, true);
+      printColoured(door, archiveTotalsLine(dir), colour::Brown, true);
     }
   }
   s.eraseOnEnter = false;

@@ -1,6 +1,7 @@
-// The real novradex program sends the list archive to a caller on an
-// inherited socket: D, Zmodem, the shipped SEND.BAT with sz, rz at the
-// caller's end, the result line, the log and back to the menu. Every wait
+// The real novradex program with a caller on an inherited socket: the list
+// archive sent by D, Zmodem, the shipped SEND.BAT with sz, rz at the
+// caller's end, the result line, the log and back to the menu; and what
+// the caller and the start-up get from a crafted list archive. Every wait
 // is limited to 20 seconds so that a broken run cannot hang the suite.
 #include <fcntl.h>
 #include <poll.h>
@@ -21,6 +22,7 @@
 #include "door/session/config_file.h"
 #include "testing/line_peer.h"
 #include "testing/temp_dir.h"
+#include "testing/vt_screen.h"
 
 namespace {
 
@@ -49,57 +51,95 @@ int finish(pid_t pid) {
 
 using Caller = novra_testing::LinePeer;
 
+// A door directory of its own (the program and its shipped files copied
+// in), a download directory dl/, a DOOR.SYS for JOHN SMITH at 19200 and,
+// unless asked otherwise, a list on disk.
+struct DoorOnSocket {
+  novra_testing::TempDir dir;
+  Caller caller;
+  pid_t pid = -1;
+
+  explicit DoorOnSocket(bool listOnDisk = true) {
+    for (const auto& e : fs::directory_iterator(binDir()))
+      if (e.is_regular_file()) fs::copy_file(e.path(), dir.file(e.path().filename().string()));
+    door::DoorConfig c;
+    c.bbsType = 3;
+    c.listDirectory = dir.path() + "/";
+    c.downloadDirectory = dir.path() + "/dl/";
+    dir.write("NOVRADEX.CNF", door::formatConfig(c));
+    if (listOnDisk) dir.write("NOVRA123.LST", "The NOVRA list\r\n");
+    dir.write("pcb/DOOR.SYS",
+              "COM1:\r\n19200\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n10\r\n\r\n\r\n\r\n30\r\n");
+  }
+
+  // Starts the door with the socket's other end as its line (fd 3), its
+  // standard output and error in out.txt.
+  void start(const std::string& dszLog = "") {
+    int sv[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+    std::vector<std::string> words{dir.file("novradex"), dir.file("NOVRADEX.CNF"), dir.path() + "/pcb"};
+    pid = ::fork();
+    if (pid == 0) {
+      ::setsid();
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      const int out = ::open(dir.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(out, 1);
+      ::dup2(out, 2);
+      if (sv[0] != 3) ::dup2(sv[0], 3);
+      ::fcntl(3, F_SETFD, 0);  // the door inherits its line
+      ::setenv("NOVRADEX_LINE", "fd:3", 1);
+      if (dszLog.empty()) {
+        ::unsetenv("DSZLOG");
+      } else {
+        ::setenv("DSZLOG", dszLog.c_str(), 1);
+      }
+      ::unsetenv("NOVRADEX_LOCAL");
+      ::unsetenv("PCBDOOR");
+      std::vector<char*> argv;
+      for (auto& w : words) argv.push_back(w.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    ::close(sv[0]);
+    caller.fd = sv[1];
+  }
+
+  // The door's exit status once it has ended by itself.
+  int end() {
+    const int status = finish(pid);
+    pid = -1;
+    ::close(caller.fd);
+    caller.fd = -1;
+    return status;
+  }
+  // A test that stopped half-way hangs up: the door ends on the lost line.
+  ~DoorOnSocket() {
+    if (caller.fd >= 0) ::close(caller.fd);
+    if (pid > 0) finish(pid);
+  }
+
+  // What the door wrote outside the caller's line: a sanitizer's report.
+  std::string diagnostics() const { return dir.read("out.txt"); }
+};
+
 TEST(DownloadProgram, ZmodemThroughTheShippedSendBatToACallerOnASocket) {
   if (!door::testkit::haveProgram("sz") || !door::testkit::haveProgram("rz")) GTEST_SKIP() << "lrzsz is not installed";
-  novra_testing::TempDir dir;
-  for (const auto& e : fs::directory_iterator(binDir()))
-    if (e.is_regular_file()) fs::copy_file(e.path(), dir.file(e.path().filename().string()));
+  DoorOnSocket door;
+  novra_testing::TempDir& dir = door.dir;
   ASSERT_TRUE(fs::exists(dir.file("SEND.BAT")));
   ASSERT_TRUE(fs::exists(dir.file("PROTOCOL.DAT")));
-  door::DoorConfig c;
-  c.bbsType = 3;
-  c.listDirectory = dir.path() + "/";
-  c.downloadDirectory = dir.path() + "/dl/";
-  dir.write("NOVRADEX.CNF", door::formatConfig(c));
-  dir.write("NOVRA123.LST", "The NOVRA list\r\n");
   std::string archive;
   for (int i = 0; i < 30000; ++i) archive += static_cast<char>((i * 131) ^ (i >> 7));
   dir.write("dl/NOVRA124.ZIP", archive);
   dir.write("in/.keep", "");
-  dir.write("pcb/DOOR.SYS",
-            "COM1:\r\n19200\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n10\r\n\r\n\r\n\r\n30\r\n");
-  const std::string dszLog = dir.file("dsz.log");
-
-  int sv[2];
-  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
-  std::vector<std::string> words{dir.file("novradex"), dir.file("NOVRADEX.CNF"), dir.path() + "/pcb"};
-  const pid_t doorPid = ::fork();
-  if (doorPid == 0) {
-    ::setsid();
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    const int out = ::open(dir.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(out, 1);
-    ::dup2(out, 2);
-    if (sv[0] != 3) ::dup2(sv[0], 3);
-    ::fcntl(3, F_SETFD, 0);  // the door inherits its line
-    ::setenv("NOVRADEX_LINE", "fd:3", 1);
-    ::setenv("DSZLOG", dszLog.c_str(), 1);
-    ::unsetenv("NOVRADEX_LOCAL");
-    ::unsetenv("PCBDOOR");
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(sv[0]);
-  Caller caller;
-  caller.fd = sv[1];
+  door.start(dir.file("dsz.log"));
+  Caller& caller = door.caller;
 
   if (!caller.waitFor("Command? ", 0)) {
-    const int st = finish(doorPid);
-    FAIL() << "exit " << st << ": " << caller.seen << dir.read("out.txt");
+    const int st = door.end();
+    FAIL() << "exit " << st << ": " << caller.seen << door.diagnostics();
   }
   caller.answer("D");
   ASSERT_TRUE(caller.waitFor("(Enter)=(N)? ", 0)) << caller.seen;
@@ -123,11 +163,90 @@ TEST(DownloadProgram, ZmodemThroughTheShippedSendBatToACallerOnASocket) {
   EXPECT_TRUE(caller.waitFor("Transfer Successful, John. (Avg cps: ", afterTransfer)) << caller.seen.substr(afterTransfer);
   EXPECT_TRUE(caller.waitFor("Command? ", afterTransfer));
   caller.answer("Q");
-  EXPECT_EQ(finish(doorPid), 0);
-  ::close(caller.fd);
+  EXPECT_EQ(door.end(), 0);
 
   EXPECT_EQ(dir.read("in/NOVRA124.ZIP"), archive);
   EXPECT_NE(dir.read("NOVRADEX.LOG").find(" Downloaded NOVRA124.ZIP ("), std::string::npos) << dir.read("NOVRADEX.LOG");
+}
+
+const std::string kProtocolPrompt = "Select protocol, (V)erify, (Enter)=(N)? ";
+
+// The 14 bytes of a broken ARJ: an empty main header, then a member whose
+// basic header is one byte long, far shorter than the fields it must hold.
+const std::string kFourteenByteArj("\x60\xEA\x00\x00\x60\xEA\x01\x00\x61\x00\x60\xEA\x01\x00", 14);
+
+TEST(DownloadProgram, AFourteenByteArjIsUnreadableAndTheCallGoesOnWithTheListOnDisk) {
+  DoorOnSocket door;
+  door.dir.write("dl/NOVRA213.ARJ", kFourteenByteArj);
+  door.start();
+  Caller& caller = door.caller;
+  ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen << door.diagnostics();
+  caller.answer("D");
+  ASSERT_TRUE(caller.waitFor(kProtocolPrompt)) << caller.seen;
+  const std::size_t view = caller.seen.size();
+  caller.answer("V");
+  ASSERT_TRUE(caller.waitFor("Do you want to download NOVRA213.ARJ (Enter)=Yes? ", view)) << caller.seen.substr(view);
+  EXPECT_NE(caller.seen.find("Error reading NOVRA213.ARJ\r\n", view), std::string::npos) << caller.seen.substr(view);
+  EXPECT_EQ(caller.seen.find(" Length   Method", view), std::string::npos);
+  caller.answer("N");
+  ASSERT_TRUE(caller.waitFor("Command? ", view));
+  caller.answer("Q");
+  EXPECT_EQ(door.end(), 0);
+  EXPECT_EQ(door.diagnostics(), "");
+}
+
+TEST(DownloadProgram, AFourteenByteArjWithoutAListOnDiskEndsTheDoorWithItsMessage) {
+  DoorOnSocket door(false);
+  door.dir.write("dl/NOVRA213.ARJ", kFourteenByteArj);
+  door.start();
+  EXPECT_TRUE(door.caller.waitFor("NOVRA213.ARJ does not contain a NOVRA list")) << door.caller.seen;
+  EXPECT_EQ(door.end(), 0);
+  EXPECT_EQ(door.diagnostics(), "");
+  EXPECT_FALSE(fs::exists(door.dir.file("NOVRA213.LST")));
+}
+
+TEST(DownloadProgram, ViewShowsAHostileZipMemberWithoutObeyingItAndKeepsTheColumns) {
+  door::testkit::CraftedMember evil;
+  evil.name = "EVIL\x1b[2J.TXT";
+  evil.uncompressedSize = 0xFFFFFFFFu;
+  evil.compressedSize = 3;
+  evil.data = "abc";
+  evil.dosDate = static_cast<std::uint16_t>(((1992 - 1980) << 9) | (12 << 5) | 20);
+  evil.dosTime = static_cast<std::uint16_t>((13 << 11) | (45 << 5));
+  door::testkit::CraftedMember huge = evil;
+  huge.name = "B.TXT";
+  huge.compressedSize = 0xFFFFFFFFu;
+  huge.data.clear();
+  DoorOnSocket door;
+  door.dir.write("dl/NOVRA124.ZIP", door::testkit::craftedZipMember(evil) + door::testkit::craftedZipMember(huge));
+  door.start();
+  Caller& caller = door.caller;
+  ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen << door.diagnostics();
+  caller.answer("D");
+  ASSERT_TRUE(caller.waitFor(kProtocolPrompt)) << caller.seen;
+  const std::size_t view = caller.seen.size();
+  caller.answer("V");
+  ASSERT_TRUE(caller.waitFor("Do you want to download NOVRA124.ZIP (Enter)=Yes? ", view)) << caller.seen.substr(view);
+  const std::string shown = caller.seen.substr(view);
+  EXPECT_EQ(shown.find("\x1b[2J"), std::string::npos);
+  // Sizes too wide for their columns in units of 1024; the totals summed
+  // past 32 bits (they would wrap to 4294967294 and 2).
+  const std::string lines[] = {
+      " Length   Method    Size     Date    Time    File Name",
+      "  4096M   Stored        3  12-20-92  13:45  EVIL?[2J.TXT",
+      "  4096M   Stored 4194304K  12-20-92  13:45         B.TXT",
+      "  8192M" + std::string(11, ' ') + "  4096M" + std::string(19, ' ') + "2",
+  };
+  for (const std::string& line : lines) EXPECT_NE(shown.find(line + "\r\n"), std::string::npos) << line << "\n" << shown;
+  // On the caller's screen the listing is still there under the prompt.
+  novra_testing::VtScreen screen(25, 80);
+  screen.feedCp437(caller.seen);
+  const std::string text = screen.screenText();
+  for (const std::string& line : lines) EXPECT_NE(text.find(line + "\n"), std::string::npos) << line << "\n" << text;
+  caller.answer("N");
+  ASSERT_TRUE(caller.waitFor("Command? ", view));
+  caller.answer("Q");
+  EXPECT_EQ(door.end(), 0);
 }
 
 }  // namespace

@@ -20,29 +20,18 @@ using testing::ListSession;
 const std::string kProtocolPrompt = "Select protocol, (V)erify, (Enter)=(N)? ";
 const std::string kPause = "Press (Enter) to continue";
 
-void put16(std::string& b, unsigned v) {
-  b += static_cast<char>(v & 0xFF);
-  b += static_cast<char>((v >> 8) & 0xFF);
-}
-void put32(std::string& b, std::uint32_t v) {
-  put16(b, v & 0xFFFF);
-  put16(b, v >> 16);
-}
-
-// A ZIP local header with its stored data (the scan reads nothing else).
-std::string zipMember(const std::string& name, const std::string& data, unsigned method = 0) {
-  std::string b = "PK\x03\x04";
-  put16(b, 10);
-  put16(b, 0);
-  put16(b, method);
-  put16(b, (13u << 11) | (45u << 5));                 // 13:45
-  put16(b, ((1992u - 1980u) << 9) | (12u << 5) | 20u);  // 12-20-1992
-  put32(b, 0);
-  put32(b, static_cast<std::uint32_t>(data.size()));
-  put32(b, static_cast<std::uint32_t>(data.size() * 3));
-  put16(b, static_cast<unsigned>(name.size()));
-  put16(b, 0);
-  return b + name + data;
+// A ZIP member with its stored data, at 13:45 on 12-20-1992, claiming three
+// times the data's size as its length (the scan reads nothing else).
+std::string zipMember(const std::string& name, const std::string& data, std::uint16_t method = 0) {
+  testkit::CraftedMember m;
+  m.name = name;
+  m.data = data;
+  m.method = method;
+  m.compressedSize = static_cast<std::uint32_t>(data.size());
+  m.uncompressedSize = static_cast<std::uint32_t>(data.size() * 3);
+  m.dosTime = static_cast<std::uint16_t>((13u << 11) | (45u << 5));
+  m.dosDate = static_cast<std::uint16_t>(((1992u - 1980u) << 9) | (12u << 5) | 20u);
+  return testkit::craftedZipMember(m);
 }
 
 // A session with a list, a list archive in the download directory, the
