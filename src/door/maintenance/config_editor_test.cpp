@@ -258,6 +258,21 @@ TEST(ConfigForm, ThePortTableShowsTheStoredPortsAndGoesWhenTheFieldIsLeft) {
   EXPECT_EQ(left.at(15, 38, 1), "N");
 }
 
+TEST(ConfigForm, ATypedValueCoversAllOfAWiderOneBeforeIt) {
+  EditorRig rig;
+  rig.config.bbsType = 12;
+  rig.config.comIrq[0] = 123;
+  rig.type("3");
+  rig.press(key::Down, 10);
+  rig.type("Y\r\r");
+  rig.press(key::Del, 2);
+  rig.type("4");
+  rig.press(key::Down);
+  EXPECT_FALSE(rig.edit());
+  EXPECT_EQ(rig.at(5, 38, 4), "3   ");
+  EXPECT_EQ(rig.at(16, 51, 27), "\xba COM3 Base: 0000 IRQ: 4  \xba");
+}
+
 TEST(ConfigForm, EscTwiceGoesBackToTheSameFieldWithTheHint) {
   EditorRig rig;
   rig.press(key::Down, 3);
