@@ -273,6 +273,24 @@ TEST(ConfigForm, ATypedValueCoversAllOfAWiderOneBeforeIt) {
   EXPECT_EQ(rig.at(16, 51, 27), "\xba COM3 Base: 0000 IRQ: 4  \xba");
 }
 
+TEST(ConfigForm, ALongDropFileNameStaysInItsFieldAndIsKeptWhenPassedOver) {
+  EditorRig rig;
+  rig.config.bbsType = 2;
+  rig.config.dropFileName = "VERYLONGDROPFILE.SYS";
+  rig.type("\r");
+  EXPECT_FALSE(rig.edit());
+  EXPECT_EQ(rig.at(5, 42, 39), "File name : VERYLONGDROP" + std::string(14, ' ') + "\xba");
+  EXPECT_EQ(rig.screen.cursorCol(), 54);
+
+  EditorRig saved;
+  saved.config = rig.config;
+  saved.type("\r\r");
+  saved.press(key::Esc);
+  saved.press(key::Enter);
+  ASSERT_TRUE(saved.edit());
+  EXPECT_EQ(saved.saved().dropFileName, "VERYLONGDROPFILE.SYS");
+}
+
 TEST(ConfigForm, EscTwiceGoesBackToTheSameFieldWithTheHint) {
   EditorRig rig;
   rig.press(key::Down, 3);
