@@ -26,8 +26,9 @@ sanitize: deps
 BENCH_SIZES ?= 1M,100M,1G
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-	cmake --build build-bench -j $(JOBS) --target list-search-bench
+	cmake --build build-bench -j $(JOBS) --target list-search-bench convert-bench
 	build-bench/tools/list-search-bench --sizes $(BENCH_SIZES)
+	build-bench/tools/convert-bench --sizes 2M,20M
 
 clean:
 	rm -rf $(BUILD) build-asan build-bench demo-run

@@ -1,6 +1,8 @@
 #include "converter/macro_conversion.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace converter {
@@ -17,14 +19,20 @@ std::string esc(std::string_view rest) {
   return s;
 }
 
-// Replaces every occurrence of `from`, each search going on right behind
-// the text put in its place.
-void replaceAll(std::string& line, std::string_view from, std::string_view to) {
-  std::size_t pos = line.find(from);
-  while (pos != std::string::npos) {
-    line.replace(pos, from.size(), to);
-    pos = line.find(from, pos + to.size());
-  }
+// The ANSI sequence for one of the six screen colours; nothing for any
+// other code. `digits` are the two characters after "@X".
+std::optional<std::string_view> ansiFor(std::string_view digits) {
+  static const std::array<std::pair<std::string_view, std::string>, 6> kTable = {{
+      {"1E", esc("[33;44m")},
+      {"1F", esc("[37;44m")},
+      {"9E", esc("[33;44m")},
+      {"0E", esc("[40m")},
+      {"70", esc("[30;47m")},
+      {"7F", esc("[37;47m")},
+  }};
+  for (const auto& [code, sequence] : kTable)
+    if (code == digits) return sequence;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -43,27 +51,38 @@ std::string toWildcat(std::string_view line) {
   return out;
 }
 
+// Both rewrites copy the line once from left to right: neither a removed
+// code nor an ANSI sequence (ESC ... "m") can join its neighbours into a
+// new "@X", so one pass gives what replacing each code in turn would, in
+// time linear in the line.
 std::string toPlain(std::string_view line) {
-  std::string out(line);
-  std::size_t pos = out.find(kCode);
-  while (pos != std::string::npos) {
-    out.erase(pos, kCodeLength);
-    pos = out.find(kCode, pos);
+  std::string out;
+  out.reserve(line.size());
+  std::size_t at = 0;
+  for (std::size_t pos = line.find(kCode); pos != std::string_view::npos; pos = line.find(kCode, at)) {
+    out.append(line, at, pos - at);
+    at = std::min(line.size(), pos + kCodeLength);
   }
+  out.append(line, at);
   return out;
 }
 
 std::string toAnsi(std::string_view line) {
-  static const std::array<std::pair<std::string_view, std::string>, 6> kTable = {{
-      {"@X1E", esc("[33;44m")},
-      {"@X1F", esc("[37;44m")},
-      {"@X9E", esc("[33;44m")},
-      {"@X0E", esc("[40m")},
-      {"@X70", esc("[30;47m")},
-      {"@X7F", esc("[37;47m")},
-  }};
-  std::string out(line);
-  for (const auto& [code, sequence] : kTable) replaceAll(out, code, sequence);
+  std::string out;
+  out.reserve(line.size() + line.size() / 2);
+  std::size_t at = 0;
+  for (std::size_t pos = line.find(kCode); pos != std::string_view::npos;) {
+    const auto sequence = pos + kCodeLength <= line.size() ? ansiFor(line.substr(pos + 2, 2)) : std::nullopt;
+    if (!sequence) {
+      pos = line.find(kCode, pos + 1);
+      continue;
+    }
+    out.append(line, at, pos - at);
+    out += *sequence;
+    at = pos + kCodeLength;
+    pos = line.find(kCode, at);
+  }
+  out.append(line, at);
   return out;
 }
 

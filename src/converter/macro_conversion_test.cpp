@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"code cut short at the end", "ab@X1", "ab@X1", "ab", "ab@X1"},
         LineCase{"bare @X at the end", "ab@X", "ab@X", "ab", "ab@X"},
         LineCase{"removal exposes no new code", "@X@X1E", "@@X@1E", "1E", "@X" + E + "[33;44m"},
-        LineCase{"replacement makes no new code", "@X1EX1F", "@1E@X1F", "X1F", E + "[33;44mX1F"}),
+        LineCase{"replacement makes no new code", "@X1EX1F", "@1E@X1F", "X1F", E + "[33;44mX1F"},
+        LineCase{"a code inside an unknown one", "@X1@X1E", "@1@@X1E", "X1E", "@X1" + E + "[33;44m"}),
     CaseName{});
 
 TEST(SplitCrLines, LfSkippedAndTailDropped) {

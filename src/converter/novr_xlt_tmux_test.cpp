@@ -70,18 +70,30 @@ class Tmux {
   }
   std::string pane() { return run({"capture-pane", "-p", "-t", "xlt"}).out; }
   std::string format(const std::string& f) { return run({"display-message", "-p", "-t", "xlt", f}).out; }
-  // Polls until `done` holds, for at most ten seconds.
+  // Polls until `done` holds, for at most `seconds`.
   template <class Pred>
-  bool waitFor(Pred done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool waitFor(Pred done, int seconds = 10) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < limit) {
       if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return done();
   }
-  bool waitForText(const std::string& text) {
-    return waitFor([&] { return pane().find(text) != std::string::npos; });
+  bool waitForText(const std::string& text, int seconds = 10) {
+    return waitFor([&] { return pane().find(text) != std::string::npos; }, seconds);
+  }
+  // Starts the program in an 80 x 25 pane that stays after it has ended.
+  bool start(const std::string& program, const std::string& directory) {
+    if (run({"new-session", "-d", "-s", "xlt", "-x", "80", "-y", "25", "-c", directory, "-e", "TERM=xterm", program},
+            false)
+            .status != 0)
+      return false;
+    run({"set-option", "-t", "xlt", "remain-on-exit", "on"});
+    return true;
+  }
+  bool waitForEnd() {
+    return waitFor([&] { return format("#{pane_dead}").starts_with("1"); });
   }
 
  private:
@@ -99,12 +111,7 @@ TEST(NovrXltOnTerminal, ConvertsToWildcatAndKeepsTheCopies) {
   for (std::string_view name : kScreenNames) dir.write(name, "@CLS@@X1F" + std::string(name) + "\r\n@X0Eend\r\n");
 
   Tmux tmux;
-  ASSERT_EQ(tmux.run({"new-session", "-d", "-s", "xlt", "-x", "80", "-y", "25", "-c", dir.path(), "-e",
-                      "TERM=xterm", program},
-                     false)
-                .status,
-            0);
-  tmux.run({"set-option", "-t", "xlt", "remain-on-exit", "on"});
+  ASSERT_TRUE(tmux.start(program, dir.path()));
 
   ASSERT_TRUE(tmux.waitForText("Enter the file type (1,2) or (Enter) to quit?")) << tmux.pane();
   const std::string first = tmux.pane();
@@ -118,7 +125,7 @@ TEST(NovrXltOnTerminal, ConvertsToWildcatAndKeepsTheCopies) {
   EXPECT_NE(tmux.pane().find("(D)elete the default files."), std::string::npos);
 
   tmux.run({"send-keys", "-t", "xlt", "S", "Enter"});
-  ASSERT_TRUE(tmux.waitFor([&] { return tmux.format("#{pane_dead}").starts_with("1"); })) << tmux.pane();
+  ASSERT_TRUE(tmux.waitForEnd()) << tmux.pane();
   // tmux fills in the status only once it has reaped the program, which may
   // come after the pane is seen dead.
   const std::string status = tmux.format("#{pane_dead_status}");
@@ -133,6 +140,37 @@ TEST(NovrXltOnTerminal, ConvertsToWildcatAndKeepsTheCopies) {
     EXPECT_EQ(dir.read(std::string(name) + ".PCB"), original);
     EXPECT_EQ(dir.read(name), convertScreen(original, MacroKind::Wildcat, name));
   }
+}
+
+// One line of 2 MB, thick with codes, through both passes of choice 2.
+TEST(NovrXltOnTerminal, ConvertsAScreenWithOneVeryLongLine) {
+  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const char* bin = std::getenv("NOVRA_BIN_DIR");
+  ASSERT_NE(bin, nullptr);
+  const std::string program = std::string(bin) + "/novr-xlt";
+
+  constexpr int kUnits = 200000;  // 10 bytes each
+  std::string line = "@X0Ex", plain = "x", ansi = "\x1b[40m\x1b[2J\x1b[0;1;33;40m";
+  for (int i = 0; i < kUnits; ++i) {
+    line += "@X1Fab@X0C";
+    plain += "ab";
+    ansi += "\x1b[37;44mab@X0C";
+  }
+  novra_testing::TempDir dir;
+  dir.write("MENU", line + "\r\n");
+
+  Tmux tmux;
+  ASSERT_TRUE(tmux.start(program, dir.path()));
+  ASSERT_TRUE(tmux.waitForText("Enter the file type (1,2) or (Enter) to quit?")) << tmux.pane();
+  tmux.run({"send-keys", "-t", "xlt", "2", "Enter"});
+  // A bound against a hang, not a measure of speed.
+  ASSERT_TRUE(tmux.waitForText("Enter your selection (S,D)?", 120)) << tmux.pane();
+  tmux.run({"send-keys", "-t", "xlt", "D", "Enter"});
+  ASSERT_TRUE(tmux.waitForEnd()) << tmux.pane();
+
+  EXPECT_FALSE(dir.exists("MENU.PCB"));
+  EXPECT_TRUE(dir.read("MENU") == plain + "\r\n") << "the plain screen differs";
+  EXPECT_TRUE(dir.read("MENUG") == ansi + "\r\n") << "the ANSI screen differs";
 }
 
 }  // namespace

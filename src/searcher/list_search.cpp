@@ -63,6 +63,9 @@ SearchEnd runSearch(SearchScreen& s, common::BlockReader& list, const SearchRequ
     for (std::string_view line; lines.next(line);) {
       if (!lineMatches(request, line)) continue;
       shownInBlock = true;
+      // The listing covers the whole row: a short one must not leave part
+      // of the "Searching" text and its dots behind it.
+      screen.clear(row, 1, row, screen.cols(), s.style.text);
       screen.write(row, 1, line, s.style.text);
       screen.write(row + 1, 1, ruleLine(), s.style.emphasis);
       row += 2;

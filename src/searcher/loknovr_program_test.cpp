@@ -77,6 +77,20 @@ TEST_F(LoknovrProgram, SearchesPageByPageOnTwentyFiveRows) {
   ASSERT_TRUE(pane.waitFor("LOKNOVR Finished..."));
 }
 
+TEST_F(LoknovrProgram, AShortListingLeavesNothingOfTheSearchingText) {
+  dir.write("SHORT.LST", "Preamble\r\n212\r\n" + listing(212, 1) + "\r\n");
+  novra_testing::TmuxPane pane(80, 25, {program, "short.lst"}, dir.path());
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.waitFor("compliments of:"));
+  pane.type("212");
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor(listing(212, 1)));
+  ASSERT_TRUE(pane.waitFor("Enter an Area Code"));
+  EXPECT_EQ(pane.row(3), "212");
+  EXPECT_EQ(pane.row(5), listing(212, 1));
+  EXPECT_EQ(pane.row(7).substr(0, 8), "Enter an");
+}
+
 TEST_F(LoknovrProgram, NineteenListingsAPageOnATallTerminalAndCtrlCEnds) {
   novra_testing::TmuxPane pane(80, 50, {program, "novra1.lst"}, dir.path());
   ASSERT_TRUE(pane.started());

@@ -2,15 +2,22 @@
 // server, typed at with send-keys and read back with capture-pane.
 #pragma once
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/commands.h"
 #include "platform/files.h"
+
+extern char** environ;
 
 namespace novra_testing {
 
@@ -76,6 +83,37 @@ class TmuxPane {
     for (int i = 0; i < 200; ++i) {
       for (const auto& r : rows())
         if (r.find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+  }
+
+  // The cursor's place, 1-based: {row, column}; {0, 0} when unknown.
+  std::pair<int, int> cursor() {
+    const std::string file = scratch_ + "/cursor.txt";
+    platform::deleteFile(file);
+    std::vector<std::string> argv = {"tmux", "-L", socket_, "display-message", "-p", "-t", "0",
+                                     "#{cursor_y} #{cursor_x}"};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "tmux", &actions, nullptr, args.data(), environ) == 0) ::waitpid(pid, nullptr, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    std::string text;
+    platform::readWholeFile(file, text);
+    int y = -1, x = -1;
+    if (std::sscanf(text.c_str(), "%d %d", &y, &x) != 2) return {0, 0};
+    return {y + 1, x + 1};
+  }
+
+  // Waits (a few seconds at most) until the cursor is at the place.
+  bool waitForCursor(int row, int col) {
+    for (int i = 0; i < 200; ++i) {
+      if (cursor() == std::pair<int, int>(row, col)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     return false;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <optional>
 
+#include "door/maintenance/config_editor_fields.h"
 #include "door/session/config_file.h"
 
 namespace door::maintenance {
@@ -35,7 +36,6 @@ const std::array<std::string, kFormFields> kLabels = {
 
 constexpr int kLabelCol = 3;
 constexpr int kValueCol = 38;
-constexpr int kTextWidth = 40;
 constexpr const char* kHint = "(F1=Help, ESC when finished)";
 constexpr const char* kSavePrompt = "Save changes Y/N (ESC to continue editing) : ";
 const std::array<const char*, 7> kBbsSoftware = {" 1) PCBoard 14.x  ", " 2) pcboard.sys   ", " 3) door.sys      ",
@@ -45,10 +45,6 @@ const std::array<const char*, 7> kBbsSoftware = {" 1) PCBoard 14.x  ", " 2) pcbo
 std::string ch(int c) { return std::string(1, static_cast<char>(c)); }
 std::string bars(int n) { return std::string(static_cast<std::size_t>(n), static_cast<char>(196)); }
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
-std::string padded(std::string s, std::size_t width) {
-  if (s.size() < width) s.resize(width, ' ');
-  return s;
-}
 std::string upper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -144,19 +140,14 @@ class Form {
     }
   }
 
-  // The field as the editor starts it: its width is the field's.
-  std::string fieldValue(int field) const {
-    std::string v = shown(field);
-    switch (field) {
-      case 1: v.resize(1, ' '); return v;
-      case 2: case 5: case 8: return padded(v, kTextWidth);
-      case 7: return padded(v, 5);
-      case 12: return padded(v, 3);
-      default: return v;
-    }
-  }
+  FieldShape shape(int field) const { return formFieldShape(field, shown(field)); }
+  // The field as the editor starts it.
+  std::string fieldValue(int field) const { return editStart(shown(field), shape(field)); }
 
-  void showValue(int field) { s_.write(fieldRow(field), kValueCol, fieldValue(field), a_.frame); }
+  void showValue(int field) { s_.write(fieldRow(field), kValueCol, onForm(shown(field), shape(field)), a_.frame); }
+  void showDropFileName() {
+    s_.write(5, 42, "File name : " + onForm(c_.dropFileName, kDropFileNameShape), a_.frame);
+  }
 
   void drawForm() {
     s_.clearAll(a_.cleared);
@@ -174,9 +165,9 @@ class Form {
     s_.write(3, 3, "Configuration File : (" + upper(setup_.fileName) + ")", a_.title);
     for (int f = 1; f <= kFormFields; ++f) {
       s_.write(fieldRow(f), kLabelCol, kLabels[static_cast<std::size_t>(f - 1)], a_.frame);
-      s_.write(fieldRow(f), kValueCol, shown(f), a_.frame);
+      showValue(f);
     }
-    if (c_.bbsType == bbs::PcBoardSys) s_.write(5, 42, "File name : " + c_.dropFileName, a_.frame);
+    if (c_.bbsType == bbs::PcBoardSys) showDropFileName();
     s_.write(20, 7, kHint, a_.title);
   }
 
@@ -190,17 +181,19 @@ class Form {
   static std::string baseText(const std::string& base) {
     return base.size() < 4 ? std::string(4 - base.size(), '0') + base : base;
   }
+  void showPort(int port) {
+    const auto i = static_cast<std::size_t>(port - 3);
+    s_.write(port + 13, 64, onForm(baseText(c_.comBase[i]), kPortBaseShape), a_.frame);
+    s_.write(port + 13, 74, onForm(std::to_string(c_.comIrq[i]), kPortIrqShape), a_.frame);
+  }
 
   void drawPortTable() {
     s_.write(13, 51, ch(214) + bars(3) + "[ Port Addresses  ]" + bars(3) + ch(183), a_.frame);
     s_.write(14, 51, ch(186) + " COM1 Base: 03F8 IRQ: 4  " + ch(186), a_.frame);
     s_.write(15, 51, ch(186) + " COM2 Base: 02F8 IRQ: 3  " + ch(186), a_.frame);
     for (int port = 3; port <= 8; ++port) {
-      const auto i = static_cast<std::size_t>(port - 3);
-      s_.write(port + 13, 51,
-               ch(186) + " COM" + std::to_string(port) + " Base: " + baseText(c_.comBase[i]) + " IRQ: " +
-                   padded(std::to_string(c_.comIrq[i]), 3) + ch(186),
-               a_.frame);
+      s_.write(port + 13, 51, ch(186) + " COM" + std::to_string(port) + " Base:      IRQ:    " + ch(186), a_.frame);
+      showPort(port);
     }
     s_.write(22, 51, ch(211) + bars(25) + ch(189), a_.frame);
   }
@@ -212,16 +205,21 @@ class Form {
       const int row = port + 13;
       FieldResult base;
       for (;;) {
-        base = edit(baseText(c_.comBase[i]), row, 64, false, true);
-        if (!base.value.empty()) c_.comBase[i] = base.value;
+        const std::string start = editStart(baseText(c_.comBase[i]), kPortBaseShape);
+        base = edit(start, row, 64, false, true);
+        if (!leftAsItWas(start, base.value) && !base.value.empty()) c_.comBase[i] = base.value;
+        showPort(port);
         if (base.key != key::F1) break;
         showHelp(in_, help_, 11, setup_.colour);
       }
       if (base.key == key::Esc) return;
       FieldResult irq;
       for (;;) {
-        irq = edit(padded(std::to_string(c_.comIrq[i]), 2), row, 74, true, false);
-        if (long v = digitsValue(irq.value, 15); v >= 0) c_.comIrq[i] = static_cast<int>(v);
+        const std::string start = editStart(std::to_string(c_.comIrq[i]), kPortIrqShape);
+        irq = edit(start, row, 74, true, false);
+        if (long v = digitsValue(irq.value, 15); v >= 0 && !leftAsItWas(start, irq.value))
+          c_.comIrq[i] = static_cast<int>(v);
+        showPort(port);
         if (irq.key != key::F1) break;
         showHelp(in_, help_, 11, setup_.colour);
       }
@@ -238,17 +236,21 @@ class Form {
   int editBbsType(bool& subEdited) {
     drawPickList();
     const int before = c_.bbsType;
-    FieldResult r = edit(fieldValue(1), fieldRow(1), kValueCol, true, false);
-    if (long v = digitsValue(r.value, 7); v >= 1) c_.bbsType = static_cast<int>(v);
+    const std::string start = fieldValue(1);
+    FieldResult r = edit(start, fieldRow(1), kValueCol, true, false);
+    if (long v = digitsValue(r.value, 7); v >= 1 && !leftAsItWas(start, r.value)) c_.bbsType = static_cast<int>(v);
+    showValue(1);
     if (r.key == key::Esc || r.key == key::F1) return r.key;
     if (c_.bbsType != bbs::PcBoardSys) {
       s_.write(5, 42, blanks(25), a_.cleared);
       return r.key;
     }
     if (c_.dropFileName.empty() || c_.bbsType != before) c_.dropFileName = "PCBOARD.SYS";
-    s_.write(5, 42, "File name : " + c_.dropFileName, a_.frame);
-    FieldResult name = edit(padded(c_.dropFileName, 12), 5, 54, false, true);
-    if (!name.value.empty()) c_.dropFileName = name.value;
+    showDropFileName();
+    const std::string nameStart = editStart(c_.dropFileName, kDropFileNameShape);
+    FieldResult name = edit(nameStart, 5, 54, false, true);
+    if (!leftAsItWas(nameStart, name.value) && !name.value.empty()) c_.dropFileName = name.value;
+    showDropFileName();
     subEdited = true;
     return name.key;
   }
@@ -272,7 +274,14 @@ class Form {
     if (field == 11) return editComPorts(subEdited);
     const bool digits = field == 3 || field == 7 || field == 10;
     const bool upperCase = field != 2 && !digits;
-    FieldResult r = edit(fieldValue(field), fieldRow(field), kValueCol, digits, upperCase);
+    const std::string start = fieldValue(field);
+    FieldResult r = edit(start, fieldRow(field), kValueCol, digits, upperCase);
+    // Only what the sysop typed changes a setting: a value the form cannot
+    // show whole, or one outside the editor's range, survives being passed over.
+    if (leftAsItWas(start, r.value)) {
+      showValue(field);
+      return r.key;
+    }
     switch (field) {
       case 2:
         if (!r.value.empty()) c_.systemName = r.value;
@@ -286,7 +295,6 @@ class Form {
         break;
       case 5:
         if (!r.value.empty()) c_.listDirectory = withSeparator(r.value);
-        showValue(5);
         break;
       case 6:
         if (yes(r)) c_.downloadEnabled = 0;
@@ -294,7 +302,6 @@ class Form {
         break;
       case 7:
         if (long v = digitsValue(r.value, 99999); v >= 0) c_.downloadSecurity = static_cast<std::int32_t>(v);
-        showValue(7);
         break;
       case 8:
         if (r.value.empty()) {
@@ -302,7 +309,6 @@ class Form {
         } else {
           c_.downloadDirectory = r.value == "NONE" ? r.value : withSeparator(r.value);
         }
-        showValue(8);
         break;
       case 9:
         if (yes(r)) c_.searchingMessage = 0;
@@ -321,6 +327,7 @@ class Form {
       default:
         break;
     }
+    showValue(field);
     return r.key;
   }
 

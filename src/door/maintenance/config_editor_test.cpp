@@ -258,6 +258,39 @@ TEST(ConfigForm, ThePortTableShowsTheStoredPortsAndGoesWhenTheFieldIsLeft) {
   EXPECT_EQ(left.at(15, 38, 1), "N");
 }
 
+TEST(ConfigForm, ATypedValueCoversAllOfAWiderOneBeforeIt) {
+  EditorRig rig;
+  rig.config.bbsType = 12;
+  rig.config.comIrq[0] = 123;
+  rig.type("3");
+  rig.press(key::Down, 10);
+  rig.type("Y\r\r");
+  rig.press(key::Del, 2);
+  rig.type("4");
+  rig.press(key::Down);
+  EXPECT_FALSE(rig.edit());
+  EXPECT_EQ(rig.at(5, 38, 4), "3   ");
+  EXPECT_EQ(rig.at(16, 51, 27), "\xba COM3 Base: 0000 IRQ: 4  \xba");
+}
+
+TEST(ConfigForm, ALongDropFileNameStaysInItsFieldAndIsKeptWhenPassedOver) {
+  EditorRig rig;
+  rig.config.bbsType = 2;
+  rig.config.dropFileName = "VERYLONGDROPFILE.SYS";
+  rig.type("\r");
+  EXPECT_FALSE(rig.edit());
+  EXPECT_EQ(rig.at(5, 42, 39), "File name : VERYLONGDROP" + std::string(14, ' ') + "\xba");
+  EXPECT_EQ(rig.screen.cursorCol(), 54);
+
+  EditorRig saved;
+  saved.config = rig.config;
+  saved.type("\r\r");
+  saved.press(key::Esc);
+  saved.press(key::Enter);
+  ASSERT_TRUE(saved.edit());
+  EXPECT_EQ(saved.saved().dropFileName, "VERYLONGDROPFILE.SYS");
+}
+
 TEST(ConfigForm, EscTwiceGoesBackToTheSameFieldWithTheHint) {
   EditorRig rig;
   rig.press(key::Down, 3);

@@ -1,0 +1,115 @@
+// "novradex /L" on a real terminal, editing a NOVRADEX.CNF written by hand
+// with values longer than their fields and outside the editor's ranges.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "testing/temp_dir.h"
+#include "testing/tmux_pane.h"
+
+namespace {
+
+const std::string kName = "The Night Owl's Roost BBS and Message Exchange of the Lower East Side NYC";  // 73
+const std::string kListDir = "/srv/bbs/doors/novradex/lists/of/the/current/month/";
+const std::string kDownloadDir = "/srv/bbs/files/download/area/for/novra/archives";
+
+std::string crlf(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\r\n";
+  return out;
+}
+
+// Every line as the editor writes it, so that a save changes no byte when
+// no value has been changed.
+std::string handEdited() {
+  return crlf({"12", kName, "25", "1", kListDir, "5", "123456", kDownloadDir, "7", "", "OLD.SYS", "9", "ABCDEFG",
+               "3E8", "123", "02E8XYZ", "-4", "0000", "0", "0000", "0", "0000", "0", "0000", "0", "", "2"});
+}
+
+// Code points of a pane row (the frame is drawn in UTF-8).
+std::size_t columns(const std::string& row) {
+  std::size_t n = 0;
+  for (unsigned char c : row) n += (c & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+
+void expectFrameIntact(novra_testing::TmuxPane& pane, const char* when) {
+  SCOPED_TRACE(when);
+  const auto rows = pane.rows();
+  ASSERT_GE(rows.size(), 24u);
+  for (std::size_t r = 1; r < 24; ++r) {
+    EXPECT_EQ(columns(rows[r]), 80u) << "row " << r + 1 << ": " << rows[r];
+    EXPECT_TRUE(rows[r].starts_with("\u2551") && rows[r].ends_with("\u2551")) << "row " << r + 1 << ": " << rows[r];
+  }
+}
+
+TEST(ConfigEditorProgram, HandEditedValuesStayInTheirFieldsAndSurviveBeingPassedOver) {
+  const char* bin = std::getenv("NOVRA_BIN_DIR");
+  if (!bin || !platform::fileExists(std::string(bin) + "/novradex")) GTEST_SKIP() << "novradex not built";
+  if (!novra_testing::TmuxPane::available()) GTEST_SKIP() << "tmux not installed";
+  novra_testing::TempDir work;
+  ASSERT_EQ(platform::copyFile(std::string(bin) + "/NOVRAMNT.HLP", work.file("NOVRAMNT.HLP")), 0);
+  work.write("NOVRADEX.CNF", handEdited());
+
+  novra_testing::TmuxPane pane(80, 25, {std::string(bin) + "/novradex", "/L"}, work.path());
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.waitFor("(1) Create and/or modify door config. files"));
+  pane.type("1");
+  ASSERT_TRUE(pane.waitFor("Specify config file: NOVRADEX.CNF"));
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor("Configuration File Editor ]"));
+  ASSERT_TRUE(pane.waitForCursor(5, 38));
+  expectFrameIntact(pane, "the form as drawn");
+  EXPECT_EQ(pane.row(5).substr(0, 42), "\u2551 BBS software (door file) type    : 12 ");
+  EXPECT_EQ(pane.row(6), "\u2551 Name of this system              : " + kName.substr(0, 40) + "  \u2551");
+  EXPECT_EQ(pane.row(11).substr(0, 45), "\u2551 Security needed to (D)ownload    : 123456");
+
+  // Enter over every field; End first shows where the field ends.
+  const int width[] = {1, 40, 2, 1, 40, 1, 5, 40, 1, 1, 1, 3, 1};
+  for (int field = 1; field <= 13; ++field) {
+    SCOPED_TRACE("field " + std::to_string(field));
+    const int row = field + 4;
+    ASSERT_TRUE(pane.waitForCursor(row, 38));
+    pane.press("End");
+    EXPECT_TRUE(pane.waitForCursor(row, 38 + width[field - 1] - 1)) << pane.cursor().second;
+    if (field == 11) {
+      // The port table, each base and interrupt passed over, then left.
+      pane.type("Y");
+      pane.press("Enter");
+      for (int port = 3; port <= 8; ++port) {
+        SCOPED_TRACE("COM" + std::to_string(port));
+        ASSERT_TRUE(pane.waitForCursor(port + 13, 64));
+        pane.press("End");
+        EXPECT_TRUE(pane.waitForCursor(port + 13, 67));
+        pane.press("Enter");
+        ASSERT_TRUE(pane.waitForCursor(port + 13, 74));
+        pane.press("End");
+        EXPECT_TRUE(pane.waitForCursor(port + 13, 75));
+        pane.press("Enter");
+      }
+      ASSERT_TRUE(pane.waitForCursor(16, 64));
+      expectFrameIntact(pane, "the port table");
+      EXPECT_TRUE(pane.row(16).ends_with("\u2551 COM3 Base: 03E8 IRQ: 123\u2551  \u2551")) << pane.row(16);
+      EXPECT_TRUE(pane.row(17).ends_with("\u2551 COM4 Base: 02E8 IRQ: -4 \u2551  \u2551")) << pane.row(17);
+      pane.press("Escape");
+      ASSERT_TRUE(pane.waitForCursor(15, 38));
+    }
+    pane.press("Enter");
+  }
+  ASSERT_TRUE(pane.waitForCursor(5, 38));
+  expectFrameIntact(pane, "after every field");
+  EXPECT_EQ(pane.row(5).substr(0, 42), "\u2551 BBS software (door file) type    : 12 ");
+  pane.press("Escape");
+  ASSERT_TRUE(pane.waitFor("Save changes Y/N (ESC to continue editing) : Y"));
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor("(3) Quit - (End NOVRADEX local maintenance)"));
+  pane.type("3");
+  ASSERT_TRUE(pane.waitFor("NOVRADEX Local Maintenance Completed"));
+
+  EXPECT_EQ(work.read("NOVRADEX.CNF"), handEdited());
+}
+
+}  // namespace
