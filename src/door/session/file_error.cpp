@@ -28,6 +28,10 @@ std::string fileErrorMessage(const std::string& path, int error) {
 void reportFileError(Door& door, const std::string& path, int error) {
   CallerSession& s = door.session;
   const std::string message = fileErrorMessage(path, error);
+  // The door's own log keeps every file error, also one that stops the
+  // start before the line is set up (the sysop must learn why a call got
+  // no door); the BBS's log and the caller only see a session's.
+  writeDoorLog(door, " " + message + eventStamp(door));
   if (!door.commReady) {
     if (s.localDisplay) {
       if (s.localRow < 1) s.localRow = 1;
@@ -39,7 +43,6 @@ void reportFileError(Door& door, const std::string& path, int error) {
     waitTicks(door, kLocalMessageTicks);
     return;
   }
-  writeDoorLog(door, " " + message + eventStamp(door));
   writeBbsLog(door, message);
   s.lineText = message;
   s.fgColour = 4;

@@ -202,15 +202,16 @@ TEST(FileError, OnceTheLineIsUpItIsLoggedAndSent) {
   }
 }
 
-TEST(FileError, BeforeTheLineIsUpOnlyTheLocalScreenShowsIt) {
+TEST(FileError, BeforeTheLineIsUpTheLocalScreenShowsItAndTheDoorLogKeepsIt) {
   EndFixture f(4);
   f.door->commReady = false;
   f.door->session.localRow = 0;
   const std::int64_t before = f.clock.elapsedMillis();
   reportFileError(*f.door, "C:\\PCB\\DOOR.SYS", 53);
-  EXPECT_EQ(f.screen.rowTrimmed(1), "Error: C:\\PCB\\DOOR.SYS (File not found)");
+  const std::string message = "Error: C:\\PCB\\DOOR.SYS (File not found)";
+  EXPECT_EQ(f.screen.rowTrimmed(1), message);
   EXPECT_EQ(f.caller.sent(), "");
-  EXPECT_FALSE(f.fileThere("NOVRADEX.LOG"));
+  EXPECT_EQ(f.doorLog(), kJohn + " " + message + kStamp + "\r\n");
   EXPECT_FALSE(f.fileThere("ACTIVITY.3"));
   EXPECT_GE(f.clock.elapsedMillis() - before, 1900);
 }
