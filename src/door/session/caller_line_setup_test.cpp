@@ -82,6 +82,8 @@ struct FailedLineCase {
   std::string logged;
 };
 
+void PrintTo(const FailedLineCase& c, std::ostream* os) { *os << c.name; }
+
 class FailedLine : public ::testing::TestWithParam<FailedLineCase> {};
 
 TEST_P(FailedLine, EndsTheStartWithItsReason) {
