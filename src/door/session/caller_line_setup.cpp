@@ -7,6 +7,7 @@
 #include "door/io/local_echo.h"
 #include "door/session/door.h"
 #include "door/session/door_log.h"
+#include "door/session/file_error.h"
 #include "door/session/session_end.h"
 #include "door/session/start_door.h"
 #include "door/session/text_fields.h"
@@ -50,7 +51,7 @@ bool namesDevice(const std::string& lineName) {
 // left readable after the run) and NOVRADEX.LOG keeps it.
 void reportLineFailure(Door& door, const std::string& message) {
   if (door.writeStdout) door.writeStdout("\n" + message + "\n");
-  writeDoorLog(door, " " + message + eventStamp(door));
+  writeDoorLog(door, " " + logSafeText(message) + eventStamp(door));
 }
 
 [[noreturn]] void fossilFailed(Door& door, int answer, const std::string& lineName, platform::LineOpenResult& r) {

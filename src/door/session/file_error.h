@@ -3,11 +3,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace door {
 
 struct Door;
 
+// The text with every control byte as "?": a path or a line name from a
+// drop file or the environment cannot break a log line in two.
+std::string logSafeText(std::string_view text);
 // "Error: " + path + the reason text for the file-layer error number.
 std::string fileErrorMessage(const std::string& path, int error);
 // Always a line in NOVRADEX.LOG. Before the line is set up: the message on

@@ -216,6 +216,19 @@ TEST(FileError, BeforeTheLineIsUpTheLocalScreenShowsItAndTheDoorLogKeepsIt) {
   EXPECT_GE(f.clock.elapsedMillis() - before, 1900);
 }
 
+// A path read from a drop file may hold any byte: the log still gets one line.
+TEST(FileError, ControlBytesInThePathKeepTheLogLineWhole) {
+  for (bool commReady : {false, true}) {
+    EndFixture f(4);
+    f.door->commReady = commReady;
+    reportFileError(*f.door, "C:\\PCB\\US\nER\rS\x1b", 53);
+    EXPECT_EQ(f.doorLog(), kJohn + " Error: C:\\PCB\\US?ER?S? (File not found)" + kStamp + "\r\n");
+    if (commReady) {
+      EXPECT_EQ(f.bbsLog(), "      * Error: C:\\PCB\\US?ER?S? (File not found)\r\n");
+    }
+  }
+}
+
 TEST(EndSession, ClosingNoticeThenTheExitWithTheLineHandedBack) {
   for (bool graphics : {false, true}) {
     EndFixture f(1);
