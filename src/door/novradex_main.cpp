@@ -14,10 +14,12 @@
 #include "door/list/info_files.h"
 #include "door/list/list_hooks.h"
 #include "door/maintenance/maintenance_menu.h"
+#include "door/session/after_run.h"
 #include "door/session/caller_line_setup.h"
 #include "door/session/console_output.h"
 #include "door/session/door.h"
 #include "door/session/start_door.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/line_choice.h"
 #include "platform/platform.h"
@@ -44,16 +46,10 @@ void writeFd(int fd, std::string_view text) {
   }
 }
 
-// The line is the door's own stdin/stdout: the program's standard output
-// then belongs to the caller.
-bool lineIsStdio(const platform::Environment& env) {
-  return platform::lineForcedByEnvironment(env) && platform::lineSpecFor(env, 0) == "stdio";
-}
-
 // The sysop's screen: the terminal the program runs on, unless the caller's
 // line is not a serial port, in which case only NOVRADEX_LOCAL names one.
-std::unique_ptr<platform::Terminal> openLocalTerminal(const platform::Environment& env) {
-  const door::LocalConsole console = door::localConsoleFor(env);
+std::unique_ptr<platform::Terminal> openLocalTerminal(const door::LocalConsole& console,
+                                                      const platform::Environment& env) {
   switch (console.kind) {
     case door::LocalConsole::Kind::Headless: return nullptr;
     case door::LocalConsole::Kind::Device: return platform::openTerminalDevice(console.device, env);
@@ -62,25 +58,38 @@ std::unique_ptr<platform::Terminal> openLocalTerminal(const platform::Environmen
   return platform::openTerminal(0, 1, env);
 }
 
+// Without a local screen the sysop reads the program's messages on standard
+// output, unless the caller's line is not a serial device: standard output
+// may then be the caller's (stdio) or the BBS's, so they go to standard
+// error.
+int sysopFdWithoutScreen(const door::LocalConsole& console) {
+  return console.kind == door::LocalConsole::Kind::ControllingTerminal ? 1 : 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   static platform::SystemEnvironment env;
   platform::setDriveMapFromEnvironment(env);
 
-  // Standard output shown during the run stays readable after it: the
-  // terminal's alternate screen is left first (restore hooks run newest
-  // first), then this text is written to the sysop's own screen.
-  static std::string stdoutText;
-  const bool stdoutIsCaller = lineIsStdio(env);
+  // What the run leaves for the sysop (the reason it ended, what it did)
+  // stays readable after it: the terminal is given back first (restore
+  // hooks run newest first), then the text goes onto the sysop's own
+  // screen, or where the sysop reads it when there is no local screen.
+  static const door::LocalConsole console = door::localConsoleFor(env);
   static std::unique_ptr<platform::Terminal> terminal;
-  static std::string* exitNote = nullptr;
-  platform::addRestoreHook([stdoutIsCaller] {
-    if (!terminal) return;
-    if (!stdoutText.empty()) writeFd(stdoutIsCaller ? 2 : 1, stdoutText);
-    if (exitNote != nullptr && !exitNote->empty()) writeFd(stdoutIsCaller ? 2 : 1, *exitNote + "\n");
+  static door::Door* runningDoor = nullptr;
+  platform::addRestoreHook([] {
+    if (runningDoor == nullptr) return;
+    const std::string text = door::textAfterRun(*runningDoor);
+    if (text.empty()) return;
+    if (terminal) {
+      terminal->leaveLines(text);
+    } else {
+      writeFd(sysopFdWithoutScreen(console), platform::cp437LinesToUtf8(text));
+    }
   });
-  terminal = openLocalTerminal(env);
+  terminal = openLocalTerminal(console, env);
 
   static platform::SystemClock clock;
   static platform::TextScreen screen(25, 80);
@@ -108,18 +117,11 @@ int main(int argc, char** argv) {
   sys.programPath = programPath(argc > 0 ? argv[0] : nullptr);
 
   static door::Door door(sys);
-  exitNote = &door.exitNote;
-  door.writeStdout = [stdoutIsCaller](std::string_view text) {
-    if (terminal) {
-      stdoutText += text;
-      door::consoleWrite(screen, text);
-    } else if (stdoutIsCaller) {
-      // Before a session exists, nothing goes to the caller.
-      writeFd(2, text);
-    } else {
-      writeFd(1, text);
-    }
-  };
+  runningDoor = &door;
+  // Before a session exists the program's standard output is a console on
+  // the local screen (shown or not); what it said is left for the sysop at
+  // the end of the run, never sent to a caller.
+  door.writeStdout = [](std::string_view text) { door::consoleWrite(screen, text); };
 
   // The areas of the door plug in here as they are built (door.hooks).
   static door::ListState listState;

@@ -88,6 +88,18 @@ std::string cp437TextToUtf8(std::string_view text, bool keepControls) {
   return out;
 }
 
+std::string cp437LinesToUtf8(std::string_view lines) {
+  std::string out;
+  out.reserve(lines.size());
+  for (unsigned char c : lines) {
+    if (c == '\n')
+      out.push_back('\n');
+    else
+      appendUtf8(out, kGlyphs[c]);
+  }
+  return out;
+}
+
 int unicodeToCp437(char32_t cp) {
   if (cp >= 32 && cp < 127) return static_cast<int>(cp);
   if (cp == 0) return 0;

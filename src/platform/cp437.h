@@ -14,6 +14,9 @@ std::string cp437ToUtf8(std::uint8_t byte);
 // A text of CP437 bytes as UTF-8; control bytes 0..31 kept as they are
 // when `keepControls` (for the caller's line), else drawn as glyphs.
 std::string cp437TextToUtf8(std::string_view text, bool keepControls);
+// Lines of CP437 text as UTF-8: '\n' stays the line end, every other byte
+// (control bytes too) is drawn as its glyph.
+std::string cp437LinesToUtf8(std::string_view lines);
 // The CP437 byte that shows a Unicode character (its glyph, or a common
 // look-alike such as Greek beta for the German sharp s); -1 when none.
 // Control pictures give their byte 1..31 / 127; U+0000 gives 0.

@@ -77,6 +77,12 @@ class TtyTerminal final : public Terminal {
     ::tcsetattr(inFd_, TCSANOW, &saved_);
   }
 
+  void leaveLines(std::string_view cp437Lines) override {
+    std::string out;
+    for (char c : cp437Lines) out += c == '\n' ? std::string("\r\n") : renderer_.glyph(static_cast<std::uint8_t>(c));
+    writeAll(outFd_, out);
+  }
+
   void resume() override {
     if (active_) return;
     termios raw = rawModeOf(saved_);

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -32,6 +33,10 @@ class Terminal {
   // Takes the terminal again after restore() (another program had it);
   // the next present draws the whole screen.
   virtual void resume() {}
+  // After restore(): CP437 lines ('\n' between them) left on the
+  // terminal's own screen for the sysop to read once the program is gone,
+  // each byte drawn as its cell glyph, so that none acts as a control.
+  virtual void leaveLines(std::string_view cp437Lines) { (void)cp437Lines; }
 };
 
 // The terminal on inFd/outFd (usually 0/1, the controlling terminal);

@@ -32,6 +32,8 @@ class TerminalRenderer final : public ScreenRenderer {
   void invalidate() { shown_.clear(); }
   // The terminal's size, when known; cells outside it are not drawn.
   void setTerminalSize(int rows, int cols);
+  // What a cell holding this CP437 byte sends to the terminal.
+  const std::string& glyph(std::uint8_t byte) const { return glyphs_[byte]; }
 
  private:
   void moveTo(std::string& out, int row, int col);

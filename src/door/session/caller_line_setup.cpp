@@ -1,10 +1,13 @@
 #include "door/session/caller_line_setup.h"
 
+#include <cstring>
 #include <memory>
 
 #include "door/io/door_wait.h"
 #include "door/io/local_echo.h"
 #include "door/session/door.h"
+#include "door/session/door_log.h"
+#include "door/session/file_error.h"
 #include "door/session/session_end.h"
 #include "door/session/start_door.h"
 #include "door/session/text_fields.h"
@@ -18,6 +21,7 @@ namespace door {
 namespace {
 
 constexpr int kFossilErrorTicks = 90;  // about 5 seconds
+constexpr std::uint32_t kLineErrorTicks = 91;  // 5 seconds, as the usage pause
 
 // The opened line, seen through the run's termination request: a SIGTERM
 // counts as the caller gone, which every output and input already watch.
@@ -43,11 +47,19 @@ bool namesDevice(const std::string& lineName) {
   return platform::parseLineAddress(lineName).kind == platform::LineAddress::Kind::kDevice;
 }
 
-[[noreturn]] void fossilFailed(Door& door, int answer, platform::LineOpenResult& r) {
+// A start that fails on the line tells the sysop why (on the console,
+// left readable after the run) and NOVRADEX.LOG keeps it.
+void reportLineFailure(Door& door, const std::string& message) {
+  if (door.writeStdout) door.writeStdout("\n" + message + "\n");
+  writeDoorLog(door, " " + logSafeText(message) + eventStamp(door));
+}
+
+[[noreturn]] void fossilFailed(Door& door, int answer, const std::string& lineName, platform::LineOpenResult& r) {
   platform::TextScreen& screen = *door.sys.screen;
   screen.clear(1, 1, kWindowBottom, screen.cols(), 7);
   screen.setCursor(1, 1);
   if (door.writeStdout) door.writeStdout(fossilErrorText(answer));
+  if (!r.line) reportLineFailure(door, lineOpenErrorText(lineName, answer));
   waitTicks(door, kFossilErrorTicks);
   if (r.line) r.line->close();
   door.line.reset();
@@ -80,6 +92,12 @@ bool portOpensNothing(const DoorConfig& config, int comPort) {
 
 std::string fossilErrorText(int answer) { return "Error initializing FOSSIL (" + std::to_string(answer) + ")"; }
 
+std::string lineOpenErrorText(const std::string& lineName, int error) {
+  return "Error opening line " + lineName + " (" + std::strerror(error) + ")";
+}
+
+std::string noCarrierText(const std::string& lineName) { return "No carrier on line " + lineName; }
+
 void openCallerLine(Door& door) {
   CallerSession& s = door.session;
   const int comPort = s.comPort;
@@ -94,14 +112,20 @@ void openCallerLine(Door& door) {
   const platform::LineRequest request = platform::lineRequestFor(*door.sys.env, comPort, door.flowControlMode);
   platform::LineOpenResult r = door.sys.lines->open(request);
   const bool fossil = door.config.useFossil != 0;
-  if (fossil && (r.answer != platform::kLineReady || !r.line)) fossilFailed(door, r.answer, r);
-  // A line that cannot be had is a caller who is not there.
-  if (!r.line) showUsage(door);
+  if (fossil && (r.answer != platform::kLineReady || !r.line)) fossilFailed(door, r.answer, request.lineName, r);
+  if (!r.line) {
+    // The command line was right: the usage text would not help. The
+    // reason stays readable as long as a FOSSIL's would.
+    reportLineFailure(door, lineOpenErrorText(request.lineName, r.answer));
+    pauseForSysop(door, kLineErrorTicks);
+    exitDoor(door);
+  }
 
   door.line = std::make_unique<WatchedLine>(std::move(r.line));
   if (door.line->carrierLost()) {
     door.line->close();
     door.line.reset();
+    reportLineFailure(door, noCarrierText(request.lineName));
     showUsage(door);
   }
   if (door.line->pollFd() >= 0) door.sys.clock->watch(door.line->pollFd());

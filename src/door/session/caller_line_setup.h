@@ -31,11 +31,17 @@ bool portOpensNothing(const DoorConfig& config, int comPort);
 
 // "Error initializing FOSSIL (" + answer + ")".
 std::string fossilErrorText(int answer);
+// "Error opening line " + line name + " (" + the system's text for the
+// error number + ")".
+std::string lineOpenErrorText(const std::string& lineName, int error);
+// "No carrier on line " + line name.
+std::string noCarrierText(const std::string& lineName);
 
 // Opens door.line (step 8 of the session start). A FOSSIL that does not
-// answer ready ends the run through exitDoor after about 5 seconds; a line
-// that cannot be opened or has no carrier right after opening ends it with
-// the usage text. The line reports a termination request (SIGTERM) as a
+// answer ready ends the run through exitDoor after about 5 seconds; so does
+// a line that cannot be opened, after its reason; a line without a carrier
+// right after opening ends it with its reason and the usage text. Each
+// failure's reason is also written to NOVRADEX.LOG. The line reports a termination request (SIGTERM) as a
 // lost carrier, so every wait and every output ends the run through the
 // normal exit path.
 void openCallerLine(Door& door);

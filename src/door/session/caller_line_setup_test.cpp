@@ -69,40 +69,59 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ForcedLineKeepsTheNoPortRule", 3, 0, "0000", 0, "stdio", "0000", "0", std::nullopt}),
     [](const ::testing::TestParamInfo<LineCase>& p) { return std::string(p.param.name); });
 
-TEST(OpenCallerLine, FossilThatDoesNotAnswerEndsTheRun) {
+// A line the door cannot take ends the start: the reason on standard
+// output and in NOVRADEX.LOG (the caller's name is known by then), time to
+// read it, and the usage text only where a caller is simply not there.
+struct FailedLineCase {
+  const char* name;
+  int useFossil;
+  int answer;         // what the opener answers; kLineReady with a carrier gone
+  bool carrierGone;
+  std::string shown;  // standard output up to the usage text
+  bool usage;
+  std::string logged;
+};
+
+void PrintTo(const FailedLineCase& c, std::ostream* os) { *os << c.name; }
+
+class FailedLine : public ::testing::TestWithParam<FailedLineCase> {};
+
+TEST_P(FailedLine, EndsTheStartWithItsReason) {
+  const FailedLineCase& c = GetParam();
   DoorFixture f;
-  platform::FakeLineOpener silent(&f.caller, 0x1234);
-  f.sys.lines = &silent;
+  platform::FakeLineOpener opener(&f.caller, c.answer);
+  f.sys.lines = &opener;
+  if (c.carrierGone) f.caller.dropCarrier();
   Door& d = *f.door;
-  d.config.useFossil = 1;
+  d.config.useFossil = c.useFossil;
   d.session.comPort = 1;
+  d.session.fullName = "JOHN SMITH";
   f.screen.write(5, 1, "old text", 7);
   const std::int64_t before = f.clock.elapsedMillis();
   EXPECT_EQ(f.run([&] { openCallerLine(d); }), 0);
-  EXPECT_EQ(f.out, "Error initializing FOSSIL (" + std::to_string(0x1234) + ")");
-  EXPECT_EQ(f.screen.rowTrimmed(5), "");
+  EXPECT_EQ(f.out.substr(0, c.shown.size()), c.shown) << f.out;
+  EXPECT_EQ(f.out.find("Usage:    NOVRADEX CONFIG_FILE SYSTEM_DIR") != std::string::npos, c.usage) << f.out;
   EXPECT_GE(f.clock.elapsedMillis() - before, 4900);  // about five seconds to read it
+  EXPECT_EQ(f.caller.closeCount(), c.carrierGone ? 1 : 0);
+  EXPECT_EQ(f.dir.read("NOVRADEX.LOG"),
+            "JOHN SMITH" + std::string(22, ' ') + " " + c.logged + " (12-20-2026 12:00) \r\n");
+  if (c.useFossil != 0) {
+    EXPECT_EQ(f.screen.rowTrimmed(5), "");  // the window cleared for the message
+  }
 }
 
-TEST(OpenCallerLine, NoCarrierRightAfterOpeningShowsTheUsage) {
-  DoorFixture f;
-  f.caller.dropCarrier();
-  Door& d = *f.door;
-  d.session.comPort = 1;
-  EXPECT_EQ(f.run([&] { openCallerLine(d); }), 0);
-  EXPECT_NE(f.out.find("Usage:    NOVRADEX CONFIG_FILE SYSTEM_DIR"), std::string::npos);
-  EXPECT_EQ(f.caller.closeCount(), 1);
-}
-
-TEST(OpenCallerLine, LineThatCannotBeOpenedWithoutFossilShowsTheUsage) {
-  DoorFixture f;
-  platform::FakeLineOpener failing(nullptr, 2);
-  f.sys.lines = &failing;
-  f.door->session.comPort = 2;
-  EXPECT_EQ(f.run([&] { openCallerLine(*f.door); }), 0);
-  EXPECT_NE(f.out.find("Usage:"), std::string::npos);
-  EXPECT_EQ(f.out.find("FOSSIL"), std::string::npos);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedLine,
+    ::testing::Values(
+        FailedLineCase{"FossilNotAnswering", 1, 2, false,
+                       "Error initializing FOSSIL (2)\nError opening line /dev/ttyS0 (No such file or directory)\n",
+                       false, "Error opening line /dev/ttyS0 (No such file or directory)"},
+        FailedLineCase{"CannotBeOpened", 0, 13, false, "\nError opening line /dev/ttyS0 (Permission denied)\n", false,
+                       "Error opening line /dev/ttyS0 (Permission denied)"},
+        FailedLineCase{"NoCarrierRightAfterOpening", 0, platform::kLineReady, true,
+                       "\nNo carrier on line /dev/ttyS0\n\nDoor batch file command\n", true,
+                       "No carrier on line /dev/ttyS0"}),
+    [](const ::testing::TestParamInfo<FailedLineCase>& p) { return std::string(p.param.name); });
 
 TEST(ReopenCallerLine, SameRequestAfterATransfer) {
   DoorFixture f;

@@ -34,4 +34,12 @@ void consoleWrite(platform::TextScreen& s, std::string_view text) {
   s.flush();
 }
 
+std::string screenLines(const platform::TextScreen& s) {
+  int last = s.rows();
+  while (last >= 1 && s.rowTrimmed(last).empty()) --last;
+  std::string out;
+  for (int row = 1; row <= last; ++row) out += s.rowTrimmed(row) + '\n';
+  return out;
+}
+
 }  // namespace door

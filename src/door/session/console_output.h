@@ -3,6 +3,7 @@
 // screen scrolling at its foot.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/screen.h"
@@ -10,5 +11,10 @@
 namespace door {
 
 void consoleWrite(platform::TextScreen& screen, std::string_view text);
+
+// The screen's rows as CP437 lines, each ended by '\n': trailing blanks
+// cut, the empty rows below the last text left out. Empty for a blank
+// screen.
+std::string screenLines(const platform::TextScreen& screen);
 
 }  // namespace door

@@ -19,5 +19,13 @@ TEST(ConsoleOutput, TeletypeAtTheCursorWithScrolling) {
   EXPECT_EQ(s.rowTrimmed(25), std::string(6, 'y'));
 }
 
+TEST(ConsoleOutput, ScreenLinesEndAtTheLastText) {
+  platform::TextScreen s(25, 80);
+  EXPECT_EQ(screenLines(s), "");
+  s.write(2, 1, "first   ", 7);
+  s.write(4, 3, "third", 0x1e);
+  EXPECT_EQ(screenLines(s), "\nfirst\n\n  third\n");
+}
+
 }  // namespace
 }  // namespace door

@@ -14,6 +14,13 @@ namespace {
 constexpr int kLocalMessageTicks = 36;  // about two seconds
 }
 
+std::string logSafeText(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return out;
+}
+
 std::string fileErrorMessage(const std::string& path, int error) {
   std::string reason;
   switch (error) {
@@ -28,6 +35,10 @@ std::string fileErrorMessage(const std::string& path, int error) {
 void reportFileError(Door& door, const std::string& path, int error) {
   CallerSession& s = door.session;
   const std::string message = fileErrorMessage(path, error);
+  // The door's own log keeps every file error, also one that stops the
+  // start before the line is set up (the sysop must learn why a call got
+  // no door); the BBS's log and the caller only see a session's.
+  writeDoorLog(door, " " + logSafeText(message) + eventStamp(door));
   if (!door.commReady) {
     if (s.localDisplay) {
       if (s.localRow < 1) s.localRow = 1;
@@ -39,8 +50,7 @@ void reportFileError(Door& door, const std::string& path, int error) {
     waitTicks(door, kLocalMessageTicks);
     return;
   }
-  writeDoorLog(door, " " + message + eventStamp(door));
-  writeBbsLog(door, message);
+  writeBbsLog(door, logSafeText(message));
   s.lineText = message;
   s.fgColour = 4;
   s.bright = true;

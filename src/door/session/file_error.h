@@ -1,20 +1,23 @@
 // The message every failed file operation ends in: "Error: " + path + the
-// reason for the file error number, shown, and once the line is up also
-// logged.
+// reason for the file error number, shown and logged.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace door {
 
 struct Door;
 
+// The text with every control byte as "?": a path or a line name from a
+// drop file or the environment cannot break a log line in two.
+std::string logSafeText(std::string_view text);
 // "Error: " + path + the reason text for the file-layer error number.
 std::string fileErrorMessage(const std::string& path, int error);
-// Before the line is set up: the message on the local screen only, about
-// two seconds, no log. After: NOVRADEX.LOG, the BBS log (PCBoard and
-// Wildcat, outside the local test mode) and the caller, in bright red.
-// Returns; the caller decides what follows.
+// Always a line in NOVRADEX.LOG. Before the line is set up: the message on
+// the local screen only, about two seconds. After: also the BBS log
+// (PCBoard and Wildcat, outside the local test mode) and the caller, in
+// bright red. Returns; the caller decides what follows.
 void reportFileError(Door& door, const std::string& path, int error);
 
 }  // namespace door

@@ -202,17 +202,31 @@ TEST(FileError, OnceTheLineIsUpItIsLoggedAndSent) {
   }
 }
 
-TEST(FileError, BeforeTheLineIsUpOnlyTheLocalScreenShowsIt) {
+TEST(FileError, BeforeTheLineIsUpTheLocalScreenShowsItAndTheDoorLogKeepsIt) {
   EndFixture f(4);
   f.door->commReady = false;
   f.door->session.localRow = 0;
   const std::int64_t before = f.clock.elapsedMillis();
   reportFileError(*f.door, "C:\\PCB\\DOOR.SYS", 53);
-  EXPECT_EQ(f.screen.rowTrimmed(1), "Error: C:\\PCB\\DOOR.SYS (File not found)");
+  const std::string message = "Error: C:\\PCB\\DOOR.SYS (File not found)";
+  EXPECT_EQ(f.screen.rowTrimmed(1), message);
   EXPECT_EQ(f.caller.sent(), "");
-  EXPECT_FALSE(f.fileThere("NOVRADEX.LOG"));
+  EXPECT_EQ(f.doorLog(), kJohn + " " + message + kStamp + "\r\n");
   EXPECT_FALSE(f.fileThere("ACTIVITY.3"));
   EXPECT_GE(f.clock.elapsedMillis() - before, 1900);
+}
+
+// A path read from a drop file may hold any byte: the log still gets one line.
+TEST(FileError, ControlBytesInThePathKeepTheLogLineWhole) {
+  for (bool commReady : {false, true}) {
+    EndFixture f(4);
+    f.door->commReady = commReady;
+    reportFileError(*f.door, "C:\\PCB\\US\nER\rS\x1b", 53);
+    EXPECT_EQ(f.doorLog(), kJohn + " Error: C:\\PCB\\US?ER?S? (File not found)" + kStamp + "\r\n");
+    if (commReady) {
+      EXPECT_EQ(f.bbsLog(), "      * Error: C:\\PCB\\US?ER?S? (File not found)\r\n");
+    }
+  }
 }
 
 TEST(EndSession, ClosingNoticeThenTheExitWithTheLineHandedBack) {

@@ -106,18 +106,22 @@ void showUsage(Door& door) {
   };
   for (const char* line : kLines) say(door, std::string(line) + "\n");
   say(door, "Pausing for 5 seconds (press any key)...");
+  pauseForSysop(door, kUsagePauseTicks);
+  say(door, "\n");
+  endProgram(door);
+}
 
+void pauseForSysop(Door& door, std::uint32_t ticks) {
+  door.sys.screen->flush();
   platform::Clock& clock = *door.sys.clock;
   std::uint32_t start = clock.ticks();
   for (;;) {
     if (door.sys.keyboard->poll() != platform::key::None) break;
     std::uint32_t now = clock.ticks();
     std::uint32_t passed = now >= start ? now - start : now + platform::kTicksPerDay - start;
-    if (passed >= kUsagePauseTicks) break;
+    if (passed >= ticks) break;
     clock.idle(std::chrono::milliseconds(50));
   }
-  say(door, "\n");
-  endProgram(door);
 }
 
 void startDoor(Door& door, const std::vector<std::string>& args) {

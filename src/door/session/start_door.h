@@ -2,6 +2,7 @@
 // directories, and the usage text for a bad command line.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,5 +31,8 @@ std::string configPathFor(const std::string& word1, const std::string& programDi
 // The usage text on standard output, a 5-second pause that a local key
 // cuts short, and the end of the program.
 [[noreturn]] void showUsage(Door& door);
+// Waits `ticks` clock ticks (18.2 a second) or until a local key is
+// pressed: time for the sysop to read a message before the program ends.
+void pauseForSysop(Door& door, std::uint32_t ticks);
 
 }  // namespace door
