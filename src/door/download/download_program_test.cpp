@@ -201,7 +201,8 @@ TEST(DownloadProgram, AFourteenByteArjWithoutAListOnDiskEndsTheDoorWithItsMessag
   door.start();
   EXPECT_TRUE(door.caller.waitFor("NOVRA213.ARJ does not contain a NOVRA list")) << door.caller.seen;
   EXPECT_EQ(door.end(), 0);
-  EXPECT_EQ(door.diagnostics(), "");
+  // Without a local screen the sysop reads why the door ended on standard error.
+  EXPECT_EQ(door.diagnostics(), "NOVRA213.ARJ does not contain a NOVRA list\n");
   EXPECT_FALSE(fs::exists(door.dir.file("NOVRA213.LST")));
 }
 
