@@ -187,12 +187,17 @@ void TerminalRenderer::noteSize(const TextScreen& screen) {
 std::string TerminalRenderer::sizeNote() const {
   if (cutRows_ == 0) return {};
   std::string hidden;
-  if (cutTermRows_ < cutRows_) hidden = span("row", cutTermRows_ + 1, cutRows_);
-  if (cutTermCols_ < cutCols_) hidden += (hidden.empty() ? "" : " and ") + span("column", cutTermCols_ + 1, cutCols_);
-  const bool one = hidden.find(" and ") == std::string::npos && hidden.find(" to ") == std::string::npos;
-  return "The terminal (" + std::to_string(cutTermCols_) + " x " + std::to_string(cutTermRows_) +
-         ") was smaller than the " + std::to_string(cutCols_) + " x " + std::to_string(cutRows_) + " screen: " +
-         hidden + (one ? " was" : " were") + " not shown.";
+  int count = 0;  // rows and columns not shown
+  if (cutTermRows_ < cutRows_) {
+    hidden = span("row", cutTermRows_ + 1, cutRows_);
+    count += cutRows_ - cutTermRows_;
+  }
+  if (cutTermCols_ < cutCols_) {
+    hidden += (hidden.empty() ? "" : " and ") + span("column", cutTermCols_ + 1, cutCols_);
+    count += cutCols_ - cutTermCols_;
+  }
+  return "The " + std::to_string(cutTermCols_) + " x " + std::to_string(cutTermRows_) +
+         " terminal was too small: " + hidden + " of the screen " + (count == 1 ? "was" : "were") + " not shown.";
 }
 
 void TerminalRenderer::send(const std::string& bytes) {

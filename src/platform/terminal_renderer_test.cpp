@@ -174,11 +174,10 @@ TEST(TerminalRenderer, SizeNoteSaysWhatASmallTerminalDidNotShow) {
       {25, 80, ""},
       {0, 0, ""},
       {50, 100, ""},
-      {20, 80, "The terminal (80 x 20) was smaller than the 80 x 25 screen: rows 21 to 25 were not shown."},
-      {24, 80, "The terminal (80 x 24) was smaller than the 80 x 25 screen: row 25 was not shown."},
-      {25, 79, "The terminal (79 x 25) was smaller than the 80 x 25 screen: column 80 was not shown."},
-      {24, 60,
-       "The terminal (60 x 24) was smaller than the 80 x 25 screen: row 25 and columns 61 to 80 were not shown."},
+      {20, 80, "The 80 x 20 terminal was too small: rows 21 to 25 of the screen were not shown."},
+      {24, 80, "The 80 x 24 terminal was too small: row 25 of the screen was not shown."},
+      {25, 79, "The 79 x 25 terminal was too small: column 80 of the screen was not shown."},
+      {24, 60, "The 60 x 24 terminal was too small: row 25 and columns 61 to 80 of the screen were not shown."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));

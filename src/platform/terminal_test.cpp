@@ -162,7 +162,7 @@ TEST_F(PtyTerminal, ASmallTerminalIsToldOnceWhatItDidNotShow) {
   screen.setRenderer(&term->renderer());
   screen.write(25, 1, "status", 7);
   screen.flush();
-  const std::string note = "The terminal (80 x 20) was smaller than the 80 x 25 screen: rows 21 to 25 were not shown.";
+  const std::string note = "The 80 x 20 terminal was too small: rows 21 to 25 of the screen were not shown.";
   term->restore();
   std::string left = output();
   const std::size_t leave = left.find("\x1b[?1049l");
