@@ -89,11 +89,13 @@ void SystemClock::idle(std::chrono::milliseconds upTo) {
   for (int fd : fds_) pfds.push_back(pollfd{fd, POLLIN, 0});
   int ms = static_cast<int>(std::max<std::int64_t>(0, upTo.count()));
   if (::poll(pfds.data(), pfds.size(), ms) <= 0) return;
-  // A descriptor that hung up or closed stays "ready" for ever; watching it
-  // further would turn every wait into a spin. Its owner notices the
-  // hang-up through its own reads.
+  // A descriptor that hung up or closed stays "ready" for ever, and a
+  // hung-up terminal reports input as well (its reads answer at once with
+  // nothing): watching it further would turn every wait into a spin. Its
+  // owner reads without waiting, so bytes still buffered there are not
+  // lost, and it notices the hang-up through those reads.
   for (const pollfd& p : pfds)
-    if ((p.revents & (POLLHUP | POLLNVAL | POLLERR)) != 0 && (p.revents & POLLIN) == 0) unwatch(p.fd);
+    if ((p.revents & (POLLHUP | POLLNVAL | POLLERR)) != 0) unwatch(p.fd);
 }
 
 void SystemClock::sleep(std::chrono::milliseconds span) {

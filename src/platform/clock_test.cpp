@@ -36,21 +36,55 @@ TEST(CalendarDates, AddDaysAcrossLeapYears) {
 
 }  // namespace
 
+#include <pty.h>
 #include <unistd.h>
+
+#include <functional>
 
 namespace {
 
+// Each end a hang-up leaves ready for ever: with nothing to read, with bytes
+// still unread, and a terminal whose other side went away (it reports
+// input with the hang-up, and every read answers at once).
 TEST(SystemClock, IdleStopsWatchingADescriptorThatHungUp) {
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  platform::SystemClock c;
-  c.watch(fds[0]);
-  c.watch(fds[0]);
-  EXPECT_EQ(c.watchedCount(), 1u);
-  ::close(fds[1]);  // the reader now sees POLLHUP and no data, for ever
-  c.idle(std::chrono::milliseconds(0));
-  EXPECT_EQ(c.watchedCount(), 0u);
-  ::close(fds[0]);
+  struct Case {
+    const char* name;
+    std::function<void(int& watched, int& other)> hangUp;
+  } cases[] = {
+      {"pipe, nothing unread",
+       [](int& r, int&) {
+         int p[2];
+         ASSERT_EQ(::pipe(p), 0);
+         r = p[0];
+         ::close(p[1]);
+       }},
+      {"pipe, bytes unread",
+       [](int& r, int&) {
+         int p[2];
+         ASSERT_EQ(::pipe(p), 0);
+         r = p[0];
+         ASSERT_EQ(::write(p[1], "x", 1), 1);
+         ::close(p[1]);
+       }},
+      {"terminal hung up",
+       [](int& slave, int& master) {
+         ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+         ::close(master);
+         master = -1;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int fds[2] = {-1, -1};
+    c.hangUp(fds[0], fds[1]);
+    platform::SystemClock clock;
+    clock.watch(fds[0]);
+    clock.watch(fds[0]);
+    EXPECT_EQ(clock.watchedCount(), 1u);
+    clock.idle(std::chrono::milliseconds(0));
+    EXPECT_EQ(clock.watchedCount(), 0u);
+    ::close(fds[0]);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@ target_sources(platform PRIVATE
   line_connect.cpp
   line_opener.cpp
   line_choice.cpp
+  line_speed.cpp
   telnet_filter.cpp
   utf8_line.cpp
   signals.cpp
@@ -25,6 +26,7 @@ novra_test(line_tests SOURCES
   utf8_line_test.cpp
   line_address_test.cpp
   line_choice_test.cpp
+  line_speed_test.cpp
   LIBS platform novra_testing util)
 
 novra_test(process_tests SOURCES

@@ -27,6 +27,12 @@ bool lineForcedByEnvironment(const Environment& env) {
   return !trimmed(env.getOr("NOVRADEX_LINE", "")).empty();
 }
 
+bool lineNamedByEnvironment(const Environment& env, int comPort) {
+  if (lineForcedByEnvironment(env)) return true;
+  if (comPort < 1 || comPort > 8) return false;
+  return !trimmed(env.getOr("NOVRADEX_COM" + std::to_string(comPort), "")).empty();
+}
+
 std::string lineSpecFor(const Environment& env, int comPort) {
   if (lineForcedByEnvironment(env)) return trimmed(env.getOr("NOVRADEX_LINE", ""));
   if (comPort < 1) return {};

@@ -13,17 +13,19 @@ TEST(LineChoice, WhichLineAComPortMeans) {
     std::map<std::string, std::string> env;
     int comPort;
     std::string lineName;
-    bool forced;
+    bool forced;  // NOVRADEX_LINE
+    bool named;   // the sysop named the line (NOVRADEX_LINE or NOVRADEX_COMn)
   } cases[] = {
-      {"COM1 by default", {}, 1, "/dev/ttyS0", false},
-      {"COM4 by default", {}, 4, "/dev/ttyS3", false},
-      {"COM0 is local", {}, 0, "", false},
-      {"COM2 named", {{"NOVRADEX_COM2", "/dev/ttyUSB0"}}, 2, "/dev/ttyUSB0", false},
-      {"another port's name does not apply", {{"NOVRADEX_COM2", "/dev/ttyUSB0"}}, 1, "/dev/ttyS0", false},
-      {"empty name falls back", {{"NOVRADEX_COM1", ""}}, 1, "/dev/ttyS0", false},
-      {"NOVRADEX_LINE wins", {{"NOVRADEX_LINE", "stdio"}, {"NOVRADEX_COM1", "/dev/ttyUSB0"}}, 1, "stdio", true},
-      {"NOVRADEX_LINE makes COM0 remote", {{"NOVRADEX_LINE", "fd:3"}}, 0, "fd:3", true},
-      {"blank NOVRADEX_LINE is not set", {{"NOVRADEX_LINE", "  "}}, 0, "", false},
+      {"COM1 by default", {}, 1, "/dev/ttyS0", false, false},
+      {"COM4 by default", {}, 4, "/dev/ttyS3", false, false},
+      {"COM0 is local", {}, 0, "", false, false},
+      {"COM2 named", {{"NOVRADEX_COM2", "/dev/ttyUSB0"}}, 2, "/dev/ttyUSB0", false, true},
+      {"another port's name does not apply", {{"NOVRADEX_COM2", "/dev/ttyUSB0"}}, 1, "/dev/ttyS0", false, false},
+      {"empty name falls back", {{"NOVRADEX_COM1", ""}}, 1, "/dev/ttyS0", false, false},
+      {"COM8 named", {{"NOVRADEX_COM8", "tcp:2323"}}, 8, "tcp:2323", false, true},
+      {"NOVRADEX_LINE wins", {{"NOVRADEX_LINE", "stdio"}, {"NOVRADEX_COM1", "/dev/ttyUSB0"}}, 1, "stdio", true, true},
+      {"NOVRADEX_LINE makes COM0 remote", {{"NOVRADEX_LINE", "fd:3"}}, 0, "fd:3", true, true},
+      {"blank NOVRADEX_LINE is not set", {{"NOVRADEX_LINE", "  "}}, 0, "", false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -31,6 +33,7 @@ TEST(LineChoice, WhichLineAComPortMeans) {
     env.vars = c.env;
     EXPECT_EQ(lineSpecFor(env, c.comPort), c.lineName);
     EXPECT_EQ(lineForcedByEnvironment(env), c.forced);
+    EXPECT_EQ(lineNamedByEnvironment(env, c.comPort), c.named);
   }
 }
 

@@ -75,6 +75,14 @@ class TtyTerminal final : public Terminal {
     active_ = false;
     writeAll(outFd_, leave_);
     ::tcsetattr(inFd_, TCSANOW, &saved_);
+    // Said once, on the sysop's own screen, where it stays after the run.
+    if (!sizeNoted_) {
+      const std::string note = renderer_.sizeNote();
+      if (!note.empty()) {
+        writeAll(outFd_, note + "\r\n");
+        sizeNoted_ = true;
+      }
+    }
   }
 
   void leaveLines(std::string_view cp437Lines) override {
@@ -102,6 +110,7 @@ class TtyTerminal final : public Terminal {
   TerminalKeyboard keyboard_;
   std::string leave_;
   bool active_ = false;
+  bool sizeNoted_ = false;
   int hookId_ = 0;
 };
 

@@ -28,8 +28,9 @@ constexpr unsigned char kRawControlStandIn[32] = {
 void appendNumber(std::string& out, int n) { out += std::to_string(n); }
 
 // One write per present; a terminal that is briefly full (flow control) is
-// waited on for a moment, a dead one given up on.
-void writeAll(int fd, const std::string& bytes) {
+// waited on for a moment. False when the terminal is dead (hung up, closed):
+// it will never take output again.
+bool writeAll(int fd, const std::string& bytes) {
   std::size_t done = 0;
   int stalls = 0;
   while (done < bytes.size()) {
@@ -40,13 +41,20 @@ void writeAll(int fd, const std::string& bytes) {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN && ++stalls < 50) {
+    if (n < 0 && errno == EAGAIN) {
+      if (++stalls >= 50) return true;  // stuck, not dead: the next present tries again
       pollfd p{fd, POLLOUT, 0};
       ::poll(&p, 1, 20);
       continue;
     }
-    return;
+    return false;
   }
+  return true;
+}
+
+std::string span(const char* what, int first, int last) {
+  if (first == last) return std::string(what) + " " + std::to_string(first);
+  return std::string(what) + "s " + std::to_string(first) + " to " + std::to_string(last);
 }
 
 }  // namespace
@@ -167,14 +175,43 @@ std::string TerminalRenderer::update(const TextScreen& screen) {
   return out;
 }
 
-void TerminalRenderer::present(const TextScreen& screen) {
-  querySize();
-  std::string out = update(screen);
-  if (fd_ >= 0 && !out.empty()) writeAll(fd_, out);
+void TerminalRenderer::noteSize(const TextScreen& screen) {
+  if (cutRows_ != 0 || termRows_ == 0) return;
+  if (termRows_ >= screen.rows() && termCols_ >= screen.cols()) return;
+  cutTermRows_ = termRows_;
+  cutTermCols_ = termCols_;
+  cutRows_ = screen.rows();
+  cutCols_ = screen.cols();
 }
 
-void TerminalRenderer::bell() {
-  if (fd_ >= 0) writeAll(fd_, "\a");
+std::string TerminalRenderer::sizeNote() const {
+  if (cutRows_ == 0) return {};
+  std::string hidden;
+  int count = 0;  // rows and columns not shown
+  if (cutTermRows_ < cutRows_) {
+    hidden = span("row", cutTermRows_ + 1, cutRows_);
+    count += cutRows_ - cutTermRows_;
+  }
+  if (cutTermCols_ < cutCols_) {
+    hidden += (hidden.empty() ? "" : " and ") + span("column", cutTermCols_ + 1, cutCols_);
+    count += cutCols_ - cutTermCols_;
+  }
+  return "The " + std::to_string(cutTermCols_) + " x " + std::to_string(cutTermRows_) +
+         " terminal was too small: " + hidden + " of the screen " + (count == 1 ? "was" : "were") + " not shown.";
 }
+
+void TerminalRenderer::send(const std::string& bytes) {
+  if (fd_ < 0 || gone_ || bytes.empty()) return;
+  if (!writeAll(fd_, bytes)) gone_ = true;
+}
+
+void TerminalRenderer::present(const TextScreen& screen) {
+  if (gone_) return;
+  querySize();
+  noteSize(screen);
+  send(update(screen));
+}
+
+void TerminalRenderer::bell() { send("\a"); }
 
 }  // namespace platform

@@ -34,18 +34,28 @@ class TerminalRenderer final : public ScreenRenderer {
   void setTerminalSize(int rows, int cols);
   // What a cell holding this CP437 byte sends to the terminal.
   const std::string& glyph(std::uint8_t byte) const { return glyphs_[byte]; }
+  // Empty, or what the sysop should be told at the end: the terminal was
+  // found smaller than the screen, so some rows or columns were not shown.
+  std::string sizeNote() const;
+  // A write failed for good (the terminal hung up): nothing more is sent.
+  bool gone() const { return gone_; }
 
  private:
   void moveTo(std::string& out, int row, int col);
   void setAttr(std::string& out, std::uint8_t attr);
   void querySize();
+  void noteSize(const TextScreen& screen);
+  void send(const std::string& bytes);
 
   int fd_;
+  bool gone_ = false;
   TerminalOptions options_;
   std::array<std::string, 256> glyphs_;
   std::vector<Cell> shown_;  // empty: nothing known on the terminal
   int shownRows_ = 0, shownCols_ = 0;
   int termRows_ = 0, termCols_ = 0;  // 0: unknown, draw everything
+  // The first time the screen did not fit: terminal and screen sizes.
+  int cutTermRows_ = 0, cutTermCols_ = 0, cutRows_ = 0, cutCols_ = 0;
   // Terminal state as our last output left it; -1 unknown.
   int curRow_ = -1, curCol_ = -1;
   int curAttr_ = -1;

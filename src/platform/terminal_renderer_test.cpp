@@ -1,5 +1,6 @@
 #include "platform/terminal_renderer.h"
 
+#include <pty.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -163,6 +164,50 @@ TEST(TerminalRenderer, CellsBeyondASmallTerminalAreNotDrawn) {
   EXPECT_EQ(vt.rowTrimmed(1), std::string(34, ' ') + "012345");
   EXPECT_EQ(vt.rowTrimmed(2), "");
   EXPECT_EQ(vt.rowTrimmed(20), "");
+}
+
+TEST(TerminalRenderer, SizeNoteSaysWhatASmallTerminalDidNotShow) {
+  struct Case {
+    int rows, cols;  // the terminal; 0: unknown
+    std::string note;
+  } cases[] = {
+      {25, 80, ""},
+      {0, 0, ""},
+      {50, 100, ""},
+      {20, 80, "The 80 x 20 terminal was too small: rows 21 to 25 of the screen were not shown."},
+      {24, 80, "The 80 x 24 terminal was too small: row 25 of the screen was not shown."},
+      {25, 79, "The 79 x 25 terminal was too small: column 80 of the screen was not shown."},
+      {24, 60, "The 60 x 24 terminal was too small: row 25 and columns 61 to 80 of the screen were not shown."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
+    TextScreen s;
+    TerminalRenderer r(-1, TerminalOptions{});
+    if (c.rows > 0) r.setTerminalSize(c.rows, c.cols);
+    r.present(s);
+    r.setTerminalSize(50, 100);  // made larger later: what was missed stays said
+    r.present(s);
+    EXPECT_EQ(r.sizeNote(), c.note);
+  }
+}
+
+TEST(TerminalRenderer, GivesUpOnATerminalThatHungUp) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  TextScreen s;
+  TerminalRenderer r(slave, TerminalOptions{});
+  s.setRenderer(&r);
+  s.write(1, 1, "Hi", 7);
+  s.flush();
+  EXPECT_FALSE(r.gone());
+  ::close(master);  // the sysop's terminal window is closed
+  s.write(1, 1, "Bye", 7);
+  s.flush();
+  s.bell();
+  EXPECT_TRUE(r.gone());
+  s.write(2, 1, "more", 7);
+  s.flush();  // does nothing, and does not fail
+  ::close(slave);
 }
 
 TEST(TerminalRenderer, PresentWritesTheUpdateAndBellWritesBel) {

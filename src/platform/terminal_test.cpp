@@ -151,6 +151,28 @@ TEST_F(PtyTerminal, ScreenDrawnAndKeysReadThroughThePty) {
   EXPECT_FALSE(kb.numLock());
 }
 
+TEST_F(PtyTerminal, ASmallTerminalIsToldOnceWhatItDidNotShow) {
+  winsize ws{};
+  ws.ws_row = 20;
+  ws.ws_col = 80;
+  ASSERT_EQ(ioctl(slave, TIOCSWINSZ, &ws), 0);
+  auto term = platform::openTerminal(slave, slave, envWith({{"TERM", "xterm"}}));
+  ASSERT_NE(term, nullptr);
+  platform::TextScreen screen;
+  screen.setRenderer(&term->renderer());
+  screen.write(25, 1, "status", 7);
+  screen.flush();
+  const std::string note = "The 80 x 20 terminal was too small: rows 21 to 25 of the screen were not shown.";
+  term->restore();
+  std::string left = output();
+  const std::size_t leave = left.find("\x1b[?1049l");
+  ASSERT_NE(leave, std::string::npos);
+  EXPECT_NE(left.find(note + "\r", leave), std::string::npos) << left;  // on the sysop's own screen
+  term->resume();
+  term->restore();
+  EXPECT_EQ(output().find(note), std::string::npos);
+}
+
 TEST_F(PtyTerminal, DeviceByPathIsOpenedAndSmallTerminalHasNo43Rows) {
   winsize ws{};
   ws.ws_row = 25;

@@ -6,6 +6,7 @@
 
 #include "door/session/door.h"
 #include "door/session/minutes_left.h"
+#include "door/session/text_fields.h"
 
 namespace door {
 
@@ -84,6 +85,17 @@ void drawRow2(Door& door, platform::TextScreen& screen, int row) {
 }
 
 }  // namespace
+
+std::string statusSpeedText(const CallerSession& s, long lineBitsPerSecond) {
+  if (numericValue(s.connectSpeed) > 0) return s.connectSpeed + (s.errorCorrected ? "E" : "");
+  if (lineBitsPerSecond > 0) return std::to_string(lineBitsPerSecond);
+  return "Remote";
+}
+
+std::string statusCallerText(const CallerSession& s, long lineBitsPerSecond) {
+  const std::string speed = s.local ? std::string("(Local) ") : "(" + statusSpeedText(s, lineBitsPerSecond) + ") ";
+  return (speed + s.fullName + " - " + s.location).substr(0, 51);
+}
 
 MemoryFigures currentMemoryFigures() {
   const struct mallinfo2 m = mallinfo2();

@@ -21,6 +21,18 @@ inline constexpr const char* kKeyReminderOther = "F7=Alarm Bell   F9=Screen On/O
 inline constexpr const char* kChatNotice = "         Press ESC to exit chat                     ";
 inline constexpr std::int32_t kKeyReminderSeconds = 15;
 
+struct CallerSession;
+
+// The speed in the caller's status text: the connect speed of the drop file
+// when it is a number (with "E" for an error-corrected call), else the
+// line's own speed (`lineBitsPerSecond`, 0 when it has none), else
+// "Remote". A caller on a line the sysop named for a local drop file has no
+// connect speed worth showing ("LOCAL", "0", nothing).
+std::string statusSpeedText(const CallerSession& s, long lineBitsPerSecond);
+// "(Local) ", or "(" + the speed text + ") ", then the full name, " - " and
+// the location, cut to 51 characters.
+std::string statusCallerText(const CallerSession& s, long lineBitsPerSecond);
+
 // Draws both status rows completely, then updateStatusTimes. Nothing while
 // the local display is off, unless statusForced.
 void drawStatusLine(Door& door);

@@ -196,6 +196,38 @@ TEST(SysopKeys, FlagsAndSecurity) {
   }
 }
 
+TEST(StatusLine, CallerTextShowsASpeedEvenWithoutAConnectSpeed) {
+  struct Case {
+    const char* name;
+    std::string connectSpeed;
+    bool errorCorrected;
+    bool local;
+    long lineBps;
+    std::string text;
+  } cases[] = {
+      {"the drop file's speed", "2400", true, false, 38400, "(2400E) JOHN SMITH - TOWN"},
+      {"a speed with a suffix as written", "14400/ARQ", false, false, 0, "(14400/ARQ) JOHN SMITH - TOWN"},
+      {"LOCAL on a tty takes the tty's speed", "LOCAL", true, false, 19200, "(19200) JOHN SMITH - TOWN"},
+      {"no speed on a tty", "", false, false, 38400, "(38400) JOHN SMITH - TOWN"},
+      {"speed 0 on a socket", "0", true, false, 0, "(Remote) JOHN SMITH - TOWN"},
+      {"a local session", "9600", true, true, 0, "(Local) JOHN SMITH - TOWN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CallerSession s;
+    s.connectSpeed = c.connectSpeed;
+    s.errorCorrected = c.errorCorrected;
+    s.local = c.local;
+    s.fullName = "JOHN SMITH";
+    s.location = "TOWN";
+    EXPECT_EQ(statusCallerText(s, c.lineBps), c.text);
+  }
+  CallerSession longName;
+  longName.connectSpeed = "LOCAL";
+  longName.fullName = std::string(60, 'N');
+  EXPECT_EQ(statusCallerText(longName, 0).size(), 51u);
+}
+
 TEST(SysopKeys, ScreenOffClearsEverything) {
   IoRig rig;
   setUpCaller(rig, 7);

@@ -5,6 +5,7 @@
 
 #include "door/io/door_wait.h"
 #include "door/io/local_echo.h"
+#include "door/io/status_line.h"
 #include "door/session/door.h"
 #include "door/session/door_log.h"
 #include "door/session/file_error.h"
@@ -14,6 +15,7 @@
 #include "platform/environment.h"
 #include "platform/line_choice.h"
 #include "platform/line_address.h"
+#include "platform/line_speed.h"
 #include "platform/signals.h"
 
 namespace door {
@@ -22,6 +24,7 @@ namespace {
 
 constexpr int kFossilErrorTicks = 90;  // about 5 seconds
 constexpr std::uint32_t kLineErrorTicks = 91;  // 5 seconds, as the usage pause
+constexpr int kNoPortTicks = 36;       // about 2 seconds
 
 // The opened line, seen through the run's termination request: a SIGTERM
 // counts as the caller gone, which every output and input already watch.
@@ -45,6 +48,21 @@ bool isExtraPort(int comPort) { return comPort >= 3 && comPort <= 8; }
 
 bool namesDevice(const std::string& lineName) {
   return platform::parseLineAddress(lineName).kind == platform::LineAddress::Kind::kDevice;
+}
+
+// Said once, before the session's screens replace it: on the sysop's
+// screen, with a moment to read it, and in NOVRADEX.LOG.
+void reportNoPort(Door& door, int comPort) {
+  CallerSession& s = door.session;
+  const std::string message = noPortText(comPort);
+  writeDoorLog(door, " " + message + eventStamp(door));
+  if (!s.localDisplay) return;
+  if (s.localRow < 1) s.localRow = 1;
+  s.lineText = message;
+  s.localAttr = 7;
+  s.lineEnd = CallerSession::Newline;
+  echoLocal(door);
+  waitTicks(door, kNoPortTicks);
 }
 
 // A start that fails on the line tells the sysop why (on the console,
@@ -90,6 +108,11 @@ bool portOpensNothing(const DoorConfig& config, int comPort) {
   return numericValue("&H" + config.comBase[static_cast<std::size_t>(comPort - 3)]) == 0;
 }
 
+std::string noPortText(int comPort) {
+  const std::string port = std::to_string(comPort);
+  return "COM" + port + " has no base address configured and no device named (NOVRADEX_COM" + port + ")";
+}
+
 std::string fossilErrorText(int answer) { return "Error initializing FOSSIL (" + std::to_string(answer) + ")"; }
 
 std::string lineOpenErrorText(const std::string& lineName, int error) {
@@ -107,7 +130,11 @@ void openCallerLine(Door& door) {
   s.portNumber = texts.portNumber;
 
   door.line.reset();
-  if (portOpensNothing(door.config, comPort)) return;
+  // A line the sysop names is the caller's, whatever base the port has.
+  if (portOpensNothing(door.config, comPort) && !platform::lineNamedByEnvironment(*door.sys.env, comPort)) {
+    reportNoPort(door, comPort);
+    return;
+  }
 
   const platform::LineRequest request = platform::lineRequestFor(*door.sys.env, comPort, door.flowControlMode);
   platform::LineOpenResult r = door.sys.lines->open(request);
@@ -129,6 +156,7 @@ void openCallerLine(Door& door) {
     showUsage(door);
   }
   if (door.line->pollFd() >= 0) door.sys.clock->watch(door.line->pollFd());
+  s.statusCallerText = statusCallerText(s, platform::lineBitsPerSecond(door.line->pollFd()));
 }
 
 void closeCallerLine(Door& door) {

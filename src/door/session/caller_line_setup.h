@@ -24,10 +24,12 @@ struct PortTexts {
 };
 PortTexts portTextsFor(const DoorConfig& config, int comPort);
 
-// COM3..COM8 without a FOSSIL and with base "0000": no port is opened; the
-// session shows its output on the local screen only and the carrier always
-// counts as present.
+// COM3..COM8 without a FOSSIL and with base "0000": no port is opened
+// (unless the environment names the caller's line); the session shows its
+// output on the local screen only and the carrier always counts as present.
 bool portOpensNothing(const DoorConfig& config, int comPort);
+// What the sysop's screen and NOVRADEX.LOG say when that happens.
+std::string noPortText(int comPort);
 
 // "Error initializing FOSSIL (" + answer + ")".
 std::string fossilErrorText(int answer);

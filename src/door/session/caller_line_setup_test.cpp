@@ -22,6 +22,7 @@ struct LineCase {
   // Expected
   std::string baseText, irqText;
   std::optional<std::string> lineName;  // the line asked for; nullopt: none
+  std::string com3Device = {};          // NOVRADEX_COM3
 };
 
 class OpenCallerLine : public ::testing::TestWithParam<LineCase> {};
@@ -36,6 +37,7 @@ TEST_P(OpenCallerLine, PortTextsAndTheLineAskedFor) {
   d.session.comPort = static_cast<std::int16_t>(c.comPort);
   d.flowControlMode = 0;
   if (!c.forcedLine.empty()) f.env.vars["NOVRADEX_LINE"] = c.forcedLine;
+  if (!c.com3Device.empty()) f.env.vars["NOVRADEX_COM3"] = c.com3Device;
 
   EXPECT_EQ(f.run([&] { openCallerLine(d); }), -1);  // the session goes on
   EXPECT_EQ(d.session.baseText, c.baseText);
@@ -66,8 +68,30 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"Com3BaseZeroWithFossilOpens", 3, 1, "0000", 0, "", "0000", "0", "/dev/ttyS2"},
         LineCase{"ForcedLineTakesThePlaceOfTheDevice", 2, 0, "0000", 0, "stdio", "02F8", "3", "stdio"},
         LineCase{"ForcedLineForALocalDropFile", 0, 0, "0000", 0, "tcp:2323", "", "", "tcp:2323"},
-        LineCase{"ForcedLineKeepsTheNoPortRule", 3, 0, "0000", 0, "stdio", "0000", "0", std::nullopt}),
+        // A line the sysop names is the caller's whatever the base; the
+        // base and interrupt still go to SEND.BAT.
+        LineCase{"ForcedLineOpensWhateverTheBase", 3, 0, "0000", 7, "stdio", "0000", "7", "stdio"},
+        LineCase{"NamedComDeviceOpensWhateverTheBase", 3, 0, "0000", 7, "", "0000", "7", "/dev/ttyUSB1",
+                 "/dev/ttyUSB1"}),
     [](const ::testing::TestParamInfo<LineCase>& p) { return std::string(p.param.name); });
+
+TEST(OpenCallerLine, NoBaseAndNoDeviceIsSaidOnceOnTheScreenAndInTheLog) {
+  DoorFixture f;
+  Door& d = *f.door;
+  d.config.comBase[2] = "0000";  // COM5
+  d.session.comPort = 5;
+  d.session.fullName = "JOHN SMITH";
+  EXPECT_EQ(f.run([&] { openCallerLine(d); }), -1);  // the session goes on without a line
+  EXPECT_FALSE(d.line);
+  const std::string text = "COM5 has no base address configured and no device named (NOVRADEX_COM5)";
+  EXPECT_EQ(noPortText(5), text);
+  EXPECT_NE(f.screenText().find(text), std::string::npos) << f.screenText();
+  const std::string log = f.dir.read("NOVRADEX.LOG");
+  EXPECT_EQ(log.rfind("JOHN SMITH", 0), 0u) << log;
+  EXPECT_NE(log.find(text), std::string::npos) << log;
+  EXPECT_EQ(log.find(text), log.rfind(text));
+  EXPECT_EQ(f.out, "");
+}
 
 // A line the door cannot take ends the start: the reason on standard
 // output and in NOVRADEX.LOG (the caller's name is known by then), time to

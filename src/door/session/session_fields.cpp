@@ -1,5 +1,6 @@
 #include "door/session/session_fields.h"
 
+#include "door/io/status_line.h"
 #include "door/session/door.h"
 #include "door/session/text_fields.h"
 
@@ -75,9 +76,7 @@ void deriveSessionFields(Door& door) {
   }
   s.cpsEstimate = static_cast<std::int16_t>(cpsForSpeed(s.connectSpeed));
 
-  std::string caller = s.local ? std::string("(Local) ")
-                               : "(" + s.connectSpeed + (s.errorCorrected ? "E" : "") + ") ";
-  s.statusCallerText = (caller + s.fullName + " - " + s.location).substr(0, 51);
+  s.statusCallerText = statusCallerText(s, 0);  // the line's speed joins it once the line is open
   s.timesOnText = s.timesOn >= 1 ? std::to_string(s.timesOn) : std::string("N/A");
   bool showConference = door.config.bbsType == bbs::PcBoard && !s.testMode;
   s.securityText = std::string("  Sec") +
