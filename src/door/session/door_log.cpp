@@ -1,8 +1,9 @@
 #include "door/session/door_log.h"
 
 #include "door/session/door.h"
+#include "door/session/file_error.h"
 #include "door/session/text_fields.h"
-#include "platform/files.h"
+#include "platform/log_append.h"
 
 namespace door {
 
@@ -23,9 +24,8 @@ std::string doorLogLine(std::string_view fullName, std::string_view eventText) {
 }
 
 void writeDoorLog(Door& door, std::string_view eventText) {
-  // One write per line on an append-only descriptor: nodes sharing the log
-  // never tear or lose each other's lines. Failure is ignored on purpose.
-  platform::appendLine(door.programDirectory + "NOVRADEX.LOG", doorLogLine(door.session.fullName, eventText));
+  const std::string path = door.programDirectory + "NOVRADEX.LOG";
+  reportLogWrite(door, path, platform::appendWholeLine(path, doorLogLine(door.session.fullName, eventText)));
 }
 
 }  // namespace door

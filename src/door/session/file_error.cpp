@@ -39,12 +39,22 @@ void reportFileError(Door& door, const std::string& path, int error) {
     waitTicks(door, kLocalMessageTicks);
     return;
   }
+  // The report's own log lines may fail as well, on the same full disk;
+  // they are not reported in turn.
+  const bool quiet = door.logFailuresQuiet;
+  door.logFailuresQuiet = true;
   writeDoorLog(door, " " + message + eventStamp(door));
   writeBbsLog(door, message);
   s.lineText = message;
   s.fgColour = 4;
   s.bright = true;
   printLine(door);
+  door.logFailuresQuiet = quiet;
+}
+
+void reportLogWrite(Door& door, const std::string& path, const platform::AppendResult& result) {
+  if (result.openError != 0 || result.writeError == 0 || door.logFailuresQuiet) return;
+  reportFileError(door, path, result.writeError);
 }
 
 }  // namespace door
