@@ -1,6 +1,7 @@
 # The caller's line (tty, stdio, inherited descriptor, loopback socket, with
 # the telnet and UTF-8 filters) and the process services around it.
 target_sources(platform PRIVATE
+  byte_queue.cpp
   line_fd.cpp
   line_tty.cpp
   line_address.cpp

@@ -149,6 +149,9 @@ struct Call {
   }
 };
 
+// The last bytes of a log, for a failure message that fits on a screen.
+std::string tail(const std::string& log) { return log.substr(log.size() > 160 ? log.size() - 160 : 0); }
+
 const std::string kDropped = "JOHN SMITH" + std::string(22, ' ') + " Dropped Carrier " + std::string(7, ' ') + " (";
 
 TEST(FullLogProgram, DroppedCarrierOnAFullDiskLeavesEveryLogWholeForTheNextLine) {
@@ -160,8 +163,8 @@ TEST(FullLogProgram, DroppedCarrierOnAFullDiskLeavesEveryLogWholeForTheNextLine)
     ASSERT_TRUE(call.caller.waitFor("Command? ")) << call.caller.seen;
     EXPECT_EQ(call.hangUp(), 0);  // neither killed nor stuck on the full disk
   }
-  EXPECT_EQ(door.doorLog(), filledLog('d'));
-  EXPECT_EQ(door.activityLog(), activity);
+  EXPECT_TRUE(door.doorLog() == filledLog('d')) << tail(door.doorLog());
+  EXPECT_TRUE(door.activityLog() == activity) << tail(door.activityLog());
 
   // Room again: the next lines start lines of their own.
   {
@@ -171,9 +174,9 @@ TEST(FullLogProgram, DroppedCarrierOnAFullDiskLeavesEveryLogWholeForTheNextLine)
   }
   const std::string log = door.doorLog();
   ASSERT_GT(log.size(), filledLog('d').size());
-  EXPECT_EQ(log.compare(filledLog('d').size(), kDropped.size(), kDropped), 0) << log.substr(filledLog('d').size());
+  EXPECT_EQ(log.compare(filledLog('d').size(), kDropped.size(), kDropped), 0) << tail(log);
   EXPECT_TRUE(log.ends_with("\r\n"));
-  EXPECT_EQ(door.activityLog(), activity + "      * Carrier Lost in NOVRADEX...\r\n");
+  EXPECT_TRUE(door.activityLog() == activity + "      * Carrier Lost in NOVRADEX...\r\n") << tail(door.activityLog());
 }
 
 TEST(FullLogProgram, DownloadOnAFullDiskIsReportedAndTheSessionGoesOn) {
@@ -203,8 +206,8 @@ TEST(FullLogProgram, DownloadOnAFullDiskIsReportedAndTheSessionGoesOn) {
   call.caller.answer("Q");
   EXPECT_TRUE(call.caller.waitFor("NOVRADEX", again));  // the closing notice
   EXPECT_EQ(finish(call.pid), 0);
-  EXPECT_EQ(door.doorLog(), filledLog('d'));
-  EXPECT_EQ(door.activityLog(), filledLog('a'));
+  EXPECT_TRUE(door.doorLog() == filledLog('d')) << tail(door.doorLog());
+  EXPECT_TRUE(door.activityLog() == filledLog('a')) << tail(door.activityLog());
 }
 
 }  // namespace
