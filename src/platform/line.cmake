@@ -23,6 +23,8 @@ novra_test(line_tests SOURCES
   line_stream_test.cpp
   line_socket_test.cpp
   telnet_filter_test.cpp
+  line_flood_test.cpp
+  byte_queue_test.cpp
   utf8_line_test.cpp
   line_address_test.cpp
   line_choice_test.cpp
