@@ -1,6 +1,7 @@
 #include "door/download/transfer_logs.h"
 
 #include "door/session/door.h"
+#include "door/session/door_log.h"
 #include "door/session/file_error.h"
 #include "door/session/session_end.h"
 #include "door/session/text_fields.h"
@@ -22,8 +23,9 @@ std::string timeText(std::int32_t t) { return zeroPadded(t / 3600 % 24, 2) + ":"
 
 std::string pcboardDownloadRecord(const std::string& fullName, const platform::WallTime& when,
                                   const TransferRecord& r) {
-  return "(D)," + fullName + "," + dateText(when.date) + "," + timeText(when.secondsSinceMidnight) + "," + r.file +
-         "," + r.protocol + "," + r.result.errors + "," + r.result.cps + "\r\n";
+  return onOneLine("(D)," + fullName + "," + dateText(when.date) + "," + timeText(when.secondsSinceMidnight) + "," +
+                   r.file + "," + r.protocol + "," + r.result.errors + "," + r.result.cps) +
+         "\r\n";
 }
 
 std::string bbsLogText(int bbsType, const TransferRecord& r) {

@@ -1,6 +1,7 @@
 #include "door/session/bbs_log.h"
 
 #include "door/session/door.h"
+#include "door/session/door_log.h"
 #include "door/session/file_error.h"
 #include "platform/log_append.h"
 #include "platform/printer.h"
@@ -11,7 +12,7 @@ std::string bbsLogLine(int bbsType, std::string_view text) {
   if (bbsType != bbs::PcBoard && bbsType != bbs::Wildcat) return {};
   std::string line(6, ' ');
   if (bbsType == bbs::Wildcat) line += "* ";
-  line += text;
+  line += onOneLine(text);
   if (bbsType == bbs::PcBoard) line.resize(kCallerLogTextWidth, ' ');
   return line;
 }

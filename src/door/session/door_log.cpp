@@ -15,10 +15,17 @@ std::string eventStamp(Door& door) {
          ") " + door.session.nodeText;
 }
 
+std::string onOneLine(std::string_view text) {
+  std::string line(text);
+  for (char& c : line)
+    if (c == '\r' || c == '\n') c = ' ';
+  return line;
+}
+
 std::string doorLogLine(std::string_view fullName, std::string_view eventText) {
-  std::string line(fullName.substr(0, kDoorLogNameWidth));
+  std::string line = onOneLine(fullName.substr(0, kDoorLogNameWidth));
   line.resize(kDoorLogNameWidth, ' ');
-  line += eventText;
+  line += onOneLine(eventText);
   line += "\r\n";
   return line;
 }
