@@ -81,7 +81,8 @@ struct WildcatDoor {
 };
 
 // The door on an inherited socket, under the file-size limit when `limit`
-// is set (SIGXFSZ ignored, so that the write fails instead of the process).
+// is set, with SIGXFSZ as the BBS leaves it: the door itself must keep the
+// signal from ending it.
 pid_t startDoor(const WildcatDoor& door, int lineFd, bool limit) {
   std::vector<std::string> words{door.dir.file("novradex"), door.dir.file("NOVRADEX.CNF"), door.dir.path() + "/wc"};
   const std::string dszLog = door.dir.file("dsz.log");
@@ -99,7 +100,7 @@ pid_t startDoor(const WildcatDoor& door, int lineFd, bool limit) {
     ::unsetenv("NOVRADEX_LOCAL");
     ::unsetenv("PCBDOOR");
     if (limit) {
-      ::signal(SIGXFSZ, SIG_IGN);
+      ::signal(SIGXFSZ, SIG_DFL);
       const rlimit lim{kSizeLimit, kSizeLimit};
       if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) ::_exit(126);
     }

@@ -114,8 +114,9 @@ TEST(InputFloodProgram, TelnetFloodAtThePromptKeepsMemoryFlatAndTheNextCommandIs
   // 32 MB of IAC IAC, each pair a 255 data byte that the prompt ignores.
   EXPECT_TRUE(flood(caller.fd, std::size_t{32} << 20));
   const std::size_t at = caller.seen.size();
-  caller.send("X\r");
+  caller.send("X\r");  // still the same input: nothing drops it
   EXPECT_TRUE(caller.waitFor("Expert mode is now on John", at)) << caller.seen.substr(at);
+  EXPECT_TRUE(caller.waitFor("Command? ", caller.seen.find("Expert mode is now on John", at)));
   const long peak = peakResidentKb(pid);
   RecordProperty("peak_rss_kb_before", std::to_string(before));
   RecordProperty("peak_rss_kb_after", std::to_string(peak));
@@ -123,9 +124,7 @@ TEST(InputFloodProgram, TelnetFloodAtThePromptKeepsMemoryFlatAndTheNextCommandIs
   // A bound on buffering, not a measurement: the flood is twice this size.
   EXPECT_LT(peak, 16 * 1024) << "before the flood " << before << " kB";
 
-  const std::size_t end = caller.seen.size();
-  caller.send("Q\r");
-  EXPECT_TRUE(caller.waitFor("NOVRADEX", end));  // the closing notice
+  caller.answer("Q");
   EXPECT_EQ(finish(pid), 0);
   ::close(caller.fd);
 }
