@@ -111,8 +111,8 @@ TEST(InputFloodProgram, TelnetFloodAtThePromptKeepsMemoryFlatAndTheNextCommandIs
 
   ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen;
   const long before = peakResidentKb(pid);
-  // 32 MB of IAC IAC, each pair a 255 data byte that the prompt ignores.
-  EXPECT_TRUE(flood(caller.fd, std::size_t{32} << 20));
+  // 24 MB of IAC IAC, each pair a 255 data byte that the prompt ignores.
+  EXPECT_TRUE(flood(caller.fd, std::size_t{24} << 20));
   const std::size_t at = caller.seen.size();
   caller.send("X\r");  // still the same input: nothing drops it
   EXPECT_TRUE(caller.waitFor("Expert mode is now on John", at)) << caller.seen.substr(at);
@@ -120,9 +120,10 @@ TEST(InputFloodProgram, TelnetFloodAtThePromptKeepsMemoryFlatAndTheNextCommandIs
   const long peak = peakResidentKb(pid);
   RecordProperty("peak_rss_kb_before", std::to_string(before));
   RecordProperty("peak_rss_kb_after", std::to_string(peak));
-  EXPECT_GT(peak, 0);
-  // A bound on buffering, not a measurement: the flood is twice this size.
-  EXPECT_LT(peak, 16 * 1024) << "before the flood " << before << " kB";
+  EXPECT_GT(before, 0);
+  // A bound on buffering, not a measurement: the flood is three times this
+  // size. Counted from the peak before it, which a sanitizer build raises.
+  EXPECT_LT(peak - before, 8 * 1024) << "kB before the flood " << before << ", after " << peak;
 
   caller.answer("Q");
   EXPECT_EQ(finish(pid), 0);
