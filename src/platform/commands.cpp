@@ -24,6 +24,7 @@ void redirect(const char* path, int flags, int target) {
 [[noreturn]] void startChild(const char* file, char* const* argv, bool searchPath, const RunOptions& options,
                              int reportFd) {
   ::signal(SIGPIPE, SIG_DFL);  // ignored here; the program expects the default
+  ::signal(SIGXFSZ, SIG_DFL);
   int err = 0;
   if (!options.workDir.empty() && ::chdir(options.workDir.c_str()) != 0) err = errno;
   if (err == 0) {

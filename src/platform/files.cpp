@@ -286,21 +286,6 @@ int copyFile(std::string_view from, std::string_view to) {
   return fileerr::kOk;
 }
 
-int appendLine(std::string_view path, std::string_view line) {
-  int fd = -1;
-  if (int e = openHost(hostPath(path), O_WRONLY | O_APPEND | O_CREAT, fd)) return e;
-  // One write() so that lines of concurrent writers never interleave.
-  int result = fileerr::kOk;
-  ssize_t n;
-  do {
-    n = ::write(fd, line.data(), line.size());
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) result = fileerr::fromErrno(errno);
-  else if (static_cast<std::size_t>(n) != line.size()) result = fileerr::kShortWrite;
-  ::close(fd);
-  return result;
-}
-
 int readWholeFile(std::string_view path, std::string& out) {
   out.clear();
   File f;

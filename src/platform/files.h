@@ -64,11 +64,6 @@ int renameFile(std::string_view from, std::string_view to);
 int deleteFile(std::string_view path);
 int copyFile(std::string_view from, std::string_view to);  // keeps the date
 
-// Appends one whole line per open with a single write (O_APPEND), so that
-// several nodes can share a log without torn lines. `line` is written as
-// given; the caller adds CR LF.
-int appendLine(std::string_view path, std::string_view line);
-
 // Whole-file helpers.
 int readWholeFile(std::string_view path, std::string& out);
 int writeWholeFile(std::string_view path, std::string_view bytes);

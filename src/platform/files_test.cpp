@@ -1,13 +1,10 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
-#include <thread>
 
 #include "platform/environment.h"
 
@@ -73,7 +70,6 @@ TEST_F(FilesTest, ErrorNumbersForMissingFileAndFolder) {
   EXPECT_FALSE(fileStamp(at("missing.txt")));
   EXPECT_EQ(deleteFile(at("missing.txt")), fileerr::kNotFound);
   EXPECT_EQ(renameFile(at("missing.txt"), at("b.txt")), fileerr::kNotFound);
-  EXPECT_EQ(appendLine(at("nodir/log"), "x\r\n"), fileerr::kPathNotFound);
   std::size_t got = 9;
   char b;
   EXPECT_EQ(f.read(&b, 1, got), fileerr::kBadHandle);
@@ -178,39 +174,6 @@ TEST_F(FilesTest, FindFilesSortsByNameAndSkipsFolders) {
   put("sub/NOVRA5.LST", "5");
   ASSERT_EQ(findFiles(dir_, "SUB\\novra*.lst").size(), 1u);
   EXPECT_EQ(findFiles(dir_, "SUB\\novra*.lst")[0].name, "NOVRA5.LST");
-}
-
-TEST_F(FilesTest, AppendedLinesFromSeveralWritersNeverTear) {
-  const std::string log = at("NOVRADEX.LOG");
-  constexpr int kLines = 200;
-  auto writer = [&](char tag) {
-    std::string line(120, tag);
-    line += "\r\n";
-    for (int i = 0; i < kLines; ++i) ASSERT_EQ(appendLine(log, line), fileerr::kOk);
-  };
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::string line(120, 'C');
-    line += "\r\n";
-    for (int i = 0; i < kLines; ++i)
-      if (appendLine(log, line) != fileerr::kOk) ::_exit(1);
-    ::_exit(0);
-  }
-  std::thread t(writer, 'T');
-  writer('P');
-  t.join();
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-
-  std::string text;
-  ASSERT_EQ(readWholeFile(log, text), fileerr::kOk);
-  ASSERT_EQ(text.size(), 3u * kLines * 122u);
-  for (std::size_t pos = 0; pos < text.size(); pos += 122) {
-    char tag = text[pos];
-    ASSERT_EQ(text.compare(pos, 122, std::string(120, tag) + "\r\n"), 0) << "at " << pos;
-  }
 }
 
 TEST(JoinPath, AddsOneSeparator) {

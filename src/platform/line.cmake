@@ -1,6 +1,7 @@
 # The caller's line (tty, stdio, inherited descriptor, loopback socket, with
 # the telnet and UTF-8 filters) and the process services around it.
 target_sources(platform PRIVATE
+  byte_queue.cpp
   line_fd.cpp
   line_tty.cpp
   line_address.cpp
@@ -23,6 +24,8 @@ novra_test(line_tests SOURCES
   line_stream_test.cpp
   line_socket_test.cpp
   telnet_filter_test.cpp
+  line_flood_test.cpp
+  byte_queue_test.cpp
   utf8_line_test.cpp
   line_address_test.cpp
   line_choice_test.cpp

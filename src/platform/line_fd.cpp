@@ -17,7 +17,7 @@ namespace {
 
 // Unread input kept beyond this stays in the kernel, where flow control
 // holds the caller back.
-constexpr std::size_t kMaxBuffered = 64 * 1024;
+constexpr std::size_t kInputCapacity = 64 * 1024;
 // Output that cannot move for this long (flow control held, a peer that
 // stopped reading) is given up, so the door never hangs on a write.
 constexpr int kWriteSliceMs = 100;
@@ -35,7 +35,12 @@ bool hangupErrno(int e) {
 }  // namespace
 
 FdLine::FdLine(int inFd, int outFd, CarrierSource carrier, int handoffFd, std::function<void()> release)
-    : in_(inFd), out_(outFd), carrier_(carrier), handoff_(handoffFd), release_(std::move(release)) {
+    : in_(inFd),
+      out_(outFd),
+      carrier_(carrier),
+      handoff_(handoffFd),
+      release_(std::move(release)),
+      input_(kInputCapacity) {
   outIsSocket_ = isSocket(out_);
   if (carrier_ == CarrierSource::kDevice) {
     int bits = 0;
@@ -51,10 +56,11 @@ bool FdLine::outputGone(short revents) const {
 }
 
 bool FdLine::readAvailable() {
-  char tmp[4096];
-  ssize_t r = ::read(in_, tmp, sizeof tmp);
+  const std::span<char> room = input_.freeRoom();
+  if (room.empty()) return false;
+  ssize_t r = ::read(in_, room.data(), room.size());
   if (r > 0) {
-    buf_.append(tmp, static_cast<std::size_t>(r));
+    input_.commit(static_cast<std::size_t>(r));
     return true;
   }
   if (r == 0 || hangupErrno(errno)) lost_ = true;
@@ -63,15 +69,11 @@ bool FdLine::readAvailable() {
 
 void FdLine::pump() {
   if (lost_ || closed_) return;
-  if (head_ > 0 && head_ == buf_.size()) {
-    buf_.clear();
-    head_ = 0;
-  }
   pollfd p[2] = {{in_, POLLIN, 0}, {out_, 0, 0}};
   nfds_t n = out_ != in_ ? 2 : 1;
   if (::poll(p, n, 0) <= 0) return;
   if (p[0].revents & POLLIN) {
-    if (buf_.size() - head_ < kMaxBuffered) readAvailable();
+    readAvailable();
   } else if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
     lost_ = true;
   }
@@ -89,26 +91,27 @@ bool FdLine::carrierLost() {
   if (closed_) return false;
   if (lost_) return true;
   if (carrier_ == CarrierSource::kStream && hangupReceived()) lost_ = true;
-  pump();
+  // A hang-up shows behind what was received before it; while that is still
+  // unread there is no need to look (nor room to read).
+  if (input_.empty()) pump();
   if (!lost_ && modemCarrierLow()) lost_ = true;
   return lost_;
 }
 
 bool FdLine::bytesWaiting() {
   if (closed_) return false;
-  if (head_ < buf_.size()) return true;
+  if (!input_.empty()) return true;
   pump();
-  return head_ < buf_.size();
+  return !input_.empty();
 }
 
 int FdLine::readByte() {
   if (!bytesWaiting()) return -1;
-  return static_cast<unsigned char>(buf_[head_++]);
+  return input_.pop();
 }
 
 void FdLine::flushInput() {
-  buf_.clear();
-  head_ = 0;
+  input_.clear();
   if (closed_ || lost_) return;
   // What the kernel holds counts as received too; bounded, as a caller may
   // keep sending.
@@ -116,7 +119,7 @@ void FdLine::flushInput() {
     pollfd p{in_, POLLIN, 0};
     if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) break;
     if (!readAvailable()) break;
-    buf_.clear();
+    input_.clear();
   }
 }
 
@@ -150,8 +153,7 @@ void FdLine::close() {
   if (closed_) return;
   closed_ = true;
   removeRestoreHook(hookId_);
-  buf_.clear();
-  head_ = 0;
+  input_.clear();
   if (release_) {
     auto release = std::move(release_);
     release_ = nullptr;

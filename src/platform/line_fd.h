@@ -1,11 +1,13 @@
 // A caller line over file descriptors: the common core of every real
-// backend. Input is read without blocking into a buffer of our own; output
-// waits for room in poll() and never past a lost carrier.
+// backend. Input is read without blocking into a ring of our own, of fixed
+// size: what does not fit stays in the kernel, where flow control holds the
+// caller back. Output waits for room in poll() and never past a lost carrier.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "platform/byte_queue.h"
 #include "platform/caller_line.h"
 
 namespace platform {
@@ -34,6 +36,8 @@ class FdLine final : public CallerLine {
   int connectionFd() const override { return handoff_; }
 
   bool hasModemLines() const { return modemLines_; }
+  // The most input held at any time, however fast it comes.
+  std::size_t inputCapacity() const { return input_.capacity(); }
 
  private:
   // Reads what has arrived and notes a hang-up; never waits.
@@ -52,8 +56,7 @@ class FdLine final : public CallerLine {
   bool lost_ = false;
   bool closed_ = false;
   int hookId_ = 0;
-  std::string buf_;
-  std::size_t head_ = 0;
+  ByteQueue input_;
 };
 
 }  // namespace platform

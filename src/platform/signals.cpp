@@ -21,7 +21,7 @@ struct Saved {
   struct sigaction old;
 };
 
-Saved saved[] = {{SIGINT, {}}, {SIGQUIT, {}}, {SIGPIPE, {}}, {SIGHUP, {}}, {SIGTERM, {}}};
+Saved saved[] = {{SIGINT, {}}, {SIGQUIT, {}}, {SIGPIPE, {}}, {SIGHUP, {}}, {SIGTERM, {}}, {SIGXFSZ, {}}};
 bool installed = false;
 
 void setHandler(Saved& s, void (*handler)(int)) {
@@ -44,6 +44,10 @@ void installSignalHandlers() {
   setHandler(saved[2], SIG_IGN);
   setHandler(saved[3], onHangup);
   setHandler(saved[4], onTerminate);
+  // A file-size limit (ulimit -f) then fails the write that passes it, as a
+  // full disk does, instead of ending the run before the terminal and the
+  // line are given back.
+  setHandler(saved[5], SIG_IGN);
 }
 
 void restoreSignalHandlers() {

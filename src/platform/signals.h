@@ -1,6 +1,7 @@
 // The run's signal handling: Ctrl-C and Ctrl-Break (SIGINT, SIGQUIT) are
-// swallowed and counted, SIGPIPE ignored, SIGHUP recorded as carrier loss,
-// SIGTERM recorded so the program ends through its normal exit path.
+// swallowed and counted, SIGPIPE and SIGXFSZ ignored (failed writes say
+// enough), SIGHUP recorded as carrier loss, SIGTERM recorded so the program
+// ends through its normal exit path.
 #pragma once
 
 namespace platform {

@@ -12,6 +12,9 @@ constexpr std::uint8_t kSe = 240;
 // A subnegotiation that never ends (a lost SE, a broken client) would leave
 // the door deaf for the rest of the call; past this length it is over.
 constexpr std::size_t kMaxSubnegotiation = 1024;
+// Line bytes decoded in one look for data at most: a stream of commands
+// that carry none must not keep the door from its clock and its carrier.
+constexpr int kMaxBytesPerPull = 4096;
 
 }  // namespace
 
@@ -75,12 +78,14 @@ std::string telnetEscape(std::string_view bytes) {
   return out;
 }
 
+// Decodes until one data byte is there (a line byte gives one at most), so
+// that data_ holds a single byte and the rest waits in the line below.
 void TelnetLine::pull() {
   if (head_ > 0 && head_ == data_.size()) {
     data_.clear();
     head_ = 0;
   }
-  while (head_ == data_.size() && inner_->bytesWaiting()) {
+  for (int n = 0; n < kMaxBytesPerPull && head_ == data_.size() && inner_->bytesWaiting(); ++n) {
     int b = inner_->readByte();
     if (b < 0) break;
     decoder_.feedByte(static_cast<std::uint8_t>(b), data_);

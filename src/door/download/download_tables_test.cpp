@@ -166,6 +166,8 @@ TEST(TransferLogs, Texts) {
   EXPECT_EQ(doorLogText(TransferRecord{"A.ZIP", "Z", bad}), " Aborted -- A.ZIP       ");
   const platform::WallTime when{{1992, 12, 20}, 14 * 3600 + 5 * 60 + 59};
   EXPECT_EQ(pcboardDownloadRecord("JOHN SMITH", when, good), "(D),JOHN SMITH,12-20-1992,14:05,NOVRA124.ZIP,Z,2,229\r\n");
+  EXPECT_EQ(pcboardDownloadRecord("JOHN SMITH", when, TransferRecord{"A\nB.ZIP", "Z", ok}),
+            "(D),JOHN SMITH,12-20-1992,14:05,A B.ZIP,Z,2,229\r\n");
 }
 
 // The lines a transfer leaves, by BBS type, in a door of the test fixture.

@@ -1,9 +1,11 @@
 #include "door/download/transfer_logs.h"
 
 #include "door/session/door.h"
+#include "door/session/door_log.h"
+#include "door/session/file_error.h"
 #include "door/session/session_end.h"
 #include "door/session/text_fields.h"
-#include "platform/files.h"
+#include "platform/log_append.h"
 
 namespace door {
 
@@ -21,8 +23,9 @@ std::string timeText(std::int32_t t) { return zeroPadded(t / 3600 % 24, 2) + ":"
 
 std::string pcboardDownloadRecord(const std::string& fullName, const platform::WallTime& when,
                                   const TransferRecord& r) {
-  return "(D)," + fullName + "," + dateText(when.date) + "," + timeText(when.secondsSinceMidnight) + "," + r.file +
-         "," + r.protocol + "," + r.result.errors + "," + r.result.cps + "\r\n";
+  return onOneLine("(D)," + fullName + "," + dateText(when.date) + "," + timeText(when.secondsSinceMidnight) + "," +
+                   r.file + "," + r.protocol + "," + r.result.errors + "," + r.result.cps) +
+         "\r\n";
 }
 
 std::string bbsLogText(int bbsType, const TransferRecord& r) {
@@ -49,9 +52,10 @@ void logTransfer(Door& door, const TransferRecord& r) {
   const CallerSession& s = door.session;
   if (s.testMode) return;
   const int type = door.config.bbsType;
-  if (type == bbs::PcBoard && r.result.success && !s.downloadLogPath.empty() &&
-      platform::fileExists(s.downloadLogPath)) {
-    platform::appendLine(s.downloadLogPath, pcboardDownloadRecord(s.fullName, door.sys.clock->wallNow(), r));
+  if (type == bbs::PcBoard && r.result.success && !s.downloadLogPath.empty()) {
+    const std::string record = pcboardDownloadRecord(s.fullName, door.sys.clock->wallNow(), r);
+    reportLogWrite(door, s.downloadLogPath,
+                   platform::appendWholeLine(s.downloadLogPath, record, platform::WhenMissing::kSkip));
   }
   if (type == bbs::PcBoard || type == bbs::Wildcat) writeBbsLog(door, bbsLogText(type, r));
   writeDoorLog(door, doorLogText(r) + eventStamp(door));

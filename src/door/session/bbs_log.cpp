@@ -1,7 +1,9 @@
 #include "door/session/bbs_log.h"
 
 #include "door/session/door.h"
-#include "platform/files.h"
+#include "door/session/door_log.h"
+#include "door/session/file_error.h"
+#include "platform/log_append.h"
 #include "platform/printer.h"
 
 namespace door {
@@ -10,7 +12,7 @@ std::string bbsLogLine(int bbsType, std::string_view text) {
   if (bbsType != bbs::PcBoard && bbsType != bbs::Wildcat) return {};
   std::string line(6, ' ');
   if (bbsType == bbs::Wildcat) line += "* ";
-  line += text;
+  line += onOneLine(text);
   if (bbsType == bbs::PcBoard) line.resize(kCallerLogTextWidth, ' ');
   return line;
 }
@@ -22,16 +24,19 @@ void writeBbsLog(Door& door, std::string_view text) {
   if (s.testMode) return;
 
   std::string printed(text);
+  platform::AppendResult logged;
   if (!s.noCallerLog) {
     if (s.bbsLogPath.empty()) return;
     const std::string line = bbsLogLine(type, text);
-    if (platform::appendLine(s.bbsLogPath, line + "\r\n") != platform::fileerr::kOk) return;
+    logged = platform::appendWholeLine(s.bbsLogPath, line + "\r\n");
+    if (logged.openError != 0) return;
     printed = line;
   }
   if (type == bbs::PcBoard && s.printerEcho && door.sys.printer != nullptr &&
       door.sys.printer->ready(s.printerPort)) {
     door.sys.printer->print(s.printerPort, printed + "\r\n");
   }
+  reportLogWrite(door, s.bbsLogPath, logged);
 }
 
 }  // namespace door

@@ -17,9 +17,11 @@ inline constexpr std::size_t kCallerLogTextWidth = 62;
 // Wildcat, the text; on PCBoard cut or padded to 62 characters. Empty for
 // the BBS types that keep no log of ours.
 std::string bbsLogLine(int bbsType, std::string_view text);
-// Appends the line (unless "NOCALLER" was given) and echoes it to a ready
-// printer. Does nothing in the local test mode or for other BBS types; a
-// log that cannot be opened is skipped, printer echo included.
+// Appends the line whole (unless "NOCALLER" was given) and echoes it to a
+// ready printer. Does nothing in the local test mode or for other BBS
+// types; a log that cannot be opened is skipped, printer echo included; one
+// that will not take the whole line (a full disk) keeps none of it and is
+// reported as a file error (reportLogWrite).
 void writeBbsLog(Door& door, std::string_view text);
 
 }  // namespace door

@@ -69,6 +69,10 @@ struct Door {
   ControlTexts ctl;
   BuiltInTexts texts;
   bool commReady = false;
+  // A file error is being reported, or the call is ending: a log line that
+  // fails now is not reported again (the report would meet the same full
+  // disk, or nobody is there to read it).
+  bool logFailuresQuiet = false;
   int flowControlMode = 2;
   int separatorType = 0;
   int videoMode = 3;           // 80-column colour text

@@ -1,8 +1,9 @@
 #include "door/session/door_log.h"
 
 #include "door/session/door.h"
+#include "door/session/file_error.h"
 #include "door/session/text_fields.h"
-#include "platform/files.h"
+#include "platform/log_append.h"
 
 namespace door {
 
@@ -14,18 +15,24 @@ std::string eventStamp(Door& door) {
          ") " + door.session.nodeText;
 }
 
+std::string onOneLine(std::string_view text) {
+  std::string line(text);
+  for (char& c : line)
+    if (c == '\r' || c == '\n') c = ' ';
+  return line;
+}
+
 std::string doorLogLine(std::string_view fullName, std::string_view eventText) {
-  std::string line(fullName.substr(0, kDoorLogNameWidth));
+  std::string line = onOneLine(fullName.substr(0, kDoorLogNameWidth));
   line.resize(kDoorLogNameWidth, ' ');
-  line += eventText;
+  line += onOneLine(eventText);
   line += "\r\n";
   return line;
 }
 
 void writeDoorLog(Door& door, std::string_view eventText) {
-  // One write per line on an append-only descriptor: nodes sharing the log
-  // never tear or lose each other's lines. Failure is ignored on purpose.
-  platform::appendLine(door.programDirectory + "NOVRADEX.LOG", doorLogLine(door.session.fullName, eventText));
+  const std::string path = door.programDirectory + "NOVRADEX.LOG";
+  reportLogWrite(door, path, platform::appendWholeLine(path, doorLogLine(door.session.fullName, eventText)));
 }
 
 }  // namespace door

@@ -14,9 +14,14 @@ inline constexpr std::size_t kDoorLogNameWidth = 32;
 // " (" + "MM-DD-YYYY" + " " + "HH:MM" + ") " + node text: the tail of every
 // event text, stamped with the wall clock.
 std::string eventStamp(Door& door);
+// `text` with every CR and LF in it turned into a blank: a name or a file
+// name from outside must not break a log entry into two lines.
+std::string onOneLine(std::string_view text);
 // The caller's name cut or padded to 32 columns, the event text, CR LF.
 std::string doorLogLine(std::string_view fullName, std::string_view eventText);
-// Appends one line; a log that cannot be written is skipped without a word.
+// Appends one whole line, or nothing when the log will not take it all; a
+// log that cannot be opened is skipped without a word, a full one is
+// reported as a file error (reportLogWrite).
 void writeDoorLog(Door& door, std::string_view eventText);
 
 }  // namespace door

@@ -35,6 +35,10 @@ std::string fileErrorMessage(const std::string& path, int error) {
 void reportFileError(Door& door, const std::string& path, int error) {
   CallerSession& s = door.session;
   const std::string message = fileErrorMessage(path, error);
+  // The report's own log lines may fail as well, on the same full disk;
+  // they are not reported in turn.
+  const bool quiet = door.logFailuresQuiet;
+  door.logFailuresQuiet = true;
   // The door's own log keeps every file error, also one that stops the
   // start before the line is set up (the sysop must learn why a call got
   // no door); the BBS's log and the caller only see a session's.
@@ -48,6 +52,7 @@ void reportFileError(Door& door, const std::string& path, int error) {
       echoLocal(door);
     }
     waitTicks(door, kLocalMessageTicks);
+    door.logFailuresQuiet = quiet;
     return;
   }
   writeBbsLog(door, logSafeText(message));
@@ -55,6 +60,12 @@ void reportFileError(Door& door, const std::string& path, int error) {
   s.fgColour = 4;
   s.bright = true;
   printLine(door);
+  door.logFailuresQuiet = quiet;
+}
+
+void reportLogWrite(Door& door, const std::string& path, const platform::AppendResult& result) {
+  if (result.openError != 0 || result.writeError == 0 || door.logFailuresQuiet) return;
+  reportFileError(door, path, result.writeError);
 }
 
 }  // namespace door

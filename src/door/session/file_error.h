@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/log_append.h"
+
 namespace door {
 
 struct Door;
@@ -19,5 +21,10 @@ std::string fileErrorMessage(const std::string& path, int error);
 // (PCBoard and Wildcat, outside the local test mode) and the caller, in
 // bright red. Returns; the caller decides what follows.
 void reportFileError(Door& door, const std::string& path, int error);
+// After a log line was appended (or not): a log that opened but did not
+// take the whole line (a full disk) is reported as above with the log's
+// path; a log that could not be opened is skipped without a word. Quiet
+// while Door::logFailuresQuiet is set.
+void reportLogWrite(Door& door, const std::string& path, const platform::AppendResult& result);
 
 }  // namespace door

@@ -79,6 +79,8 @@ std::string droppedCarrierText(Door& door) {
 }
 
 void carrierLost(Door& door) {
+  // Nobody is left to read a failed log line's report.
+  door.logFailuresQuiet = true;
   // A termination request shows up as a lost line; it is no dropped call.
   if (!platform::terminateRequested()) {
     writeDoorLog(door, droppedCarrierText(door));

@@ -65,6 +65,8 @@ TEST(DoorLog, NameTakesExactly32Columns) {
   EXPECT_EQ(doorLogLine(std::string(40, 'N'), " x"), std::string(32, 'N') + " x\r\n");
   EXPECT_EQ(doorLogLine("AL", " x"), "AL" + std::string(30, ' ') + " x\r\n");
   EXPECT_EQ(doorLogLine("", ""), std::string(32, ' ') + "\r\n");
+  // A line break inside either part would split the entry in two.
+  EXPECT_EQ(doorLogLine("AL\r\nX", " Downloaded A\nB.ZIP"), "AL  X" + std::string(27, ' ') + " Downloaded A B.ZIP\r\n");
 }
 
 TEST(DoorLog, NoNodeTextBelowNodeOne) {
@@ -107,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BbsLineCase{"PcBoardEmpty", 1, "", std::string(62, ' ')},
                       BbsLineCase{"WildcatIsMarked", 4, "Keyboard Time Expired!", "      * Keyboard Time Expired!"},
                       BbsLineCase{"WildcatIsNotCut", 4, k70, "      * " + k70},
+                      BbsLineCase{"LineBreaksBecomeBlanks", 4, "File [A\r\nB.ZIP]", "      * File [A  B.ZIP]"},
                       BbsLineCase{"DoorSysHasNoLog", 3, "text", ""}),
     [](const ::testing::TestParamInfo<BbsLineCase>& p) { return std::string(p.param.name); });
 

@@ -1,0 +1,133 @@
+// The real novradex on a telnet line (an inherited socket, NOVRADEX_TELNET=1)
+// flooded at the menu prompt with doubled 255s, data bytes that the input
+// ignores: the door keeps up, answers the command typed after the flood, and
+// its memory stays flat. Each run is limited to 20 seconds of waiting, and
+// the flood gives up when the door stops taking it.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "door/session/config_file.h"
+#include "testing/line_peer.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+std::string binDir() {
+  const char* dir = std::getenv("NOVRA_BIN_DIR");
+  return dir ? dir : ".";
+}
+
+// Waits for a child; kills it after 20 seconds. Its exit status, or -1.
+int finish(pid_t pid) {
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    int st = 0;
+    if (::waitpid(pid, &st, WNOHANG) == pid) return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    if (Clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &st, 0);
+      return -1;
+    }
+    ::poll(nullptr, 0, 10);
+  }
+}
+
+// The peak resident size of a live process, in kB (VmHWM), or -1.
+long peakResidentKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return -1;
+}
+
+// Sends `total` bytes of doubled 255s; false when the door stopped taking
+// them (a send that waits longer than the socket's time-out).
+bool flood(int fd, std::size_t total) {
+  const std::string chunk(64 * 1024, '\xff');
+  for (std::size_t sent = 0; sent < total;) {
+    const ssize_t n = ::send(fd, chunk.data(), std::min(chunk.size(), total - sent), MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    sent += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+TEST(InputFloodProgram, TelnetFloodAtThePromptKeepsMemoryFlatAndTheNextCommandIsAnswered) {
+  novra_testing::TempDir dir;
+  for (const auto& e : fs::directory_iterator(binDir()))
+    if (e.is_regular_file()) fs::copy_file(e.path(), dir.file(e.path().filename().string()));
+  door::DoorConfig c;
+  c.bbsType = 3;
+  c.listDirectory = dir.path() + "/";
+  c.downloadDirectory = "NONE";
+  dir.write("NOVRADEX.CNF", door::formatConfig(c));
+  dir.write("NOVRA123.LST", "The NOVRA list\r\n");
+  dir.write("pcb/DOOR.SYS",
+            "COM1:\r\n2400\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n10\r\n\r\n\r\n\r\n30\r\n");
+
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+  std::vector<std::string> words{dir.file("novradex"), dir.file("NOVRADEX.CNF"), dir.path() + "/pcb"};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    if (sv[0] != 3) ::dup2(sv[0], 3);
+    ::fcntl(3, F_SETFD, 0);
+    ::setenv("NOVRADEX_LINE", "fd:3", 1);
+    ::setenv("NOVRADEX_TELNET", "1", 1);
+    ::unsetenv("NOVRADEX_LOCAL");
+    ::unsetenv("PCBDOOR");
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(sv[0]);
+  novra_testing::LinePeer caller;
+  caller.fd = sv[1];
+  const timeval stalled{20, 0};
+  ::setsockopt(caller.fd, SOL_SOCKET, SO_SNDTIMEO, &stalled, sizeof stalled);
+
+  ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen;
+  const long before = peakResidentKb(pid);
+  // 24 MB of IAC IAC, each pair a 255 data byte that the prompt ignores.
+  EXPECT_TRUE(flood(caller.fd, std::size_t{24} << 20));
+  const std::size_t at = caller.seen.size();
+  caller.send("X\r");  // still the same input: nothing drops it
+  EXPECT_TRUE(caller.waitFor("Expert mode is now on John", at)) << caller.seen.substr(at);
+  EXPECT_TRUE(caller.waitFor("Command? ", caller.seen.find("Expert mode is now on John", at)));
+  const long peak = peakResidentKb(pid);
+  RecordProperty("peak_rss_kb_before", std::to_string(before));
+  RecordProperty("peak_rss_kb_after", std::to_string(peak));
+  EXPECT_GT(before, 0);
+  // A bound on buffering, not a measurement: the flood is three times this
+  // size. Counted from the peak before it, which a sanitizer build raises.
+  EXPECT_LT(peak - before, 8 * 1024) << "kB before the flood " << before << ", after " << peak;
+
+  caller.answer("Q");
+  EXPECT_EQ(finish(pid), 0);
+  ::close(caller.fd);
+}
+
+}  // namespace
