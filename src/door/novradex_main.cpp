@@ -14,6 +14,7 @@
 #include "door/list/info_files.h"
 #include "door/list/list_hooks.h"
 #include "door/maintenance/maintenance_menu.h"
+#include "door/maintenance/personalise_door.h"
 #include "door/session/caller_line_setup.h"
 #include "door/session/console_output.h"
 #include "door/session/door.h"
@@ -109,6 +110,8 @@ int main(int argc, char** argv) {
 
   static door::Door door(sys);
   exitNote = &door.exitNote;
+  door.sysopTerminal = terminal != nullptr;
+  door.writeStderr = [](std::string_view text) { writeFd(2, text); };
   door.writeStdout = [stdoutIsCaller](std::string_view text) {
     if (terminal) {
       stdoutText += text;
@@ -127,6 +130,7 @@ int main(int argc, char** argv) {
   door::installInfoHooks(door, listState);
   door::installTextScreenHooks(door.hooks);
   door::maintenance::installMaintenanceHooks(door);
+  door::maintenance::installPersonaliseHook(door);
   door::installDownloadHooks(door, listState,
                              {[] { if (terminal) terminal->restore(); }, [] { if (terminal) terminal->resume(); }});
 
