@@ -1,6 +1,5 @@
 #include "testing/pty_program.h"
 
-#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,14 +8,10 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "testing/headless_program.h"
 #include "testing/vt_screen.h"
 
 namespace novra_testing {
-
-namespace {
-using Clock = std::chrono::steady_clock;
-constexpr auto kLongest = std::chrono::seconds(20);
-}  // namespace
 
 PtyProgram::PtyProgram(const std::vector<std::string>& argv, const std::string& workDir,
                        const std::vector<std::string>& env) {
@@ -27,15 +22,7 @@ PtyProgram::PtyProgram(const std::vector<std::string>& argv, const std::string& 
   if (pid_ == 0) {
     if (::chdir(workDir.c_str()) != 0) ::_exit(126);
     ::setenv("TERM", "xterm", 1);
-    for (const char* name : {"NOVRADEX_LINE", "NOVRADEX_LOCAL", "PCBDOOR"}) ::unsetenv(name);
-    for (const std::string& e : env) {
-      const auto eq = e.find('=');
-      if (eq == std::string::npos) {
-        ::unsetenv(e.c_str());
-      } else {
-        ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
-      }
-    }
+    applyEnvironment(env);
     std::vector<std::string> words = argv;
     std::vector<char*> args;
     for (auto& w : words) args.push_back(w.data());
@@ -58,22 +45,10 @@ PtyProgram::~PtyProgram() {
 int PtyProgram::finish() {
   if (pid_ <= 0) return -1;
   // The master reads end (EIO) once every holder of the slave is gone.
-  term_.waitUntil([] { return false; }, kLongest);
-  const auto deadline = Clock::now() + kLongest;
-  for (;;) {
-    int st = 0;
-    if (::waitpid(pid_, &st, WNOHANG) == pid_) {
-      pid_ = -1;
-      return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    }
-    if (Clock::now() > deadline) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-      return -1;
-    }
-    ::poll(nullptr, 0, 10);
-  }
+  term_.waitUntil([] { return false; }, std::chrono::seconds(20));
+  const int status = finishChild(pid_);
+  pid_ = -1;
+  return status;
 }
 
 std::string PtyProgram::lastScreen() const {
