@@ -15,6 +15,7 @@
 #include "door/list/list_hooks.h"
 #include "door/maintenance/maintenance_menu.h"
 #include "door/session/after_run.h"
+#include "door/maintenance/personalise_door.h"
 #include "door/session/caller_line_setup.h"
 #include "door/session/console_output.h"
 #include "door/session/door.h"
@@ -122,6 +123,8 @@ int main(int argc, char** argv) {
   // the local screen (shown or not); what it said is left for the sysop at
   // the end of the run, never sent to a caller.
   door.writeStdout = [](std::string_view text) { door::consoleWrite(screen, text); };
+  door.sysopTerminal = terminal != nullptr;
+  door.writeStderr = [](std::string_view text) { writeFd(2, text); };
 
   // The areas of the door plug in here as they are built (door.hooks).
   static door::ListState listState;
@@ -129,6 +132,7 @@ int main(int argc, char** argv) {
   door::installInfoHooks(door, listState);
   door::installTextScreenHooks(door.hooks);
   door::maintenance::installMaintenanceHooks(door);
+  door::maintenance::installPersonaliseHook(door);
   door::installDownloadHooks(door, listState,
                              {[] { if (terminal) terminal->restore(); }, [] { if (terminal) terminal->resume(); }});
 

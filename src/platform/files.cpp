@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/environment.h"
@@ -268,22 +269,82 @@ int deleteFile(std::string_view path) {
   return fileerr::kOk;
 }
 
-int copyFile(std::string_view from, std::string_view to) {
-  File in, out;
-  if (int e = in.open(from, File::Mode::Read)) return e;
-  if (int e = out.open(to, File::Mode::Create)) return e;
+namespace {
+
+// An empty file of a free name beside `target`, for a copy in progress.
+int createBeside(const std::string& target, std::string& name, int& fd) {
+  const auto slash = target.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  for (int n = 0; n < 100; ++n) {
+    name = dir + "." + base + "." + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp";
+    do {
+      fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) return fileerr::kOk;
+    if (errno != EEXIST) return errorFor(name, errno);
+  }
+  return fileerr::kFileExists;
+}
+
+int copyBytes(int in, int out) {
   std::vector<char> buf(65536);
   for (;;) {
-    std::size_t got = 0;
-    int e = in.read(buf.data(), buf.size(), got);
-    if (e == fileerr::kEndOfFile) break;
-    if (e) return e;
-    if (int w = out.write(std::string_view(buf.data(), got))) return w;
+    const ssize_t n = ::read(in, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fileerr::fromErrno(errno);
+    if (n == 0) return fileerr::kOk;
+    if (int e = writeAll(out, std::string_view(buf.data(), static_cast<std::size_t>(n)))) return e;
   }
-  out.close();
-  // A copy keeps the file's date, as DOS COPY does.
-  if (auto s = fileStamp(from)) setFileStamp(to, *s);
-  return fileerr::kOk;
+}
+
+}  // namespace
+
+int copyFile(std::string_view from, std::string_view to) {
+  const std::string src = hostPath(from);
+  std::string dst = hostPath(to);
+  int in = -1;
+  if (int e = openHost(src, O_RDONLY, in)) return e;
+  struct stat st;
+  if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(in);
+    return fileerr::kAccessDenied;
+  }
+  struct stat lt;
+  if (::lstat(dst.c_str(), &lt) == 0 && S_ISLNK(lt.st_mode)) {
+    if (char* target = ::realpath(dst.c_str(), nullptr)) {
+      dst = target;
+      std::free(target);
+    }
+  }
+  struct stat dt;
+  const bool replacing = statHost(dst, dt);
+  if (replacing && (S_ISDIR(dt.st_mode) || (dt.st_dev == st.st_dev && dt.st_ino == st.st_ino))) {
+    ::close(in);
+    return S_ISDIR(dt.st_mode) ? fileerr::kAccessDenied : fileerr::kOk;
+  }
+
+  std::string partial;
+  int out = -1;
+  int result = createBeside(dst, partial, out);
+  if (result == fileerr::kOk) {
+    if (replacing) ::fchmod(out, dt.st_mode & 07777);
+    result = copyBytes(in, out);
+    // A copy keeps the file's date, as DOS COPY does.
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (result == fileerr::kOk && ::futimens(out, times) != 0) result = fileerr::fromErrno(errno);
+    if (result == fileerr::kOk && ::fsync(out) != 0) result = fileerr::fromErrno(errno);
+    if (::close(out) != 0 && result == fileerr::kOk) result = fileerr::fromErrno(errno);
+    if (result == fileerr::kOk && ::rename(partial.c_str(), dst.c_str()) != 0) result = errorFor(dst, errno);
+    if (result != fileerr::kOk) ::unlink(partial.c_str());
+  }
+  ::close(in);
+  return result;
+}
+
+bool sameFile(std::string_view a, std::string_view b) {
+  struct stat sa, sb;
+  return statHost(hostPath(a), sa) && statHost(hostPath(b), sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 int readWholeFile(std::string_view path, std::string& out) {

@@ -62,7 +62,14 @@ int setFileStamp(std::string_view path, const FileStamp& stamp);
 // Refuses (kFileExists) when `to` names another existing file, as DOS does.
 int renameFile(std::string_view from, std::string_view to);
 int deleteFile(std::string_view path);
-int copyFile(std::string_view from, std::string_view to);  // keeps the date
+// Keeps the date. The copy is written beside `to` and renamed into place,
+// so a failed copy leaves `to` as it was; `to` naming `from` itself (under
+// any spelling or link) changes nothing. A symbolic link at `to` stays and
+// its target is replaced.
+int copyFile(std::string_view from, std::string_view to);
+// Whether both paths name one existing file or directory (same device and
+// inode), however each is spelled.
+bool sameFile(std::string_view a, std::string_view b);
 
 // Whole-file helpers.
 int readWholeFile(std::string_view path, std::string& out);

@@ -135,6 +135,55 @@ TEST_F(FilesTest, StampRenameCopyDelete) {
   EXPECT_FALSE(directoryExists(at("B.LST")));
 }
 
+// Whatever the two names, a copy never leaves a truncated or partial file:
+// onto itself it changes nothing, a failed one leaves the old file, and no
+// scratch file stays behind.
+TEST_F(FilesTest, CopyOntoItselfOrFailingKeepsTheDestination) {
+  put("door/LOKNOVR.ZIP", "the archive");
+  fs::create_directory_symlink(at("door"), at("linked"));
+  fs::create_hard_link(at("door/LOKNOVR.ZIP"), at("hard.zip"));
+  struct Case {
+    const char* name;
+    std::string from, to;
+    int result;
+  } cases[] = {
+      {"dot in the path", at("door/LOKNOVR.ZIP"), at("door/./LOKNOVR.ZIP"), fileerr::kOk},
+      {"directory link", at("door/LOKNOVR.ZIP"), at("linked/loknovr.zip"), fileerr::kOk},
+      {"hard link", at("hard.zip"), at("door/LOKNOVR.ZIP"), fileerr::kOk},
+      {"missing source", at("door/NONE.ZIP"), at("door/LOKNOVR.ZIP"), fileerr::kNotFound},
+      {"source is a folder", at("linked"), at("door/LOKNOVR.ZIP"), fileerr::kAccessDenied},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(copyFile(c.from, c.to), c.result) << c.name;
+    std::string text;
+    ASSERT_EQ(readWholeFile(at("door/LOKNOVR.ZIP"), text), fileerr::kOk);
+    EXPECT_EQ(text, "the archive") << c.name;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(at("door")), fs::directory_iterator()), 1);
+}
+
+TEST_F(FilesTest, CopyReplacesTheTargetOfALinkAndKeepsTheLink) {
+  put("new.zip", "new");
+  put("store/old.zip", "old and longer");
+  fs::create_symlink(at("store/old.zip"), at("link.zip"));
+  ASSERT_EQ(copyFile(at("new.zip"), at("link.zip")), fileerr::kOk);
+  EXPECT_TRUE(fs::is_symlink(at("link.zip")));
+  std::string text;
+  ASSERT_EQ(readWholeFile(at("store/old.zip"), text), fileerr::kOk);
+  EXPECT_EQ(text, "new");
+}
+
+TEST_F(FilesTest, SameFileComparesIdentityNotSpelling) {
+  put("door/a.zip", "x");
+  put("other/a.zip", "x");
+  fs::create_directory_symlink(at("door"), at("linked"));
+  EXPECT_TRUE(sameFile(at("door"), at("door/./")));
+  EXPECT_TRUE(sameFile(at("door/"), at("linked")));
+  EXPECT_TRUE(sameFile(at("DOOR/A.ZIP"), at("linked/a.zip")));
+  EXPECT_FALSE(sameFile(at("door/a.zip"), at("other/a.zip")));
+  EXPECT_FALSE(sameFile(at("door/none"), at("door/none")));
+}
+
 TEST(Wildcard, DosPatterns) {
   struct Case {
     const char* pattern;

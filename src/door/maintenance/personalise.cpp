@@ -57,13 +57,6 @@ std::optional<std::string> existingName(const std::string& dir, std::string_view
   return baseName(host);
 }
 
-std::string withoutTrailingSeparators(std::string path) {
-  for (auto& c : path)
-    if (c == '\\') c = '/';
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
-
 bool isNone(std::string_view dir) {
   return dir.size() == 4 && (dir[0] | 0x20) == 'n' && (dir[1] | 0x20) == 'o' && (dir[2] | 0x20) == 'n' &&
          (dir[3] | 0x20) == 'e';
@@ -170,16 +163,19 @@ PersonaliseResult personaliseSearcher(PersonaliseIo& io, const PersonaliseSettin
   }
 
   const std::string& download = settings.downloadDirectory;
-  if (!download.empty() && !isNone(download) &&
-      withoutTrailingSeparators(platform::hostPath(download)) !=
-          withoutTrailingSeparators(platform::hostPath(settings.programDirectory))) {
+  const std::string archive =
+      existingName(settings.programDirectory, kSearcherArchive).value_or(std::string(kSearcherArchive));
+  const std::string from = platform::joinPath(settings.programDirectory, archive);
+  const std::string to = platform::joinPath(download, archive);
+  // The download directory may be the program directory under another
+  // spelling ("door/./", a link), or hold a link to its archive: what counts
+  // is whether the two are the same files, not how their names read.
+  if (!download.empty() && !isNone(download) && !platform::sameFile(download, settings.programDirectory) &&
+      !platform::sameFile(from, to)) {
     emptyLines(out, 2);
     out.print("Copying LOKNOVR.ZIP to " + download + " ...");
     io.screen.flush();
-    const std::string archive =
-        existingName(settings.programDirectory, kSearcherArchive).value_or(std::string(kSearcherArchive));
-    result.copied = platform::copyFile(platform::joinPath(settings.programDirectory, archive),
-                                       platform::joinPath(download, archive)) == platform::fileerr::kOk;
+    result.copied = platform::copyFile(from, to) == platform::fileerr::kOk;
   }
 
   emptyLines(out, 2);

@@ -16,3 +16,9 @@ void personaliseForDoor(Door& door) {
 }
 
 }  // namespace door::maintenance
+
+namespace door::maintenance {
+
+void installPersonaliseHook(Door& door) { door.hooks.personalise = [](Door& d) { personaliseForDoor(d); }; }
+
+}  // namespace door::maintenance

@@ -10,4 +10,7 @@ namespace door::maintenance {
 
 void personaliseForDoor(Door& door);
 
+// Wires the personalisation into the door's start-up.
+void installPersonaliseHook(Door& door);
+
 }  // namespace door::maintenance

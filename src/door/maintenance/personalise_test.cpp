@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -162,7 +163,20 @@ TEST_F(Personalise, LongNameIsCutToFortyAndTwoRunsGiveTheSameFile) {
 }
 
 TEST_F(Personalise, NoCopyWithoutADownloadDirectoryOrIntoTheProgramDirectory) {
-  const std::string cases[] = {"", "NONE", "none", doorDir.path() + "/", doorDir.path(), doorDir.path() + "//"};
+  // The program directory under other spellings, and a download directory
+  // whose archive is a link to the program directory's.
+  std::filesystem::create_directory_symlink(doorDir.path(), downloadDir.path() + "/door");
+  downloadDir.write("linked/x", "");
+  std::filesystem::create_symlink(doorDir.path() + "/LOKNOVR.ZIP", downloadDir.path() + "/linked/LOKNOVR.ZIP");
+  const std::string cases[] = {"",
+                               "NONE",
+                               "none",
+                               doorDir.path() + "/",
+                               doorDir.path(),
+                               doorDir.path() + "//",
+                               doorDir.path() + "/./",
+                               downloadDir.path() + "/door/",
+                               downloadDir.path() + "/linked/"};
   for (const auto& dir : cases) {
     settings.downloadDirectory = dir;
     keys.type("212-555-1212\r");

@@ -47,6 +47,11 @@ struct Door {
   DoorHooks hooks;
   // Standard output of the program (command-line errors, usage text).
   std::function<void(std::string_view)> writeStdout;
+  // Standard error: what the sysop must read when no terminal is there.
+  std::function<void(std::string_view)> writeStderr;
+  // The program has a terminal for the sysop's screen and keys (false when
+  // started with none, as a BBS starts it).
+  bool sysopTerminal = true;
   // Why the run could not start (a missing or refused list), kept for the
   // sysop's own screen after the local screen is gone.
   std::string exitNote;

@@ -1,5 +1,6 @@
 #include "door/session/start_door.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "door/session/builtin_texts.h"
@@ -38,6 +39,27 @@ void setStartValues(Door& door) {
   door.ctl = ControlTexts{};
 }
 
+// Every blank-separated word of the text.
+std::vector<std::string> allWords(const std::string& text) {
+  std::vector<std::string> words;
+  for (std::size_t pos = text.find_first_not_of(' '); pos != std::string::npos;
+       pos = text.find_first_not_of(' ', pos)) {
+    std::size_t end = std::min(text.find(' ', pos), text.size());
+    words.push_back(text.substr(pos, end - pos));
+    pos = end;
+  }
+  return words;
+}
+
+// The maintenance menu and the personalisation are the sysop's, on the
+// sysop's terminal: without one they could only wait for keys that never
+// come.
+void requireTerminal(Door& door, const std::string& sw) {
+  if (door.sysopTerminal) return;
+  if (door.writeStderr) door.writeStderr("NOVRADEX " + sw + " needs a terminal\n");
+  endProgram(door);
+}
+
 void setDisplayFacts(Door& door) {
   door.multitaskerPresent = 0;
   door.colourDisplay = door.sys.display.colour;
@@ -46,11 +68,28 @@ void setDisplayFacts(Door& door) {
 }
 }  // namespace
 
-bool hasSwitch(const std::string& upperTail, std::string_view sw) {
-  for (std::size_t at = upperTail.find(sw); at != std::string::npos; at = upperTail.find(sw, at + 1)) {
-    std::size_t after = at + sw.size();
-    if (after == upperTail.size() || upperTail[after] == ' ') return true;
+std::vector<TailWord> tailWords(const std::vector<std::string>& args) {
+  std::vector<TailWord> words;
+  std::size_t used = 0;  // characters of the tail before this argument
+  for (const std::string& arg : args) {
+    if (used >= kCommandTailLength) break;
+    const std::string seen = arg.substr(0, kCommandTailLength - used);
+    used += arg.size() + 1;
+    for (const std::string& w : allWords(seen)) words.push_back({w, arg});
   }
+  return words;
+}
+
+bool isSwitchWord(const TailWord& word, std::string_view sw) {
+  const std::string upper = upperCase(word.text);
+  if (upper == sw) return true;
+  if (upper.size() < sw.size() || upper.compare(upper.size() - sw.size(), sw.size(), sw) != 0) return false;
+  return !platform::fileExists(word.argument) && !platform::directoryExists(word.argument);
+}
+
+bool hasSwitch(const std::vector<TailWord>& words, std::string_view sw) {
+  for (const TailWord& w : words)
+    if (isSwitchWord(w, sw)) return true;
   return false;
 }
 
@@ -64,16 +103,7 @@ std::string commandTailOf(const std::vector<std::string>& args) {
 }
 
 std::vector<std::string> commandWords(const std::string& tail) {
-  std::vector<std::string> words;
-  std::size_t pos = 0;
-  while (words.size() < 3) {
-    pos = tail.find_first_not_of(' ', pos);
-    if (pos == std::string::npos) break;
-    std::size_t end = tail.find(' ', pos);
-    if (end == std::string::npos) end = tail.size();
-    words.push_back(tail.substr(pos, end - pos));
-    pos = end;
-  }
+  std::vector<std::string> words = allWords(tail);
   words.resize(3);
   return words;
 }
@@ -136,16 +166,18 @@ void startDoor(Door& door, const std::vector<std::string>& args) {
 
   door.programDirectory = programDirectoryOf(door.sys.programPath);
 
-  door.localMaintenance = hasSwitch(door.commandTail, "/L");
+  const std::vector<TailWord> words = tailWords(args);
+  door.localMaintenance = hasSwitch(words, "/L");
   if (door.localMaintenance) {
+    requireTerminal(door, "/L");
     setDisplayFacts(door);
     initSession(door);
   }
 
-  std::vector<std::string> words = commandWords(tail);
-  door.word1 = words[0];
-  door.word2 = words[1];
-  door.word3 = words[2];
+  const std::vector<std::string> first = commandWords(tail);
+  door.word1 = first[0];
+  door.word2 = first[1];
+  door.word3 = first[2];
 
   bool bad = false;
   door.configPath = configPathFor(door.word1, door.programDirectory);
@@ -154,8 +186,9 @@ void startDoor(Door& door, const std::vector<std::string>& args) {
     bad = true;
   }
 
-  if (hasSwitch(upperCase(door.word2), "/REG")) {
+  if (words.size() >= 2 && isSwitchWord(words[1], "/REG")) {
     door.personalise = true;
+    requireTerminal(door, "/REG");
     setDisplayFacts(door);
     initSession(door);
   }

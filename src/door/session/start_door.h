@@ -15,10 +15,19 @@ inline constexpr std::size_t kCommandTailLength = 64;
 
 // The arguments joined with single blanks, cut to 64 characters.
 std::string commandTailOf(const std::vector<std::string>& args);
-// Whether the upper-cased tail holds a slash switch ("/L", "/REG"). It
-// counts wherever it stands, as long as it ends its word: on Linux "/L" and
-// "/REG" also begin path components ("/usr/local", "/var/regional").
-bool hasSwitch(const std::string& upperTail, std::string_view sw);
+// A word of the tail (split at blanks) and the whole argument it lies in.
+struct TailWord {
+  std::string text;
+  std::string argument;
+};
+// The words of the 64-character tail, in order.
+std::vector<TailWord> tailWords(const std::vector<std::string>& args);
+// Whether the word carries a slash switch ("/L", "/REG"), in any case: the
+// switch as the word itself, or ending a word whose argument names no
+// existing file or directory. On Linux the switches also end and begin
+// path components ("/srv/bbs/l", "/usr/local"), which are never switches.
+bool isSwitchWord(const TailWord& word, std::string_view sw);
+bool hasSwitch(const std::vector<TailWord>& words, std::string_view sw);
 // Words 1 to 3 of the tail (split at blanks).
 std::vector<std::string> commandWords(const std::string& tail);
 // The directory part of the program's path, its separator kept.

@@ -103,12 +103,79 @@ TEST_F(StartDoor, CommandTailIsCutAt64Characters) {
   EXPECT_EQ(commandTailOf({"a", "b", "c"}), "a b c");
 }
 
-TEST_F(StartDoor, SlashSwitchesEndTheirWord) {
-  EXPECT_TRUE(hasSwitch("/L", "/L"));
-  EXPECT_TRUE(hasSwitch("NOVRADEX.CNF/L X", "/L"));
-  EXPECT_FALSE(hasSwitch("/USR/LOCAL/NOVRADEX.CNF /VAR/LIB/BBS", "/L"));
-  EXPECT_FALSE(hasSwitch("/VAR/REGIONAL", "/REG"));
+TEST_F(StartDoor, SlashSwitchesAreWordsNotPathsThatExist) {
+  f.dir.write("bbs/l/DOOR.SYS", "");
+  f.dir.write("bbs/reg/DOOR.SYS", "");
+  f.dir.write("bbs/line/DOOR.SYS", "");
+  f.dir.write("cfg/l", "");
+  const std::string d = f.dir.path();
+  // An existing directory whose name, cut at the 64th character of the
+  // tail, ends in "/l".
+  const std::string cutPath = d + "/bbs/line";
+  const std::string pad(64 - 1 - (d + "/bbs/l").size(), 'x');
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* sw;
+    bool found;
+  } cases[] = {
+      {"alone", {"/L"}, "/L", true},
+      {"lower case", {"/l"}, "/L", true},
+      {"after other words", {"NOVRADEX.CNF", "/reg"}, "/REG", true},
+      {"glued to a word", {"NOVRADEX.CNF/L", "X"}, "/L", true},
+      {"in one argument with blanks", {"NOVRADEX.CNF /L"}, "/L", true},
+      {"beginning path components", {"/usr/local/novradex.cnf", "/var/lib/bbs"}, "/L", false},
+      {"inside a word", {"/VAR/REGIONAL"}, "/REG", false},
+      {"ending an existing directory", {"NOVRADEX.CNF", d + "/bbs/l"}, "/L", false},
+      {"ending an existing directory in capitals", {"NOVRADEX.CNF", d + "/BBS/REG"}, "/REG", false},
+      {"ending an existing file", {d + "/cfg/l", d + "/bbs"}, "/L", false},
+      {"ending a path that does not exist", {"NOVRADEX.CNF", d + "/none/l"}, "/L", true},
+      {"ending the cut part of an existing directory", {pad, cutPath}, "/L", false},
+      {"past the 64th character", {std::string(62, 'x'), "/L"}, "/L", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(hasSwitch(tailWords(c.args), c.sw), c.found) << c.name;
 }
+
+TEST_F(StartDoor, TailWordsKeepTheirArguments) {
+  const auto words = tailWords({"a.cnf /L", "", "  b  "});
+  ASSERT_EQ(words.size(), 3u);
+  EXPECT_EQ(words[0].text, "a.cnf");
+  EXPECT_EQ(words[1].text, "/L");
+  EXPECT_EQ(words[1].argument, "a.cnf /L");
+  EXPECT_EQ(words[2].text, "b");
+}
+
+struct NoTerminal {
+  const char* name;
+  std::vector<std::string> args;
+  std::string message;
+};
+
+void PrintTo(const NoTerminal& c, std::ostream* os) { *os << c.name; }
+
+class StartWithoutTerminal : public StartDoor, public ::testing::WithParamInterface<NoTerminal> {};
+
+// Keys that never come are not waited for: the sysop reads why on
+// standard error and the program ends.
+TEST_P(StartWithoutTerminal, SaysItNeedsATerminalAndEnds) {
+  f.writeConfig(3);
+  bool ran = false;
+  f.door->hooks.maintenanceMenu = [&](Door&) { ran = true; };
+  f.door->hooks.personalise = [&](Door&) { ran = true; };
+  f.door->sysopTerminal = false;
+  std::string err;
+  f.door->writeStderr = [&](std::string_view t) { err += t; };
+  EXPECT_EQ(f.start(GetParam().args), 0);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(err, GetParam().message);
+  EXPECT_EQ(f.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartWithoutTerminal,
+                         ::testing::Values(NoTerminal{"Maintenance", {"/L"}, "NOVRADEX /L needs a terminal\n"},
+                                           NoTerminal{"Personalisation", {"NOVRADEX.CNF", "/reg"},
+                                                      "NOVRADEX /REG needs a terminal\n"}),
+                         [](const ::testing::TestParamInfo<NoTerminal>& p) { return std::string(p.param.name); });
 
 TEST_F(StartDoor, LowerCaseSlashLStartsLocalMaintenance) {
   f.writeConfig(3);
