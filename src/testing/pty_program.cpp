@@ -58,4 +58,10 @@ std::string PtyProgram::lastScreen() const {
   return vt.screenText();
 }
 
+std::string PtyProgram::screenAfterExit() const {
+  VtScreen vt(25, 80);
+  vt.feed(term_.seen);
+  return vt.screenText();
+}
+
 }  // namespace novra_testing

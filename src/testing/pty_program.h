@@ -32,6 +32,9 @@ class PtyProgram {
   // The screen the program last drew before it gave the terminal back
   // (left the alternate screen), rows trimmed.
   std::string lastScreen() const;
+  // The sysop's terminal as it reads after everything the program sent,
+  // the program's exit included, rows trimmed.
+  std::string screenAfterExit() const;
 
  private:
   pid_t pid_ = -1;

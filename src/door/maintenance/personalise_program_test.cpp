@@ -86,10 +86,12 @@ class PersonaliseProgram : public ::testing::Test {
     EXPECT_TRUE(run.terminal().waitForScreen(kPhonePrompt));
     run.terminal().answer("212-555-1212");
     EXPECT_EQ(run.finish(), 0);
+    afterExit = run.screenAfterExit();
     return run.lastScreen();
   }
 
   std::string binDir;
+  std::string afterExit;  // the sysop's terminal once the program has ended
   novra_testing::TempDir door, scratch, unpacked;
 };
 
@@ -103,6 +105,10 @@ TEST_F(PersonaliseProgram, PatchesPacksAndCopiesAndThePackedSearcherShowsTheBoar
   EXPECT_NE(screen.find("Adding LOKNOVR.DOC and LOKNOVR.EXE to LOKNOVR.ZIP ...\n"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Copying LOKNOVR.ZIP to " + door.path() + "/download/ ...\n"), std::string::npos) << screen;
   EXPECT_NE(screen.find(kCompleted), std::string::npos) << screen;
+  // What the run did stays on the sysop's terminal after it.
+  EXPECT_NE(afterExit.find("Copying LOKNOVR.ZIP to " + door.path() + "/download/ ...\n"), std::string::npos)
+      << afterExit;
+  EXPECT_NE(afterExit.find(kCompleted), std::string::npos) << afterExit;
 
   const std::string program = door.read("LOKNOVR.EXE");
   EXPECT_EQ(program.size(), platform::fileSize(binDir + "/LOKNOVR.EXE"));
@@ -138,6 +144,7 @@ TEST_F(PersonaliseProgram, WrongVersionIsSkippedButStillPacked) {
             std::string::npos)
       << screen;
   EXPECT_NE(screen.find(kCompleted), std::string::npos) << screen;
+  EXPECT_NE(afterExit.find(" SKIPPED - Wrong version of LOKNOVR!\n"), std::string::npos) << afterExit;
   EXPECT_EQ(door.read("LOKNOVR.EXE"), "MZ not a searcher build");
   EXPECT_TRUE(lists(listing(door.file("download/LOKNOVR.ZIP")), "LOKNOVR.EXE"));
 }
@@ -164,6 +171,7 @@ TEST_P(PersonalisePackFailure, IsShownAndTheCopyStillRuns) {
   EXPECT_NE(screen.find(GetParam().shown), std::string::npos) << screen;
   EXPECT_NE(screen.find("Copying LOKNOVR.ZIP to "), std::string::npos) << screen;
   EXPECT_NE(screen.find(kCompleted), std::string::npos) << screen;
+  EXPECT_NE(afterExit.find(GetParam().shown), std::string::npos) << afterExit;
   EXPECT_EQ(door.read("download/LOKNOVR.ZIP"), GetParam().oldArchive);
 }
 
