@@ -58,7 +58,7 @@ struct Door {
   std::unique_ptr<platform::CallerLine> line;  // the caller's line; null in a local session
 
   // ---- Command line
-  std::string commandTail;   // first 64 characters of the arguments, upper-cased
+  std::string commandTail;   // the switch words of the arguments, upper-cased
   std::string word1;         // configuration file (case kept: Linux paths)
   std::string word2;         // system directory or "/REG"
   std::string word3;         // node number for DORINFOn.DEF

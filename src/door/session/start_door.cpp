@@ -68,23 +68,40 @@ void setDisplayFacts(Door& door) {
 }
 }  // namespace
 
+namespace {
+bool namesExistingPath(const std::string& arg) {
+  return platform::fileExists(arg) || platform::directoryExists(arg);
+}
+}  // namespace
+
 std::vector<TailWord> tailWords(const std::vector<std::string>& args) {
   std::vector<TailWord> words;
-  std::size_t used = 0;  // characters of the tail before this argument
   for (const std::string& arg : args) {
-    if (used >= kCommandTailLength) break;
-    const std::string seen = arg.substr(0, kCommandTailLength - used);
-    used += arg.size() + 1;
-    for (const std::string& w : allWords(seen)) words.push_back({w, arg});
+    if (arg.find_first_not_of(' ') == std::string::npos) continue;
+    if (namesExistingPath(arg)) {
+      words.push_back({arg, arg});
+      continue;
+    }
+    for (const std::string& w : allWords(arg)) words.push_back({w, arg});
   }
   return words;
+}
+
+std::string commandTailOf(const std::vector<TailWord>& words) {
+  std::string tail;
+  for (const TailWord& w : words) {
+    if (namesExistingPath(w.argument)) continue;
+    if (!tail.empty()) tail += ' ';
+    tail += upperCase(w.text);
+  }
+  return tail;
 }
 
 bool isSwitchWord(const TailWord& word, std::string_view sw) {
   const std::string upper = upperCase(word.text);
   if (upper == sw) return true;
   if (upper.size() < sw.size() || upper.compare(upper.size() - sw.size(), sw.size(), sw) != 0) return false;
-  return !platform::fileExists(word.argument) && !platform::directoryExists(word.argument);
+  return !namesExistingPath(word.argument);
 }
 
 bool hasSwitch(const std::vector<TailWord>& words, std::string_view sw) {
@@ -93,19 +110,11 @@ bool hasSwitch(const std::vector<TailWord>& words, std::string_view sw) {
   return false;
 }
 
-std::string commandTailOf(const std::vector<std::string>& args) {
-  std::string tail;
-  for (const std::string& a : args) {
-    if (!tail.empty()) tail += ' ';
-    tail += a;
-  }
-  return tail.substr(0, std::min(tail.size(), kCommandTailLength));
-}
-
-std::vector<std::string> commandWords(const std::string& tail) {
-  std::vector<std::string> words = allWords(tail);
-  words.resize(3);
-  return words;
+std::vector<std::string> commandWords(const std::vector<TailWord>& words) {
+  std::vector<std::string> first;
+  for (const TailWord& w : words) first.push_back(w.text);
+  first.resize(3);
+  return first;
 }
 
 std::string programDirectoryOf(const std::string& programPath) {
@@ -158,15 +167,14 @@ void startDoor(Door& door, const std::vector<std::string>& args) {
   platform::installSignalHandlers();
 
   setStartValues(door);
-  std::string tail = commandTailOf(args);
-  door.commandTail = upperCase(tail);
+  const std::vector<TailWord> words = tailWords(args);
+  door.commandTail = commandTailOf(words);
 
   openBuiltInTexts(storedBuiltInTexts(), door.texts);
   if (!door.texts.intact) endProgram(door);
 
   door.programDirectory = programDirectoryOf(door.sys.programPath);
 
-  const std::vector<TailWord> words = tailWords(args);
   door.localMaintenance = hasSwitch(words, "/L");
   if (door.localMaintenance) {
     requireTerminal(door, "/L");
@@ -174,7 +182,7 @@ void startDoor(Door& door, const std::vector<std::string>& args) {
     initSession(door);
   }
 
-  const std::vector<std::string> first = commandWords(tail);
+  const std::vector<std::string> first = commandWords(words);
   door.word1 = first[0];
   door.word2 = first[1];
   door.word3 = first[2];

@@ -6,6 +6,7 @@
 #include "door/session/init_session.h"
 #include "door/session/text_fields.h"
 #include "door/session/testing/door_fixture.h"
+#include "testing/temp_dir.h"
 
 namespace door {
 namespace {
@@ -97,10 +98,13 @@ TEST_F(StartDoor, BareConfigNameIsLookedForInTheProgramDirectory) {
   EXPECT_EQ(programDirectoryOf("/opt/door/novradex"), "/opt/door/");
 }
 
-TEST_F(StartDoor, CommandTailIsCutAt64Characters) {
-  std::string longWord(60, 'x');
-  EXPECT_EQ(commandTailOf({longWord, "NOBEEP"}), longWord + " NOB");
-  EXPECT_EQ(commandTailOf({"a", "b", "c"}), "a b c");
+TEST_F(StartDoor, ExistingPathsAreWholeWordsOtherArgumentsSplitAtBlanks) {
+  const std::string longDir = f.dir.path() + "/" + std::string(70, 'n') + "/node 1";
+  f.dir.write(std::string(70, 'n') + "/node 1/DOOR.SYS", "");
+  const auto words = tailWords({"NOVRADEX.CNF", longDir, "2 NOBEEP"});
+  EXPECT_EQ(commandWords(words), (std::vector<std::string>{"NOVRADEX.CNF", longDir, "2"}));
+  EXPECT_EQ(commandTailOf(words), "NOVRADEX.CNF 2 NOBEEP");
+  EXPECT_EQ(commandWords(tailWords({"a", "b"})), (std::vector<std::string>{"a", "b", ""}));
 }
 
 TEST_F(StartDoor, SlashSwitchesAreWordsNotPathsThatExist) {
@@ -109,10 +113,6 @@ TEST_F(StartDoor, SlashSwitchesAreWordsNotPathsThatExist) {
   f.dir.write("bbs/line/DOOR.SYS", "");
   f.dir.write("cfg/l", "");
   const std::string d = f.dir.path();
-  // An existing directory whose name, cut at the 64th character of the
-  // tail, ends in "/l".
-  const std::string cutPath = d + "/bbs/line";
-  const std::string pad(64 - 1 - (d + "/bbs/l").size(), 'x');
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -130,8 +130,7 @@ TEST_F(StartDoor, SlashSwitchesAreWordsNotPathsThatExist) {
       {"ending an existing directory in capitals", {"NOVRADEX.CNF", d + "/BBS/REG"}, "/REG", false},
       {"ending an existing file", {d + "/cfg/l", d + "/bbs"}, "/L", false},
       {"ending a path that does not exist", {"NOVRADEX.CNF", d + "/none/l"}, "/L", true},
-      {"ending the cut part of an existing directory", {pad, cutPath}, "/L", false},
-      {"past the 64th character", {std::string(62, 'x'), "/L"}, "/L", false},
+      {"after a long path", {std::string(62, 'x'), "/L"}, "/L", true},
   };
   for (const Case& c : cases) EXPECT_EQ(hasSwitch(tailWords(c.args), c.sw), c.found) << c.name;
 }
@@ -237,22 +236,25 @@ TEST(BuiltInTexts, OpenIntactAndFailWhenAltered) {
 namespace door {
 namespace {
 
-TEST(CommandSwitches, OnlyTheFirst64CharactersAreSearched) {
+TEST(CommandSwitches, AreSearchedInEveryWordButExistingPaths) {
+  novra_testing::TempDir dir;
+  dir.write("nobeep-node/DOOR.SYS", "");
   struct Case {
     std::vector<std::string> args;
     bool noBeep, noCaller, printerEcho;
   } cases[] = {
       {{"a.cnf", "/pcb", "nobeep"}, true, false, true},
       {{"a.cnf", "/pcb", "NOCALLER", "NOLPT"}, false, true, false},
-      {{std::string(58, 'x'), "NOBEEP"}, false, false, true},  // cut to "NOBEE"
-      {{std::string(57, 'x'), "NOBEEP"}, true, false, true},  // ends at 64
+      {{std::string(58, 'x'), "NOBEEP"}, true, false, true},  // a DOS tail would have cut it
+      {{"a.cnf", dir.path() + "/nobeep-node"}, false, false, true},
+      {{"a.cnf", "/pcb NOBEEP"}, true, false, true},
   };
   for (const Case& c : cases) {
     platform::Platform sys;
     Door d(sys);
     d.session.printerEcho = true;
     d.session.callerAlarm = true;
-    d.commandTail = upperCase(commandTailOf(c.args));
+    d.commandTail = commandTailOf(tailWords(c.args));
     applySwitches(d);
     EXPECT_EQ(d.session.noBeep, c.noBeep) << d.commandTail;
     EXPECT_EQ(!d.session.callerAlarm, c.noBeep) << d.commandTail;

@@ -23,7 +23,8 @@ namespace {
 
 struct SystemDir {
   const char* name;
-  const char* dir;  // below the door directory
+  std::string dir;          // below the door directory
+  bool configPath = false;  // the configuration named by its whole path
 };
 
 void PrintTo(const SystemDir& c, std::ostream* os) { *os << c.dir; }
@@ -31,8 +32,8 @@ void PrintTo(const SystemDir& c, std::ostream* os) { *os << c.dir; }
 class SwitchLikeSystemDirectory : public ::testing::TestWithParam<SystemDir> {};
 
 // As a Linux BBS runs a native door: the caller on the door's stdio, the
-// drop file in a directory whose name ends like a switch. (The bare
-// configuration name keeps the tail within its 64 characters.)
+// drop file in a directory whose name ends like a switch, or whose path is
+// longer than a DOS command tail or holds a blank.
 TEST_P(SwitchLikeSystemDirectory, ServesTheCaller) {
   ::signal(SIGPIPE, SIG_IGN);  // a door that ended early must fail the test, not end it
   door::testing::BuiltDoor door;
@@ -42,7 +43,8 @@ TEST_P(SwitchLikeSystemDirectory, ServesTheCaller) {
   ASSERT_EQ(::pipe2(toDoor, O_CLOEXEC), 0);
   ASSERT_EQ(::pipe2(fromDoor, O_CLOEXEC), 0);
   const int err = ::open(door.dir.file("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  const pid_t pid = novra_testing::startHeadless({door.program(), "NOVRADEX.CNF", system}, toDoor[0],
+  const std::string config = GetParam().configPath ? door.dir.file("NOVRADEX.CNF") : "NOVRADEX.CNF";
+  const pid_t pid = novra_testing::startHeadless({door.program(), config, system}, toDoor[0],
                                                  fromDoor[1], err, {"NOVRADEX_LINE=stdio"});
   ::close(toDoor[0]);
   ::close(fromDoor[1]);
@@ -63,7 +65,9 @@ TEST_P(SwitchLikeSystemDirectory, ServesTheCaller) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SwitchLikeSystemDirectory,
                          ::testing::Values(SystemDir{"EndsInL", "bbs/l"}, SystemDir{"EndsInReg", "bbs/reg"},
-                                           SystemDir{"EndsInCapitalL", "node/L"}),
+                                           SystemDir{"EndsInCapitalL", "node/L"},
+                                           SystemDir{"LongPaths", "nodes/" + std::string(70, 'n') + "/1", true},
+                                           SystemDir{"BlankInThePath", "bbs/node 1/l", true}),
                          [](const ::testing::TestParamInfo<SystemDir>& p) { return std::string(p.param.name); });
 
 struct SysopMode {
