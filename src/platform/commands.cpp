@@ -25,10 +25,14 @@ void redirect(const char* path, int flags, int target) {
                              int reportFd) {
   ::signal(SIGPIPE, SIG_DFL);  // ignored here; the program expects the default
   int err = 0;
+  if (options.noTerminal) ::setsid();
   if (!options.workDir.empty() && ::chdir(options.workDir.c_str()) != 0) err = errno;
   if (err == 0) {
     if (options.stdinFromNull) redirect("/dev/null", O_RDONLY, 0);
-    if (options.discardOutput) {
+    if (options.outputFd >= 0) {
+      ::dup2(options.outputFd, 1);
+      redirect("/dev/null", O_WRONLY, 2);
+    } else if (options.discardOutput) {
       redirect("/dev/null", O_WRONLY, 1);
       ::dup2(1, 2);
     }
@@ -86,6 +90,8 @@ int runProgram(const std::vector<std::string>& args, bool searchPath, const RunO
 }
 
 }  // namespace
+
+std::string inheritedFileName(int fd) { return "/dev/fd/" + std::to_string(fd); }
 
 int SystemCommandRunner::runShell(const std::string& commandLine, const RunOptions& options) {
   return runProgram({"/bin/sh", "-c", commandLine}, false, options);

@@ -11,9 +11,16 @@ namespace platform {
 struct RunOptions {
   bool stdinFromNull = true;   // the program must not wait for input
   bool discardOutput = false;  // " > NUL": stdout and stderr to /dev/null
+  int outputFd = -1;           // stdout into this descriptor, stderr to /dev/null
+  bool noTerminal = false;     // a session of its own: the program cannot open the
+                               // sysop's terminal (to ask for a password, say)
   std::string workDir;         // empty: the current directory
   std::vector<int> inheritFds; // descriptors left open for the program (the caller's line)
 };
+
+// The name by which a started program opens a descriptor it inherited
+// (inheritFds), for a program that writes its output only to a named file.
+std::string inheritedFileName(int fd);
 
 // Exit status of the program; kNotRun when it could not be started.
 inline constexpr int kNotRun = 127;

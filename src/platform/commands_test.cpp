@@ -91,6 +91,37 @@ TEST(SystemCommandRunner, OnlyTheNamedDescriptorsAreInherited) {
   ::close(p[0]);
 }
 
+// An extractor's output into a file the door made: its standard output,
+// or a descriptor it opens by name; never its messages.
+TEST(SystemCommandRunner, OutputIntoTheDoorsOwnFile) {
+  novra_testing::TempDir dir;
+  const int fd = ::open(dir.file("out").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  SystemCommandRunner runner;
+  RunOptions toFile;
+  toFile.outputFd = fd;
+  auto r = capture([&] { return runner.runShell("echo data; echo message >&2", toFile); });
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(dir.read("out"), "data\n");
+
+  RunOptions byName;
+  byName.discardOutput = true;
+  byName.inheritFds = {fd};
+  EXPECT_EQ(runner.run({"sh", "-c", "echo named > " + inheritedFileName(fd) + "; echo message"}, byName), 0);
+  EXPECT_EQ(dir.read("out"), "named\n");
+  ::close(fd);
+}
+
+TEST(SystemCommandRunner, NoTerminalMeansASessionOfItsOwn) {
+  SystemCommandRunner runner;
+  // Field 6 of /proc/PID/stat is the session: the shell leads its own.
+  const std::string leadsSession = "[ \"$(cut -d' ' -f6 /proc/$$/stat)\" = \"$$\" ]";
+  RunOptions own;
+  own.noTerminal = true;
+  EXPECT_EQ(runner.run({"sh", "-c", leadsSession}, own), 0);
+  EXPECT_NE(runner.run({"sh", "-c", leadsSession}, {}), 0);
+}
+
 TEST(SystemCommandRunner, StatusOfPrograms) {
   SystemCommandRunner runner;
   RunOptions bad;
