@@ -91,25 +91,46 @@ TEST(SystemCommandRunner, OnlyTheNamedDescriptorsAreInherited) {
   ::close(p[0]);
 }
 
-// An extractor's output into a file the door made: its standard output,
-// or a descriptor it opens by name; never its messages.
-TEST(SystemCommandRunner, OutputIntoTheDoorsOwnFile) {
-  novra_testing::TempDir dir;
-  const int fd = ::open(dir.file("out").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  ASSERT_GE(fd, 0);
+// An extractor's data reaches the door as it comes, on standard output or
+// on the descriptor it opens by name; never its messages.
+TEST(SystemCommandRunner, DataChannelsReachTheDoor) {
   SystemCommandRunner runner;
-  RunOptions toFile;
-  toFile.outputFd = fd;
-  auto r = capture([&] { return runner.runShell("echo data; echo message >&2", toFile); });
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(dir.read("out"), "data\n");
+  struct Case {
+    const char* name;
+    DataChannel channel;
+    std::string script;
+  } cases[] = {
+      {"standard output", DataChannel::StandardOutput, "echo data; echo message >&2"},
+      {"named descriptor", DataChannel::NamedDescriptor,
+       "echo data > " + dataDescriptorName() + "; echo message; echo message >&2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string taken;
+    auto r = capture([&] {
+      return runner.runReading({"sh", "-c", c.script}, {}, c.channel, [&](std::string_view bytes) {
+        taken += bytes;
+        return true;
+      });
+    });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(taken, "data\n");
+  }
+}
 
-  RunOptions byName;
-  byName.discardOutput = true;
-  byName.inheritFds = {fd};
-  EXPECT_EQ(runner.run({"sh", "-c", "echo named > " + inheritedFileName(fd) + "; echo message"}, byName), 0);
-  EXPECT_EQ(dir.read("out"), "named\n");
-  ::close(fd);
+// A door that can take no more (a full disk) closes its end: the program
+// stops at its next write instead of waiting.
+TEST(SystemCommandRunner, ASinkThatStopsEndsTheProgram) {
+  SystemCommandRunner runner;
+  std::size_t taken = 0;
+  const int status = runner.runReading({"sh", "-c", "while :; do echo more data; done"}, {},
+                                       DataChannel::StandardOutput, [&](std::string_view bytes) {
+                                         taken += bytes.size();
+                                         return taken < 100000;
+                                       });
+  EXPECT_NE(status, 0);
+  EXPECT_GE(taken, 100000u);
 }
 
 TEST(SystemCommandRunner, NoTerminalMeansASessionOfItsOwn) {

@@ -26,9 +26,7 @@ class ReplacementFile {
   // name that exists there already in another case is the one replaced.
   int create(std::string_view finalPath);
   int write(std::string_view bytes);
-  // The open descriptor, for a started program to write into.
-  int descriptor() const { return fd_; }
-  // Bytes in the file now, whoever wrote them; -1 when it is not open.
+  // Bytes in the file now; -1 when it is not open.
   std::int64_t size() const;
   // Flushes the file to the disk, gives it `stamp` when one is given, and
   // renames it onto the final name, replacing what was there (a link there

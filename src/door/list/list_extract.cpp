@@ -23,17 +23,21 @@ std::string literalMemberPattern(const std::string& name) {
   return out;
 }
 
-std::vector<std::string> extractorArgv(const MemberRequest& r, int outputFd) {
+std::vector<std::string> extractorArgv(const MemberRequest& r) {
   if (r.kind == ArchiveKind::Zip) {
     // -p: the member's bytes to standard output, as stored (no conversion,
     // a link's text rather than a link); -qq: no messages.
     return {"unzip", "-p", "-qq", notAnOption(r.archivePath), literalMemberPattern(r.member)};
   }
-  // e -jw: extract into the named file; -y: yes to every question; -i: no
-  // progress; -2h: no hard links. Without -a1 a link or device member is
-  // never made.
-  return {"arj", "e", "-y", "-i", "-2h", notAnOption(r.archivePath), "-jw" + platform::inheritedFileName(outputFd),
+  // e -jw: extract into the named file, here the door's data channel; -y:
+  // yes to every question; -i: no progress; -2h: no hard links. Without -a1
+  // a link or device member is never made.
+  return {"arj", "e", "-y", "-i", "-2h", notAnOption(r.archivePath), "-jw" + platform::dataDescriptorName(),
           literalMemberPattern(r.member)};
+}
+
+platform::DataChannel extractorChannel(ArchiveKind kind) {
+  return kind == ArchiveKind::Zip ? platform::DataChannel::StandardOutput : platform::DataChannel::NamedDescriptor;
 }
 
 std::int64_t extractMember(platform::CommandRunner& runner, const MemberRequest& request, const MemberTarget& target) {
@@ -42,15 +46,18 @@ std::int64_t extractMember(platform::CommandRunner& runner, const MemberRequest&
   platform::RunOptions options;
   options.stdinFromNull = true;
   options.noTerminal = true;
-  if (request.kind == ArchiveKind::Zip) {
-    options.outputFd = out.descriptor();
-  } else {
-    options.discardOutput = true;
-    options.inheritFds = {out.descriptor()};
-  }
-  if (runner.run(extractorArgv(request, out.descriptor()), options) != 0) return -1;
-  const std::int64_t size = out.size();
-  if (size < 0 || (size == 0 && target.mustHaveBytes)) return -1;
+  // The door writes every byte itself: the extractors do not all notice a
+  // write that fails (unzip -p goes on past a full disk), the door does.
+  int writeError = platform::fileerr::kOk;
+  std::int64_t size = 0;
+  const int status = runner.runReading(extractorArgv(request), options, extractorChannel(request.kind),
+                                       [&](std::string_view bytes) {
+                                         writeError = out.write(bytes);
+                                         size += static_cast<std::int64_t>(bytes.size());
+                                         return writeError == platform::fileerr::kOk;
+                                       });
+  if (status != 0 || writeError != platform::fileerr::kOk) return -1;
+  if (size == 0 && target.mustHaveBytes) return -1;
   if (out.commit(target.stamp) != platform::fileerr::kOk) return -1;
   return size;
 }

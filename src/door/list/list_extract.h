@@ -1,10 +1,10 @@
 // Bringing the month's list (and its text and news) out of the list archive
 // with the system's extractors: unzip for ZIP, arj for ARJ.
 //
-// The extractor only reads the archive: it hands one member's bytes to a
-// file the door has created itself under a temporary name in the list
-// directory, and the door puts that file in place under the member's name
-// once it is whole. So an extraction never creates a link, never writes
+// The extractor only reads the archive and hands one member's bytes to the
+// door, which writes them into a file it has created itself under a
+// temporary name in the list directory and puts in place under the
+// member's name once it is whole. So an extraction never creates a link, never writes
 // outside the list directory and never rewrites a list that another node is
 // reading; a member stored as a link gives the link's own text, never the
 // file it points to; a failed extraction leaves the list directory as it
@@ -36,10 +36,11 @@ struct MemberTarget {
   bool mustHaveBytes = false;                // an empty member counts as a failure (the list)
 };
 
-// The extractor's argument vector: the member's bytes go to its standard
-// output (unzip) or to the file named for descriptor `outputFd` (arj, whose
+// The extractor's argument vector: the member's bytes go to its data
+// channel, standard output for unzip, the named descriptor for arj (whose
 // standard output carries its messages).
-std::vector<std::string> extractorArgv(const MemberRequest& request, int outputFd);
+std::vector<std::string> extractorArgv(const MemberRequest& request);
+platform::DataChannel extractorChannel(ArchiveKind kind);
 // A member name as a literal pattern for the extractors ("*", "?", "[", "]"
 // escaped with a backslash).
 std::string literalMemberPattern(const std::string& name);

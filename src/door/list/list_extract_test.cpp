@@ -1,7 +1,5 @@
 #include "door/list/list_extract.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -23,28 +21,19 @@ TEST(ListExtract, ArgumentVectorsNameExactlyOneMember) {
       {"zip", {ArchiveKind::Zip, "/dl/NOVRA124.ZIP", "novra124.nws"},
        {"unzip", "-p", "-qq", "/dl/NOVRA124.ZIP", "novra124.nws"}},
       {"arj", {ArchiveKind::Arj, "/dl/NOVRA124.ARJ", "NOVRA124.LST"},
-       {"arj", "e", "-y", "-i", "-2h", "/dl/NOVRA124.ARJ", "-jw/dev/fd/7", "NOVRA124.LST"}},
+       {"arj", "e", "-y", "-i", "-2h", "/dl/NOVRA124.ARJ", "-jw/dev/fd/3", "NOVRA124.LST"}},
       {"hostile name stays one argument", {ArchiveKind::Zip, "/dl/N.ZIP", "NOVRA1;rm -rf ~;.LST"},
        {"unzip", "-p", "-qq", "/dl/N.ZIP", "NOVRA1;rm -rf ~;.LST"}},
       {"wildcards literal, archive no option", {ArchiveKind::Zip, "-odd.zip", "NOVRA*[1]?.TXT"},
        {"unzip", "-p", "-qq", "./-odd.zip", "NOVRA\\*\\[1\\]\\?.TXT"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(extractorArgv(c.request, 7), c.argv) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(extractorArgv(c.request), c.argv) << c.name;
 }
 
-// The extractor's part played by a fake: it writes what a real one would
-// into the descriptor the door handed it, and ends with a status.
+// The extractor's part played by a fake: it hands the door what a real one
+// would write, and ends with a status.
 class ExtractMember : public ::testing::TestWithParam<ArchiveKind> {
  protected:
-  void SetUp() override {
-    runner.action = [this](const platform::FakeCommandRunner::Call& call) {
-      const int fd = GetParam() == ArchiveKind::Zip ? call.options.outputFd : call.options.inheritFds.at(0);
-      EXPECT_EQ(call.argv, extractorArgv(request, fd));
-      if (!written.empty()) {
-        EXPECT_EQ(::write(fd, written.data(), written.size()), static_cast<ssize_t>(written.size()));
-      }
-    };
-  }
   std::int64_t extract(bool mustHaveBytes = true) {
     MemberTarget target{dir.file("NOVRA124.LST"), platform::FileStamp{{2026, 12, 1}, 0}, mustHaveBytes};
     return extractMember(runner, request, target);
@@ -58,7 +47,7 @@ class ExtractMember : public ::testing::TestWithParam<ArchiveKind> {
   testkit::TempDir dir;
   platform::FakeCommandRunner runner;
   MemberRequest request{GetParam(), "/dl/NOVRA124.ARC", "NOVRA124.LST"};
-  std::string written;
+  std::string& written = runner.data;
 };
 
 TEST_P(ExtractMember, TheWholeMemberTakesThePlaceOfTheOldFile) {
@@ -71,11 +60,12 @@ TEST_P(ExtractMember, TheWholeMemberTakesThePlaceOfTheOldFile) {
   ASSERT_TRUE(stamp);
   EXPECT_EQ(stamp->date, (platform::CalendarDate{2026, 12, 1}));
   ASSERT_EQ(runner.calls.size(), 1u);
-  const platform::RunOptions& o = runner.calls[0].options;
-  EXPECT_FALSE(runner.calls[0].shell);
-  EXPECT_TRUE(o.stdinFromNull);
-  EXPECT_TRUE(o.noTerminal);
-  EXPECT_TRUE(GetParam() == ArchiveKind::Zip ? !o.discardOutput : o.discardOutput);
+  const platform::FakeCommandRunner::Call& call = runner.calls[0];
+  EXPECT_TRUE(call.reading);
+  EXPECT_EQ(call.argv, extractorArgv(request));
+  EXPECT_EQ(call.channel, extractorChannel(GetParam()));
+  EXPECT_TRUE(call.options.stdinFromNull);
+  EXPECT_TRUE(call.options.noTerminal);
 }
 
 TEST_P(ExtractMember, NothingTakesThePlaceOfTheOldFileWhenTheExtractionFails) {
