@@ -283,13 +283,10 @@ void findTextFile(Door& door, const std::string& name) {
 void showChainedScreens(Door& door, const std::function<bool(platform::File&)>& showOne, ChainReach reach) {
   CallerSession& s = door.session;
   for (int chained = 0;; ++chained) {
-    if (chained > 0 && reach == ChainReach::ProgramDirectory) {
+    if (chained > 0 && reach == ChainReach::ProgramDirectory && !isBareScreenName(s.textPath)) {
       // Refused as a place that is not there; the sysop finds the name in the log.
-      if (!isBareScreenName(s.textPath)) {
-        reportFileError(door, s.textPath, platform::fileerr::kPathNotFound);
-        break;
-      }
-      reach = ChainReach::AnyPath;  // the next file is the sysop's screen
+      reportFileError(door, s.textPath, platform::fileerr::kPathNotFound);
+      break;
     }
     s.textPath = screenFilePath(door, s.textPath);
     platform::File file;

@@ -21,11 +21,12 @@ struct Door;
 void findTextFile(Door& door, const std::string& name);
 
 // Where the chaining lines of a display may lead. The sysop's own screens
-// may name any file. A file that came with the month's list (its news and
-// text files, NOVRA.INF and NOVRA.SYM made from it) may name only a screen
-// of the program directory, by its bare name, so that a list cannot show a
-// caller a file of the host; once the display is in the sysop's screen, the
-// sysop's chaining lines lead where they say.
+// may name any file. A display that starts in a file that came with the
+// month's list (its news and text files, NOVRA.INF and NOVRA.SYM made from
+// it) may name only screens of the program directory, by their bare names,
+// so that a list cannot show a caller a file of the host. The rule holds
+// for the whole display: the list directory may be the program directory,
+// so a bare name can lead to another of the list's files.
 enum class ChainReach { AnyPath, ProgramDirectory };
 
 // Shows the macro file at textPath (a bare name is taken from the program

@@ -183,11 +183,11 @@ TEST(ShowTextFile, AListFileChainsOnlyToScreensOfTheProgramDirectory) {
   const std::string outside = r.dir.path() + "/outside/SECRET";
   r.file("outside/SECRET", "secret bytes\r\n");
   r.file("HELP2", "help two\r\n");
-  r.file("HELP3", "help three\r\n%" + outside + "\r\n");  // the sysop's screen, chaining to a path
+  r.file("HELP3", "help three\r\n%" + outside + "\r\n");  // chaining to a path
   struct Case {
     const char* what;
     std::string chain;       // the chaining line's name
-    bool refusedInListFile;  // and shown from the sysop's screen
+    bool refusedInListFile;
   } cases[] = {
       {"an absolute path", outside, true},
       {"a DOS path with a drive", "C:" + outside, true},
@@ -210,12 +210,13 @@ TEST(ShowTextFile, AListFileChainsOnlyToScreensOfTheProgramDirectory) {
       EXPECT_EQ(r.sent(), "news\r\nhelp two\r\n");
     }
   }
-  // Once in the sysop's screen, its chaining lines lead where they say.
+  // The rule holds for the whole display: with the list directory as the
+  // program directory, a bare name can lead to another file of the list.
   r.dir.write("lists/NOVRA1.NWS", "news\r\n%HELP3\r\n");
   r.caller.clearSent();
   r.s().textPath = r.dir.path() + "/lists/NOVRA1.NWS";
   EXPECT_EQ(r.run([&] { showTextFile(r.d(), ChainReach::ProgramDirectory); }), -1);
-  EXPECT_EQ(r.sent(), "news\r\nhelp three\r\nsecret bytes\r\n");
+  EXPECT_EQ(r.sent(), "news\r\nhelp three\r\nError: " + chainedName(outside) + " (Drive or Path not found)\r\n");
   // And the sysop's screens reach any path, as always.
   r.caller.clearSent();
   EXPECT_EQ(showFile(r, "HELP", "help\r\n%" + outside + "\r\n"), "help\r\nsecret bytes\r\n");

@@ -103,24 +103,32 @@ int reopenList(const std::string& listDirectory, ListState& state) {
   return error;
 }
 
-void reportListLost(Door& door, ListState& state, int error) {
-  CurrentList& list = state.list;
-  const std::string path = door.config.listDirectory + list.name;
-  if (list.lostError == 0) {
-    list.lostError = error;
+namespace {
+
+// The file error message for the list, to the logs too when `log`.
+void tellListLost(Door& door, const ListState& state, int error, bool log) {
+  const std::string path = door.config.listDirectory + state.list.name;
+  if (log) {
     reportFileError(door, path, error);
   } else {
     printColoured(door, fileErrorMessage(path, error), colour::Red, true);
   }
 }
 
+}  // namespace
+
+void reportListLost(Door& door, ListState& state, int error) {
+  const bool first = state.list.lostError == 0;
+  state.list.lostError = error;
+  tellListLost(door, state, error, first);
+}
+
 bool listAvailable(Door& door, ListState& state) {
   if (state.list.file.isOpen()) return true;
-  const int reported = state.list.lostError;
+  const bool reportedBefore = state.list.lostError != 0;
   const int error = reopenList(door.config.listDirectory, state);
   if (error == platform::fileerr::kOk) return true;
-  state.list.lostError = reported;
-  reportListLost(door, state, error);
+  tellListLost(door, state, error, !reportedBefore);
   return false;
 }
 

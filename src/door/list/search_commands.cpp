@@ -247,6 +247,7 @@ bool runSearch(Door& door, ListState& st, const SearchRequest& r) {
     s.eraseOnEnter = false;
     return true;
   }
+  st.list.lostError = 0;  // read to the end: a later failure is news again
 
   const bool found = out.count > 0;
   const std::string message = centred(closingMessage(r, out.count));
