@@ -208,6 +208,25 @@ TEST_P(ArchiveStartup, MembersStoredAsLinksNeverBecomeLinks) {
   }
 }
 
+// Another node has the old list open while this one extracts a newer list
+// of the same name: it goes on reading the list it opened, whole.
+TEST_P(ArchiveStartup, ANodeReadingTheOldListKeepsItWhole) {
+  const std::string oldList = kGoodList + "old month\r\n";
+  t.writeList("NOVRA124.LST", oldList, "2026-11-01 10:00");
+  platform::File otherNode;
+  ASSERT_EQ(otherNode.open(t.listDir() + "NOVRA124.LST", platform::File::Mode::Read), 0);
+  pack("NOVRA124", {{"NOVRA124.LST", kGoodList + kGoodList}});
+  t.f.caller.when("Command? ", "Q\r");
+  EXPECT_EQ(t.run(), 0);
+  EXPECT_EQ(t.state.list.size, static_cast<std::int64_t>(2 * kGoodList.size()));
+  std::string seen(oldList.size() + 100, '\0');
+  std::size_t got = 0;
+  otherNode.seek(0);
+  otherNode.read(seen.data(), seen.size(), got);
+  seen.resize(got);
+  EXPECT_EQ(seen, oldList);
+}
+
 TEST_P(ArchiveStartup, MissingExtractorEndsLikeAFailedExtraction) {
   pack("NOVRA124", {{"NOVRA124.LST", kGoodList}});
   platform::FakeCommandRunner missing;
