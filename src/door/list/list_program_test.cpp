@@ -232,7 +232,8 @@ TEST(ListProgram, AFullDiskDuringExtractionLeavesTheOldList) {
   door.dir.write("lists/NOVRA124.LST", oldList);
   setStamp(door.listDir() + "NOVRA124.LST", "2026-11-01 10:00");
   std::string big = listText();
-  for (int i = 0; i < 400; ++i) big += "305-555-" + std::to_string(1000 + i) + " FL     MIAMI    Sysop   R     X  |   Board\r\n";
+  for (int i = 0; i < 400; ++i)
+    big += "305-555-" + std::to_string(1000 + i) + " FL     MIAMI    Sysop   R     X  |   Board\r\n";
   door.dir.write("pack/NOVRA124.LST", big);
   setStamp(door.dir.file("pack/NOVRA124.LST"), "2026-12-01 10:00");
   ASSERT_TRUE(door::testkit::makeZip(door.dir.file("pack"), door.dir.file("dl/NOVRA124.ZIP"), {"NOVRA124.LST"}));
