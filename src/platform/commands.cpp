@@ -11,6 +11,16 @@ namespace platform {
 
 namespace {
 
+// The program's data channel, when the door reads it.
+struct DataPipe {
+  int fd = -1;  // the write end, in the child
+  DataChannel channel = DataChannel::StandardOutput;
+};
+
+// Descriptors the child still needs are moved up here before the low
+// numbers are set up, so that none of them is overwritten on the way.
+constexpr int kFirstFreeDescriptor = 10;
+
 void redirect(const char* path, int flags, int target) {
   int fd = ::open(path, flags);
   if (fd < 0) return;
@@ -20,16 +30,32 @@ void redirect(const char* path, int flags, int target) {
   }
 }
 
+int movedUp(int fd) {
+  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, kFirstFreeDescriptor);
+  return moved >= 0 ? moved : fd;
+}
+
 // Everything from fork to exec uses only async-signal-safe calls.
 [[noreturn]] void startChild(const char* file, char* const* argv, bool searchPath, const RunOptions& options,
-                             int reportFd) {
+                             int reportFd, DataPipe data) {
   ::signal(SIGPIPE, SIG_DFL);  // ignored here; the program expects the default
   ::signal(SIGXFSZ, SIG_DFL);
+  reportFd = movedUp(reportFd);
+  if (data.fd >= 0) data.fd = movedUp(data.fd);
   int err = 0;
+  if (options.noTerminal) ::setsid();
   if (!options.workDir.empty() && ::chdir(options.workDir.c_str()) != 0) err = errno;
   if (err == 0) {
     if (options.stdinFromNull) redirect("/dev/null", O_RDONLY, 0);
-    if (options.discardOutput) {
+    if (data.fd >= 0) {
+      if (data.channel == DataChannel::StandardOutput) {
+        ::dup2(data.fd, 1);
+      } else {
+        redirect("/dev/null", O_WRONLY, 1);
+        ::dup2(data.fd, kDataDescriptor);
+      }
+      redirect("/dev/null", O_WRONLY, 2);
+    } else if (options.discardOutput) {
       redirect("/dev/null", O_WRONLY, 1);
       ::dup2(1, 2);
     }
@@ -49,32 +75,58 @@ void redirect(const char* path, int flags, int target) {
   ::_exit(kNotRun);
 }
 
-int runProgram(const std::vector<std::string>& args, bool searchPath, const RunOptions& options) {
+// Hands what arrives on `fd` to the sink until the program closes it; a
+// sink that refuses more closes the door's end, so the program is not left
+// waiting to write.
+void readAll(int fd, const DataSink& sink) {
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    if (!sink(std::string_view(buf, static_cast<std::size_t>(n)))) break;
+  }
+  ::close(fd);
+}
+
+int runProgram(const std::vector<std::string>& args, bool searchPath, const RunOptions& options,
+               const DataSink* sink = nullptr, DataChannel channel = DataChannel::StandardOutput) {
   if (args.empty() || args[0].empty()) return kNotRun;
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
+  int data[2] = {-1, -1};
+  if (sink != nullptr && ::pipe2(data, O_CLOEXEC) != 0) return kNotRun;
   // Tells a program that could not be started from one that ran and failed.
   int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) return kNotRun;
+  if (::pipe2(report, O_CLOEXEC) != 0) {
+    if (sink != nullptr) {
+      ::close(data[0]);
+      ::close(data[1]);
+    }
+    return kNotRun;
+  }
   pid_t pid = ::fork();
   if (pid < 0) {
-    ::close(report[0]);
-    ::close(report[1]);
+    for (int fd : {report[0], report[1], data[0], data[1]})
+      if (fd >= 0) ::close(fd);
     return kNotRun;
   }
   if (pid == 0) {
     ::close(report[0]);
-    startChild(argv[0], argv.data(), searchPath, options, report[1]);
+    if (data[0] >= 0) ::close(data[0]);
+    startChild(argv[0], argv.data(), searchPath, options, report[1], DataPipe{data[1], channel});
   }
   ::close(report[1]);
+  if (data[1] >= 0) ::close(data[1]);
   int childErr = 0;
   ssize_t got;
   do got = ::read(report[0], &childErr, sizeof childErr);
   while (got < 0 && errno == EINTR);
   ::close(report[0]);
+  if (sink != nullptr) readAll(data[0], *sink);
 
   int status = 0;
   pid_t r;
@@ -88,12 +140,19 @@ int runProgram(const std::vector<std::string>& args, bool searchPath, const RunO
 
 }  // namespace
 
+std::string dataDescriptorName() { return "/dev/fd/" + std::to_string(kDataDescriptor); }
+
 int SystemCommandRunner::runShell(const std::string& commandLine, const RunOptions& options) {
   return runProgram({"/bin/sh", "-c", commandLine}, false, options);
 }
 
 int SystemCommandRunner::run(const std::vector<std::string>& argv, const RunOptions& options) {
   return runProgram(argv, true, options);
+}
+
+int SystemCommandRunner::runReading(const std::vector<std::string>& argv, const RunOptions& options,
+                                    DataChannel channel, const DataSink& sink) {
+  return runProgram(argv, true, options, &sink, channel);
 }
 
 }  // namespace platform

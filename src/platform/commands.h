@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -11,9 +12,23 @@ namespace platform {
 struct RunOptions {
   bool stdinFromNull = true;   // the program must not wait for input
   bool discardOutput = false;  // " > NUL": stdout and stderr to /dev/null
+  bool noTerminal = false;     // a session of its own: the program cannot open the
+                               // sysop's terminal (to ask for a password, say)
   std::string workDir;         // empty: the current directory
   std::vector<int> inheritFds; // descriptors left open for the program (the caller's line)
 };
+
+// Where a program run by runReading writes the data the door takes: its
+// standard output, or the descriptor kDataDescriptor, which it opens by
+// the name dataDescriptorName() (a program whose standard output carries
+// its messages).
+enum class DataChannel { StandardOutput, NamedDescriptor };
+inline constexpr int kDataDescriptor = 3;
+std::string dataDescriptorName();
+
+// Takes a program's data as it arrives; false stops taking it (the program
+// then finds its output closed).
+using DataSink = std::function<bool(std::string_view)>;
 
 // Exit status of the program; kNotRun when it could not be started.
 inline constexpr int kNotRun = 127;
@@ -26,16 +41,25 @@ class CommandRunner {
   virtual int runShell(const std::string& commandLine, const RunOptions& options) = 0;
   // A program with an argument vector and no shell; argv[0] is looked up on PATH.
   virtual int run(const std::vector<std::string>& argv, const RunOptions& options) = 0;
+  // As run(), handing what the program writes to `channel` to `sink` as it
+  // comes, so that the door itself writes it where it belongs. Standard
+  // error goes to /dev/null, and so does standard output when it is not
+  // the channel.
+  virtual int runReading(const std::vector<std::string>& argv, const RunOptions& options, DataChannel channel,
+                         const DataSink& sink) = 0;
 };
 
 class SystemCommandRunner final : public CommandRunner {
  public:
   int runShell(const std::string& commandLine, const RunOptions& options) override;
   int run(const std::vector<std::string>& argv, const RunOptions& options) override;
+  int runReading(const std::vector<std::string>& argv, const RunOptions& options, DataChannel channel,
+                 const DataSink& sink) override;
 };
 
 // Test double: records every call and answers with a preset status; an
-// optional action stands in for what the program would have done.
+// optional action stands in for what the program would have done, and
+// `data` is what it writes to its data channel.
 class FakeCommandRunner final : public CommandRunner {
  public:
   struct Call {
@@ -43,9 +67,12 @@ class FakeCommandRunner final : public CommandRunner {
     std::string commandLine;
     std::vector<std::string> argv;
     RunOptions options;
+    bool reading = false;  // runReading, with this channel
+    DataChannel channel = DataChannel::StandardOutput;
   };
   std::vector<Call> calls;
   int status = 0;
+  std::string data;
   std::function<void(const Call&)> action;
 
   int runShell(const std::string& commandLine, const RunOptions& options) override {
@@ -56,6 +83,13 @@ class FakeCommandRunner final : public CommandRunner {
   int run(const std::vector<std::string>& argv, const RunOptions& options) override {
     calls.push_back({false, {}, argv, options});
     if (action) action(calls.back());
+    return status;
+  }
+  int runReading(const std::vector<std::string>& argv, const RunOptions& options, DataChannel channel,
+                 const DataSink& sink) override {
+    calls.push_back({false, {}, argv, options, true, channel});
+    if (action) action(calls.back());
+    if (!data.empty() && sink) sink(data);
     return status;
   }
 };

@@ -91,6 +91,58 @@ TEST(SystemCommandRunner, OnlyTheNamedDescriptorsAreInherited) {
   ::close(p[0]);
 }
 
+// An extractor's data reaches the door as it comes, on standard output or
+// on the descriptor it opens by name; never its messages.
+TEST(SystemCommandRunner, DataChannelsReachTheDoor) {
+  SystemCommandRunner runner;
+  struct Case {
+    const char* name;
+    DataChannel channel;
+    std::string script;
+  } cases[] = {
+      {"standard output", DataChannel::StandardOutput, "echo data; echo message >&2"},
+      {"named descriptor", DataChannel::NamedDescriptor,
+       "echo data > " + dataDescriptorName() + "; echo message; echo message >&2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string taken;
+    auto r = capture([&] {
+      return runner.runReading({"sh", "-c", c.script}, {}, c.channel, [&](std::string_view bytes) {
+        taken += bytes;
+        return true;
+      });
+    });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(taken, "data\n");
+  }
+}
+
+// A door that can take no more (a full disk) closes its end: the program
+// stops at its next write instead of waiting.
+TEST(SystemCommandRunner, ASinkThatStopsEndsTheProgram) {
+  SystemCommandRunner runner;
+  std::size_t taken = 0;
+  const int status = runner.runReading({"sh", "-c", "while :; do echo more data; done"}, {},
+                                       DataChannel::StandardOutput, [&](std::string_view bytes) {
+                                         taken += bytes.size();
+                                         return taken < 100000;
+                                       });
+  EXPECT_NE(status, 0);
+  EXPECT_GE(taken, 100000u);
+}
+
+TEST(SystemCommandRunner, NoTerminalMeansASessionOfItsOwn) {
+  SystemCommandRunner runner;
+  // Field 6 of /proc/PID/stat is the session: the shell leads its own.
+  const std::string leadsSession = "[ \"$(cut -d' ' -f6 /proc/$$/stat)\" = \"$$\" ]";
+  RunOptions own;
+  own.noTerminal = true;
+  EXPECT_EQ(runner.run({"sh", "-c", leadsSession}, own), 0);
+  EXPECT_NE(runner.run({"sh", "-c", leadsSession}, {}), 0);
+}
+
 TEST(SystemCommandRunner, StatusOfPrograms) {
   SystemCommandRunner runner;
   RunOptions bad;

@@ -242,6 +242,10 @@ std::string screenFilePath(const Door& door, std::string_view name) {
   return door.programDirectory + std::string(name);
 }
 
+bool isBareScreenName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of(":\\/") == std::string_view::npos;
+}
+
 int openScreenFile(platform::File& file, const std::string& path) {
   if (!platform::fileExists(path)) return platform::fileerr::kNotFound;
   return file.open(path, platform::File::Mode::Read);
@@ -276,9 +280,14 @@ void findTextFile(Door& door, const std::string& name) {
   if (!s.textFound) s.textPath = base;
 }
 
-void showChainedScreens(Door& door, const std::function<bool(platform::File&)>& showOne) {
+void showChainedScreens(Door& door, const std::function<bool(platform::File&)>& showOne, ChainReach reach) {
   CallerSession& s = door.session;
   for (int chained = 0;; ++chained) {
+    if (chained > 0 && reach == ChainReach::ProgramDirectory && !isBareScreenName(s.textPath)) {
+      // Refused as a place that is not there; the sysop finds the name in the log.
+      reportFileError(door, s.textPath, platform::fileerr::kPathNotFound);
+      break;
+    }
     s.textPath = screenFilePath(door, s.textPath);
     platform::File file;
     if (int e = openScreenFile(file, s.textPath); e != platform::fileerr::kOk) {
@@ -294,9 +303,10 @@ void showChainedScreens(Door& door, const std::function<bool(platform::File&)>& 
   }
 }
 
-void showTextFile(Door& door) {
+void showTextFile(Door& door, ChainReach reach) {
   CallerSession& s = door.session;
-  showChainedScreens(door, [&](platform::File& file) { return showOneFile(door, file) == LineResult::Chained; });
+  showChainedScreens(
+      door, [&](platform::File& file) { return showOneFile(door, file) == LineResult::Chained; }, reach);
   s.lineCount = 0;
   s.eraseOnEnter = false;
 }

@@ -20,14 +20,28 @@ struct Door;
 // file with an escape character in its first 1024 bytes.
 void findTextFile(Door& door, const std::string& name);
 
+// Where the chaining lines of a display may lead. The sysop's own screens
+// may name any file. A display that starts in a file that came with the
+// month's list (its news and text files, NOVRA.INF and NOVRA.SYM made from
+// it) may name only screens of the program directory, by their bare names,
+// so that a list cannot show a caller a file of the host. The rule holds
+// for the whole display: the list directory may be the program directory,
+// so a bare name can lead to another of the list's files.
+enum class ChainReach { AnyPath, ProgramDirectory };
+
 // Shows the macro file at textPath (a bare name is taken from the program
 // directory), paged; a line starting with "%" continues with the file it
-// names. An unreadable file is reported as a file error.
-void showTextFile(Door& door);
+// names. An unreadable file, or a chained name beyond `reach`, is reported
+// as a file error and ends the display.
+void showTextFile(Door& door, ChainReach reach = ChainReach::AnyPath);
 
 // The file a screen or chaining line names: a name with a drive or a
 // directory separator as it stands, any other name in the program directory.
 std::string screenFilePath(const Door& door, std::string_view name);
+
+// A name with no drive and no directory part (HELP2, not C:\X, ..\X or
+// ..): a screen of the program directory.
+bool isBareScreenName(std::string_view name);
 
 // Opens a screen file for reading. Only regular files are opened, so that a
 // name that leads to a device or a pipe cannot hold the display.
@@ -44,6 +58,7 @@ inline constexpr int kMaxChainedFiles = 32;
 // Shows session.textPath and the screens it chains to: each file is opened
 // (a failure reported), paging starts afresh, and `showOne` shows it,
 // answering whether it ended in a chaining line (which set textPath).
-void showChainedScreens(Door& door, const std::function<bool(platform::File&)>& showOne);
+void showChainedScreens(Door& door, const std::function<bool(platform::File&)>& showOne,
+                        ChainReach reach = ChainReach::AnyPath);
 
 }  // namespace door

@@ -176,6 +176,52 @@ TEST(ShowTextFile, ChainedNamesThatAreNoFilesAreReported) {
   }
 }
 
+// A file that came with the list (here its news file) against the sysop's
+// own screens: the same chaining lines, different reach.
+TEST(ShowTextFile, AListFileChainsOnlyToScreensOfTheProgramDirectory) {
+  TextRig r(false);
+  const std::string outside = r.dir.path() + "/outside/SECRET";
+  r.file("outside/SECRET", "secret bytes\r\n");
+  r.file("HELP2", "help two\r\n");
+  r.file("HELP3", "help three\r\n%" + outside + "\r\n");  // chaining to a path
+  struct Case {
+    const char* what;
+    std::string chain;       // the chaining line's name
+    bool refusedInListFile;
+  } cases[] = {
+      {"an absolute path", outside, true},
+      {"a DOS path with a drive", "C:" + outside, true},
+      {"a relative path", "../" + r.dir.path().substr(r.dir.path().rfind('/') + 1) + "/outside/SECRET", true},
+      {"backslashes", "..\\OUTSIDE\\SECRET", true},
+      {"the parent directory", "..", true},
+      {"a screen of the program directory", "HELP2", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string news = "news\r\n%" + c.chain + "\r\nnot shown\r\n";
+    r.dir.write("lists/NOVRA1.NWS", news);
+    r.caller.clearSent();
+    r.s().textPath = r.dir.path() + "/lists/NOVRA1.NWS";
+    EXPECT_EQ(r.run([&] { showTextFile(r.d(), ChainReach::ProgramDirectory); }), -1);
+    std::string chained = chainedName(c.chain);
+    if (c.refusedInListFile) {
+      EXPECT_EQ(r.sent(), "news\r\nError: " + chained + " (Drive or Path not found)\r\n");
+    } else {
+      EXPECT_EQ(r.sent(), "news\r\nhelp two\r\n");
+    }
+  }
+  // The rule holds for the whole display: with the list directory as the
+  // program directory, a bare name can lead to another file of the list.
+  r.dir.write("lists/NOVRA1.NWS", "news\r\n%HELP3\r\n");
+  r.caller.clearSent();
+  r.s().textPath = r.dir.path() + "/lists/NOVRA1.NWS";
+  EXPECT_EQ(r.run([&] { showTextFile(r.d(), ChainReach::ProgramDirectory); }), -1);
+  EXPECT_EQ(r.sent(), "news\r\nhelp three\r\nError: " + chainedName(outside) + " (Drive or Path not found)\r\n");
+  // And the sysop's screens reach any path, as always.
+  r.caller.clearSent();
+  EXPECT_EQ(showFile(r, "HELP", "help\r\n%" + outside + "\r\n"), "help\r\nsecret bytes\r\n");
+}
+
 TEST(ShowTextFile, MacrosAndClearScreenMidLine) {
   TextRig r(true);
   r.s().firstName = "@FIRST@";

@@ -11,6 +11,7 @@
 #include "door/session/door.h"
 #include "door/session/session_end.h"
 #include "platform/files.h"
+#include "platform/replacement_file.h"
 
 namespace door {
 
@@ -20,21 +21,22 @@ constexpr const char* kFirstLine = "@CLS@@X0A";
 constexpr std::size_t kMaxLine = 79;
 constexpr int kDotCycle = 6;
 
-// One information file being written; a failure is reported once and the
-// rest of the file is left out.
+// One information file being written under a temporary name; a failure is
+// reported once and the rest of the file left out, and only a file written
+// whole takes the place of the old one.
 struct InfoWriter {
   explicit InfoWriter(std::string p) : path(std::move(p)) {}
   std::string path;
-  platform::File file;
+  platform::ReplacementFile file;
   bool failed = false;
   bool started = false;  // the first line is written
 
   void open(Door& door) {
-    if (int e = file.open(path, platform::File::Mode::Create)) fail(door, e);
+    if (int e = file.create(path)) fail(door, e);
   }
   void fail(Door& door, int error) {
     failed = true;
-    file.close();
+    file.discard();
     reportFileError(door, path, error);
   }
   void put(Door& door, std::string_view line) {
@@ -47,7 +49,18 @@ struct InfoWriter {
     started = true;
     put(door, kFirstLine);
   }
-  void close() { file.close(); }
+  // Puts the file in place dated 00:00:00 of `memberDay` (0: the day it
+  // was written).
+  void finish(Door& door, std::int32_t memberDay) {
+    if (failed) return;
+    platform::FileStamp stamp = platform::fileStamp(file.temporaryPath()).value_or(platform::FileStamp{});
+    if (memberDay > 0) stamp.date = common::dateOfDayNumber(memberDay);
+    stamp.secondsSinceMidnight = 0;
+    if (int e = file.commit(stamp)) {
+      failed = true;
+      reportFileError(door, path, e);
+    }
+  }
 };
 
 void advanceDots(Door& door, int& cycle) {
@@ -75,19 +88,17 @@ void advanceDots(Door& door, int& cycle) {
 
 bool startsWith(std::string_view line, std::string_view head) { return line.substr(0, head.size()) == head; }
 
-void stampFile(const std::string& path, std::int32_t memberDay) {
-  auto stamp = platform::fileStamp(path);
-  if (!stamp) return;
-  if (memberDay > 0) stamp->date = common::dateOfDayNumber(memberDay);
-  stamp->secondsSinceMidnight = 0;
-  platform::setFileStamp(path, *stamp);
-}
-
 }  // namespace
 
 bool infoFilesOutOfDate(const std::string& listDirectory, std::int32_t listDay) {
-  const auto stamp = platform::fileStamp(listDirectory + kInfoFileName);
-  return !stamp || common::dayNumber(stamp->date) < listDay;
+  const auto olderThanList = [&](const char* name) {
+    const auto stamp = platform::fileStamp(listDirectory + name);
+    return !stamp || common::dayNumber(stamp->date) < listDay;
+  };
+  // NOVRA.INF always holds at least its first line; NOVRA.SYM may rightly
+  // be empty (a list without a symbols section).
+  return olderThanList(kInfoFileName) || platform::fileSize(listDirectory + kInfoFileName) <= 0 ||
+         olderThanList(kSymbolFileName);
 }
 
 void buildInfoFiles(Door& door, common::BlockReader& list, const std::string& listDirectory,
@@ -132,10 +143,8 @@ void buildInfoFiles(Door& door, common::BlockReader& list, const std::string& li
       if (line.find("E N D") == std::string_view::npos) symbols.put(door, line);
     }
   }
-  info.close();
-  symbols.close();
-  stampFile(info.path, memberDay);
-  stampFile(symbols.path, memberDay);
+  info.finish(door, memberDay);
+  symbols.finish(door, memberDay);
 }
 
 void buildInfoFilesIfNeeded(Door& door, ListState& state) {
@@ -154,7 +163,7 @@ void showInfoCommand(Door& door, const ListState& state, char command) {
   s.displayCancelled = false;
   if (command == 'I' || command == 'E') {
     s.textPath = dir + (command == 'I' ? kInfoFileName : kSymbolFileName);
-    showTextFile(door);
+    showTextFile(door, ChainReach::ProgramDirectory);
   } else {
     const std::string& name = command == 'R' ? state.list.newsName : state.list.textName;
     const std::string path = dir + name;
@@ -163,7 +172,7 @@ void showInfoCommand(Door& door, const ListState& state, char command) {
       printColoured(door, "", colour::Green, true, NoNewline);
       s.pageLength = s.local ? 22 : 23;
       s.textPath = path;
-      showTextFile(door);
+      showTextFile(door, ChainReach::ProgramDirectory);
     } else {
       printBlankLine(door);
       printColoured(door, kNotAvailable, colour::Cyan, true);

@@ -18,8 +18,9 @@ inline constexpr const char* kInfoFileName = "NOVRA.INF";
 inline constexpr const char* kSymbolFileName = "NOVRA.SYM";
 inline constexpr const char* kNotAvailable = "The item requested is not available this month.";
 
-// True when NOVRA.INF is missing from the list directory or dated (by the
-// day) before the list.
+// True when NOVRA.INF or NOVRA.SYM is missing from the list directory or
+// dated (by the day) before the list, or NOVRA.INF is empty: what a build
+// that did not finish (a full disk) leaves behind.
 bool infoFilesOutOfDate(const std::string& listDirectory, std::int32_t listDay);
 
 // Writes both files from the list read from its start, with the progress

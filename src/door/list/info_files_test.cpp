@@ -1,8 +1,16 @@
 #include "door/list/info_files.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "common/date_text.h"
+#include "door/download/archive_testkit.h"
 #include "door/list/list_fixture.h"
 #include "door/list/list_session_fixture.h"
 #include "door/io/text_file_screens.h"
@@ -150,6 +158,76 @@ TEST(BuildInfoFiles, BuiltOncePerListAndDatedLikeTheArchiveMember) {
   const auto stamp = platform::fileStamp(dir + kSymbolFileName);
   EXPECT_NE(stamp->date, nov1);
   EXPECT_EQ(stamp->secondsSinceMidnight, 0);
+}
+
+// What a build that did not finish leaves (a start on a full disk with an
+// older door left both files empty but dated like the list) is built again.
+TEST(BuildInfoFiles, MissingEmptyOrOlderFilesAreBuiltAgain) {
+  testkit::TempDir dir;
+  const std::string d = dir.path() + "/";
+  const std::int32_t day = common::dayNumber({2026, 12, 1});
+  struct Case {
+    const char* what;
+    const char* inf;  // nullptr: missing
+    const char* infStamp;
+    const char* sym;
+    const char* symStamp;
+    bool outOfDate;
+  } cases[] = {
+      {"both current", "@CLS@@X0A\r\n", "2026-12-01 00:00", "@CLS@@X0A\r\n", "2026-12-01 00:00", false},
+      {"an empty NOVRA.SYM (a list without symbols)", "@CLS@@X0A\r\n", "2026-12-01 00:00", "", "2026-12-01 00:00",
+       false},
+      {"both empty, dated like the list", "", "2026-12-01 00:00", "", "2026-12-01 00:00", true},
+      {"NOVRA.INF missing", nullptr, "", "@CLS@@X0A\r\n", "2026-12-01 00:00", true},
+      {"NOVRA.INF older", "@CLS@@X0A\r\n", "2026-11-30 23:59", "@CLS@@X0A\r\n", "2026-12-01 00:00", true},
+      {"NOVRA.SYM missing", "@CLS@@X0A\r\n", "2026-12-01 00:00", nullptr, "", true},
+      {"NOVRA.SYM older", "@CLS@@X0A\r\n", "2026-12-01 00:00", "@CLS@@X0A\r\n", "2026-11-01 00:00", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::deleteFile(d + kInfoFileName);
+    platform::deleteFile(d + kSymbolFileName);
+    if (c.inf) testkit::writeFile(d, kInfoFileName, c.inf, c.infStamp);
+    if (c.sym) testkit::writeFile(d, kSymbolFileName, c.sym, c.symStamp);
+    EXPECT_EQ(infoFilesOutOfDate(d, day), c.outOfDate);
+  }
+}
+
+// A full disk part way through: the kernel cuts a write short at the file
+// size limit. Neither file takes the place of the old ones, no temporary
+// file stays, and the next start builds them again.
+TEST(BuildInfoFiles, AShortWriteLeavesTheOldFiles) {
+  TextRig r;
+  const std::string dir = r.d().config.listDirectory;
+  testkit::writeFile(dir, kInfoFileName, "old info\r\n", "2026-11-01 00:00");
+  testkit::writeFile(dir, kSymbolFileName, "old symbols\r\n", "2026-11-01 00:00");
+  std::string list;
+  for (int i = 0; i < 200; ++i) list += "A preamble line of some length, " + std::string(40, 'p') + "\r\n";
+  list += "PHONE\r\n";
+  for (int i = 0; i < 200; ++i) list += "a body line, " + std::string(60, 'b') + "\r\n";
+  list += std::string(78, '-') + "\r\n";
+  for (int i = 0; i < 200; ++i) list += "A symbol line, " + std::string(60, 's') + "\r\n";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    common::MemoryByteSource source(list);
+    common::BlockReader reader(source, static_cast<std::int64_t>(list.size()));
+    r.run([&] { buildInfoFiles(r.d(), reader, dir, common::dayNumber({2026, 12, 1})); });
+    int unreported = 0;
+    for (const char* name : {kInfoFileName, kSymbolFileName})
+      if (r.sent().find("Error: " + dir + name + " (Error accessing file) (57)") == std::string::npos) ++unreported;
+    ::_exit(unreported);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a failed write was not reported";
+  EXPECT_EQ(r.dir.read(kInfoFileName), "old info\r\n");
+  EXPECT_EQ(r.dir.read(kSymbolFileName), "old symbols\r\n");
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    EXPECT_FALSE(e.path().filename().string().starts_with(".novradex-")) << e.path();
+  EXPECT_TRUE(infoFilesOutOfDate(dir, common::dayNumber({2026, 12, 1})));
 }
 
 TEST(BuildInfoFiles, UnwritableFilesAreReportedAndTheDoorGoesOn) {

@@ -1,5 +1,7 @@
 #include "door/list/list_extract.h"
 
+#include "platform/replacement_file.h"
+
 namespace door {
 
 namespace {
@@ -21,30 +23,43 @@ std::string literalMemberPattern(const std::string& name) {
   return out;
 }
 
-std::vector<std::string> extractorArgv(const ExtractRequest& r) {
-  std::string dir = r.listDirectory.empty() ? std::string("./") : r.listDirectory;
-  if (dir.back() != '/') dir += '/';
-  dir = notAnOption(dir);
-  std::vector<std::string> argv;
+std::vector<std::string> extractorArgv(const MemberRequest& r) {
   if (r.kind == ArchiveKind::Zip) {
-    // -o overwrite without asking, -qq quiet, -j no directories from the archive.
-    argv = {"unzip", "-o", "-qq", "-j", notAnOption(r.archivePath)};
-    for (const auto& m : r.members) argv.push_back(literalMemberPattern(m));
-    argv.push_back("-d");
-    argv.push_back(dir);
-  } else {
-    // e: extract without paths; -y: yes to every question.
-    argv = {"arj", "e", "-y", notAnOption(r.archivePath), dir};
-    for (const auto& m : r.members) argv.push_back(literalMemberPattern(m));
+    // -p: the member's bytes to standard output, as stored (no conversion,
+    // a link's text rather than a link); -qq: no messages.
+    return {"unzip", "-p", "-qq", notAnOption(r.archivePath), literalMemberPattern(r.member)};
   }
-  return argv;
+  // e -jw: extract into the named file, here the door's data channel; -y:
+  // yes to every question; -i: no progress; -2h: no hard links. Without -a1
+  // a link or device member is never made.
+  return {"arj", "e", "-y", "-i", "-2h", notAnOption(r.archivePath), "-jw" + platform::dataDescriptorName(),
+          literalMemberPattern(r.member)};
 }
 
-int extractMembers(platform::CommandRunner& runner, const ExtractRequest& request) {
+platform::DataChannel extractorChannel(ArchiveKind kind) {
+  return kind == ArchiveKind::Zip ? platform::DataChannel::StandardOutput : platform::DataChannel::NamedDescriptor;
+}
+
+std::int64_t extractMember(platform::CommandRunner& runner, const MemberRequest& request, const MemberTarget& target) {
+  platform::ReplacementFile out;
+  if (out.create(target.path) != platform::fileerr::kOk) return -1;
   platform::RunOptions options;
   options.stdinFromNull = true;
-  options.discardOutput = true;
-  return runner.run(extractorArgv(request), options);
+  options.noTerminal = true;
+  // The door writes every byte itself: the extractors do not all notice a
+  // write that fails (unzip -p goes on past a full disk), the door does.
+  int writeError = platform::fileerr::kOk;
+  std::int64_t size = 0;
+  const int status = runner.runReading(extractorArgv(request), options, extractorChannel(request.kind),
+                                       [&](std::string_view bytes) {
+                                         writeError = out.write(bytes);
+                                         size += static_cast<std::int64_t>(bytes.size());
+                                         return writeError == platform::fileerr::kOk;
+                                       });
+  if (status != 0 || writeError != platform::fileerr::kOk) return -1;
+  if (size == 0 && target.mustHaveBytes) return -1;
+  if (out.commit(target.stamp) != platform::fileerr::kOk) return -1;
+  return size;
 }
 
 }  // namespace door

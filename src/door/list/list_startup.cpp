@@ -10,6 +10,7 @@
 #include "door/list/list_output.h"
 #include "door/list/listing_display.h"
 #include "door/session/door.h"
+#include "door/session/file_error.h"
 #include "door/session/session_end.h"
 
 namespace door {
@@ -46,17 +47,25 @@ void extractNewerList(Door& door, ListState& st) {
                     door.session.firstName + " ...",
                 colour::Cyan, true, CallerSession::NoNewline);
 
-  ExtractRequest request;
-  request.kind = archive.kind;
-  request.archivePath = platform::hostPath(c.downloadDirectory + archive.name);
-  request.listDirectory = platform::hostPath(c.listDirectory);
-  request.members.push_back(dir.listMember.storedName);
-  if (!dir.textMemberStored.empty()) request.members.push_back(dir.textMemberStored);
-  if (!dir.newsMemberStored.empty()) request.members.push_back(dir.newsMemberStored);
-  if (door.sys.commands != nullptr) extractMembers(*door.sys.commands, request);
+  // Each member on its own, the list first: the text and news files are
+  // the month's companions and count only when the list came out whole.
+  const auto extract = [&](const std::string& stored, const MemberTarget& target) -> std::int64_t {
+    if (door.sys.commands == nullptr) return -1;
+    const MemberRequest request{archive.kind, platform::hostPath(c.downloadDirectory + archive.name), stored};
+    return extractMember(*door.sys.commands, request, target);
+  };
+  // The list's file date is the member's, so that the next start finds the
+  // list as new as the archive's and leaves it alone.
+  const platform::FileStamp memberStamp{common::dateOfDayNumber(dir.listMember.day), 0};
+  const std::int64_t size =
+      extract(dir.listMember.storedName, {c.listDirectory + dir.listMember.storedName, memberStamp, true});
+  if (size > 0) {
+    if (!dir.textMemberStored.empty())
+      extract(dir.textMemberStored, {c.listDirectory + dir.textMemberStored, std::nullopt, false});
+    if (!dir.newsMemberStored.empty())
+      extract(dir.newsMemberStored, {c.listDirectory + dir.newsMemberStored, std::nullopt, false});
+  }
   printBlankLine(door);  // ends the message line
-
-  const std::int64_t size = platform::fileSize(c.listDirectory + member);
   if (size <= 0) failWith(door, "Error extracting " + member + " from " + archive.name, true);
 
   CurrentList& list = st.list;
@@ -79,7 +88,48 @@ std::string companionName(const std::string& listName, const char* extension) {
 void closeList(ListState& state) { state.list.file.close(); }
 
 int reopenList(const std::string& listDirectory, ListState& state) {
-  return state.list.file.open(listDirectory + state.list.name, platform::File::Mode::Read);
+  CurrentList& list = state.list;
+  const std::string path = listDirectory + list.name;
+  // Only a regular file: a name that now leads to a pipe must not hold the door.
+  int error = platform::fileExists(path) ? list.file.open(path, platform::File::Mode::Read)
+                                          : platform::fileerr::kNotFound;
+  if (error == platform::fileerr::kOk) {
+    list.size = list.file.size();
+    list.lostError = 0;
+  } else {
+    list.file.close();
+    list.lostError = error;
+  }
+  return error;
+}
+
+namespace {
+
+// The file error message for the list, to the logs too when `log`.
+void tellListLost(Door& door, const ListState& state, int error, bool log) {
+  const std::string path = door.config.listDirectory + state.list.name;
+  if (log) {
+    reportFileError(door, path, error);
+  } else {
+    printColoured(door, fileErrorMessage(path, error), colour::Red, true);
+  }
+}
+
+}  // namespace
+
+void reportListLost(Door& door, ListState& state, int error) {
+  const bool first = state.list.lostError == 0;
+  state.list.lostError = error;
+  tellListLost(door, state, error, first);
+}
+
+bool listAvailable(Door& door, ListState& state) {
+  if (state.list.file.isOpen()) return true;
+  const bool reportedBefore = state.list.lostError != 0;
+  const int error = reopenList(door.config.listDirectory, state);
+  if (error == platform::fileerr::kOk) return true;
+  tellListLost(door, state, error, !reportedBefore);
+  return false;
 }
 
 void discoverList(Door& door, ListState& st) {

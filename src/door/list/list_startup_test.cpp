@@ -1,8 +1,11 @@
 #include "door/list/list_startup.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "door/download/archive_testkit.h"
+#include "door/list/info_files.h"
 #include "door/list/list_fixture.h"
 #include "door/list/list_session_fixture.h"
 #include "platform/files.h"
@@ -12,6 +15,7 @@ namespace {
 
 using testing::countOf;
 using testing::ListSession;
+namespace fs = std::filesystem;
 
 const std::string kGoodList = fixture::smallList();
 
@@ -162,6 +166,65 @@ TEST_P(ArchiveStartup, HostileMemberNameIsExtractedLiterallyAndRunsNothing) {
   EXPECT_FALSE(platform::fileExists(t.listDir() + "PWNED"));
   EXPECT_FALSE(platform::fileExists("PWNED"));
   EXPECT_FALSE(platform::fileExists(src.path() + "/PWNED"));
+}
+
+// Members stored as links (zip -y, arj -a1) to a file of the host: the list
+// directory never gets a link, and no file in it holds the target's bytes.
+TEST_P(ArchiveStartup, MembersStoredAsLinksNeverBecomeLinks) {
+  const std::string secret = kGoodList + "SECRET OF THE HOST\r\n";  // would pass as a list
+  testkit::writeFile(src.path(), "outside/passwd", secret);
+  const std::string target = src.path() + "/outside/passwd";
+  const auto packLinks = [&](bool listIsLink) {
+    fs::remove(t.downloadDir() + "NOVRA124." + ext());
+    for (const char* name : {"NOVRA124.LST", "NOVRA124.NWS"}) fs::remove(src.path() + "/" + name);
+    if (listIsLink) {
+      fs::create_symlink(target, src.path() + "/NOVRA124.LST");
+    } else {
+      testkit::writeFile(src.path(), "NOVRA124.LST", kGoodList, "2026-12-01 09:00");
+    }
+    fs::create_symlink(target, src.path() + "/NOVRA124.NWS");
+    const std::string archive = t.downloadDir() + "NOVRA124." + ext();
+    const std::vector<std::string> names{"NOVRA124.LST", "NOVRA124.NWS"};
+    ASSERT_TRUE(GetParam() == ArchiveKind::Zip ? testkit::makeZip(src.path(), archive, names, "-y")
+                                               : testkit::makeArj(src.path(), archive, names, "-a1"));
+  };
+  installInfoHooks(*t.f.door, t.state);
+  for (bool listIsLink : {true, false}) {
+    SCOPED_TRACE(listIsLink ? "list and news are links" : "news is a link");
+    fs::remove_all(t.listDir());
+    fs::create_directory(t.listDir());
+    packLinks(listIsLink);
+    t.f.caller.clearSent();
+    t.f.caller.when("Command? ", "R\r").when("Press (Enter) to continue", "\r").when("Command? ", "Q\r");
+    EXPECT_EQ(t.run(), 0);
+    for (const auto& e : fs::directory_iterator(t.listDir())) {
+      EXPECT_FALSE(fs::is_symlink(e.symlink_status())) << e.path();
+      EXPECT_NE(testkit::readFile(e.path().string()), secret) << e.path();
+      EXPECT_FALSE(e.path().filename().string().starts_with(".novradex-")) << e.path();
+    }
+    EXPECT_FALSE(said("SECRET OF THE HOST"));
+    // Without a list member of its own there is no list; with one, the call goes on.
+    EXPECT_EQ(said("Command? "), !listIsLink);
+  }
+}
+
+// Another node has the old list open while this one extracts a newer list
+// of the same name: it goes on reading the list it opened, whole.
+TEST_P(ArchiveStartup, ANodeReadingTheOldListKeepsItWhole) {
+  const std::string oldList = kGoodList + "old month\r\n";
+  t.writeList("NOVRA124.LST", oldList, "2026-11-01 10:00");
+  platform::File otherNode;
+  ASSERT_EQ(otherNode.open(t.listDir() + "NOVRA124.LST", platform::File::Mode::Read), 0);
+  pack("NOVRA124", {{"NOVRA124.LST", kGoodList + kGoodList}});
+  t.f.caller.when("Command? ", "Q\r");
+  EXPECT_EQ(t.run(), 0);
+  EXPECT_EQ(t.state.list.size, static_cast<std::int64_t>(2 * kGoodList.size()));
+  std::string seen(oldList.size() + 100, '\0');
+  std::size_t got = 0;
+  otherNode.seek(0);
+  otherNode.read(seen.data(), seen.size(), got);
+  seen.resize(got);
+  EXPECT_EQ(seen, oldList);
 }
 
 TEST_P(ArchiveStartup, MissingExtractorEndsLikeAFailedExtraction) {

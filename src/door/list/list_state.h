@@ -12,6 +12,8 @@
 
 namespace door {
 
+struct Door;
+
 struct CurrentList {
   bool onDisk = false;     // a NOVRA*.LST was found at start-up
   std::string name;        // e.g. NOVRA123.LST ("@FILENAME@")
@@ -21,6 +23,8 @@ struct CurrentList {
   std::string newsName;    // possibly empty
   std::string textName;
   platform::File file;     // open for reading from the take-up to the end of the door
+  int lostError = 0;       // why the list could not be opened again or read, once
+                           // reported; 0 while it is there
 };
 
 struct ListState {
@@ -39,7 +43,18 @@ std::string companionName(const std::string& listName, const char* extension);
 
 // Closes the list file (the end of the door; around a transfer).
 void closeList(ListState& state);
-// Opens the current list again after a transfer; a file error number.
+// Opens the current list again after a transfer; a file error number, also
+// kept as lostError, which the caller reports. The list's size is taken
+// again: the sysop's script may have put another list in its place.
 int reopenList(const std::string& listDirectory, ListState& state);
+
+// Before a search: whether the list is open. A list that could not be
+// opened again is tried once more (it may be back); when it is still not
+// there the caller is told with the file error message, which reaches the
+// logs only the first time.
+bool listAvailable(Door& door, ListState& state);
+// After a search that stopped on a read error: tells the caller (and, the
+// first time, the logs).
+void reportListLost(Door& door, ListState& state, int error);
 
 }  // namespace door

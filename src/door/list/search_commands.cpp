@@ -239,6 +239,15 @@ bool runSearch(Door& door, ListState& st, const SearchRequest& r) {
   options.dotsActive = st.dotsActive;
   const ScanOutcome out = scanList(reader, r, sink, options);
   if (out.aborted) return false;
+  if (reader.error() != platform::fileerr::kOk) {
+    // Not "none found": the caller learns that the list could not be read.
+    eraseLine(door);
+    printBlankLine(door);
+    reportListLost(door, st, reader.error());
+    s.eraseOnEnter = false;
+    return true;
+  }
+  st.list.lostError = 0;  // read to the end: a later failure is news again
 
   const bool found = out.count > 0;
   const std::string message = centred(closingMessage(r, out.count));
@@ -270,6 +279,13 @@ void runSearchCommand(Door& door, ListState& st, SearchCommand cmd, const std::s
     return;
   }
   CallerSession& s = door.session;
+  if (!listAvailable(door, st)) {
+    if (!s.expertMode) {
+      printBlankLine(door);
+      pressEnter(door);
+    }
+    return;
+  }
   std::string ahead = typedAhead;
   bool hasAhead = !typedAhead.empty();
   for (;;) {

@@ -5,6 +5,8 @@
 #include "door/io/text_file_screens.h"
 #include "door/list/list_fixture.h"
 #include "door/list/list_session_fixture.h"
+#include "door/list/list_startup.h"
+#include "platform/files.h"
 #include "testing/vt_screen.h"
 
 namespace door {
@@ -258,6 +260,41 @@ TEST_F(SearchSession, HelpAtMoreRedrawsTheFullHeader) {
   const std::string after = sent().substr(sent().find("(NS) continue reading"));
   EXPECT_NE(after.find("\x1b[2J"), std::string::npos);
   EXPECT_EQ(after.find("\x1b[24;1H"), std::string::npos);
+}
+
+// The list goes away in the middle of the call (a transfer's script took
+// it): every search says so with the file error message, which is logged
+// once; when the list is back, the searches find it again.
+TEST_F(SearchSession, AListThatIsGoneIsReportedNeverSearched) {
+  useList(fixture::smallList());
+  const std::string path = t.listDir() + "NOVRA123.LST";
+  constexpr std::size_t kTakeTheList = 15;  // R, standing in for a transfer here
+  t.f.door->hooks.commands[kTakeTheList] = [&](Door&) {
+    closeList(t.state);
+    if (platform::fileExists(path)) {
+      platform::renameFile(path, path + ".AWAY");
+    } else {
+      platform::renameFile(path + ".AWAY", path);
+    }
+  };
+  const std::string error = "Error: " + path + " (File not found)";
+  caller()
+      .when("Command? ", "R\r")
+      .when("Command? ", "A 212\r")
+      .when("Press (Enter) to continue", "\r")
+      .when("Command? ", "F\r")
+      .when("Press (Enter) to continue", "\r")
+      .when("Command? ", "R\r")
+      .when("Command? ", "A 212\r")
+      .when(kAreaQuestion, "\r")
+      .when("Command? ", "Q\r");
+  t.config.fastSearch = "212";
+  EXPECT_EQ(t.run(), 0);
+  EXPECT_EQ(countOf(sent(), "\r\n" + error + "\r\n\r\nPress (Enter) to continue"), 2) << sent();
+  EXPECT_FALSE(said("(No listings found"));
+  EXPECT_TRUE(said("(4 listings found in 212)"));
+  const std::string log = t.f.dir.read("NOVRADEX.LOG");
+  EXPECT_EQ(countOf(log, error), 1) << log;
 }
 
 TEST_F(SearchSession, FastSearchRunsOnceAndPauses) {
