@@ -160,8 +160,11 @@ void takeUpList(Door& door, ListState& st) {
 
   if (!st.list.onDisk) {
     if (archive.missing) {
-      printError(door, "No NOVRA list was found in " + c.listDirectory, true);
-      printColoured(door, "No download ZIP was found in " + c.downloadDirectory, colour::Red, true);
+      const std::string noList = "No NOVRA list was found in " + c.listDirectory;
+      const std::string noArchive = "No download ZIP was found in " + c.downloadDirectory;
+      door.exitNote = noList + "\n" + noArchive;
+      printError(door, noList, true);
+      printColoured(door, noArchive, colour::Red, true);
       exitDoor(door);
     }
     if (dir.unreadable || dir.listMember.name.empty())
@@ -173,6 +176,7 @@ void takeUpList(Door& door, ListState& st) {
 
   const std::string path = c.listDirectory + st.list.name;
   if (int err = st.list.file.open(path, platform::File::Mode::Read)) {
+    door.exitNote = fileErrorMessage(path, err);
     reportFileError(door, path, err);
     exitDoor(door);
   }
