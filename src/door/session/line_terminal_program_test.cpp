@@ -271,9 +271,15 @@ TEST_P(SysopTerminalGoesAway, TheDoorWaitsQuietlyAndServesTheCaller) {
   caller.answer("A 212");
   EXPECT_TRUE(caller.waitFor("(No listings found in 212)", at)) << caller.seen.substr(at);
   ASSERT_TRUE(caller.waitFor("(Enter)=none? ", at)) << caller.seen.substr(at);  // another area code?
+  // Enter shows no echo to wait for, and the field's input starts by
+  // dropping what came before it: press it until the menu is back.
   at = caller.seen.size();
-  caller.answer("");
-  ASSERT_TRUE(caller.waitFor("Command? ", at)) << caller.seen.substr(at);
+  bool menu = false;
+  for (int i = 0; i < 10 && !menu; ++i) {
+    caller.answer("");
+    menu = caller.waitFor("Command? ", at, std::chrono::seconds(1));
+  }
+  ASSERT_TRUE(menu) << caller.seen.substr(at);
   at = caller.seen.size();
   caller.answer("Q");
   EXPECT_TRUE(caller.waitFor("NOVRADEX", at));  // the closing notice
