@@ -1,0 +1,361 @@
+// The real novradex program on each path a BBS starts it by: every drop-file
+// type with the caller's device named for the drop file's COM port, every
+// kind of line the door connects to (with and without telnet), and the ways
+// a call ends. Each run is limited to 20 seconds so that a broken program
+// cannot hang the suite.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "door/session/config_file.h"
+#include "testing/line_peer.h"
+#include "testing/temp_dir.h"
+#include "testing/vt_screen.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using novra_testing::LinePeer;
+namespace fs = std::filesystem;
+
+std::string binDir() {
+  const char* dir = std::getenv("NOVRA_BIN_DIR");
+  return dir ? dir : ".";
+}
+
+std::string crlfLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& l : lines) text += l + "\r\n";
+  return text;
+}
+
+// DOOR.SYS for JOHN SMITH of Town on `port` at 2400, node `node`, `minutes`
+// left; `lines` more lines when a type reads past line 20 (Wildcat).
+std::string doorSys(const std::string& port, int node, int minutes, std::vector<std::string> more = {}) {
+  std::vector<std::string> l(20);
+  l[0] = port;
+  l[1] = "2400";
+  l[3] = std::to_string(node);
+  l[5] = "Y";
+  l[9] = "JOHN SMITH";
+  l[10] = "Town";
+  l[14] = "10";
+  l[18] = std::to_string(minutes);
+  l.insert(l.end(), more.begin(), more.end());
+  return crlfLines(l);
+}
+
+// A door directory of its own (NOVRADEX.LOG is written beside the program),
+// with the system directory pcb/ for the drop files.
+struct DoorDir {
+  novra_testing::TempDir dir;
+  explicit DoorDir(int bbsType, const std::string& dropName = "") {
+    for (const auto& e : fs::directory_iterator(binDir()))
+      if (e.is_regular_file()) fs::copy_file(e.path(), dir.file(e.path().filename().string()));
+    door::DoorConfig c;
+    c.bbsType = bbsType;
+    c.listDirectory = dir.path() + "/";
+    c.downloadDirectory = "NONE";
+    if (!dropName.empty()) c.dropFileName = dropName;
+    dir.write("NOVRADEX.CNF", door::formatConfig(c));
+    dir.write("NOVRA123.LST", "The NOVRA list\r\n");
+    dir.write("pcb/.keep", "");
+  }
+  std::vector<std::string> args(const std::vector<std::string>& more = {}) const {
+    std::vector<std::string> a{dir.file("novradex"), dir.file("NOVRADEX.CNF"), dir.path() + "/pcb"};
+    a.insert(a.end(), more.begin(), more.end());
+    return a;
+  }
+  std::string log() const { return dir.read("NOVRADEX.LOG"); }
+};
+
+// A pty kept open on both sides: the test plays the far end on the master.
+struct Pty {
+  int master = -1, slave = -1;
+  std::string name;
+  Pty() {
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    EXPECT_EQ(::openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+    name = ::ttyname(slave);
+  }
+  ~Pty() {
+    closeMaster();
+    ::close(slave);
+  }
+  void closeMaster() {
+    if (master >= 0) ::close(master);
+    master = -1;
+  }
+};
+
+// The door process. `sysopTty` (a pty slave), when given, becomes its
+// controlling terminal and standard streams, as a BBS starts a door for a
+// serial line; otherwise standard input and output are `stdioFd` (or
+// /dev/null) and standard error a pipe the test reads.
+struct DoorProcess {
+  pid_t pid = -1;
+  int errFd = -1;
+  int status = -1;
+  LinePeer* drain = nullptr;  // a terminal to keep reading while waiting
+
+  DoorProcess(std::vector<std::string> words, const std::map<std::string, std::string>& env, int sysopTty,
+              int stdioFd = -1) {
+    int err[2] = {-1, -1};
+    EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
+    pid = ::fork();
+    if (pid == 0) {
+      ::setsid();
+      if (sysopTty >= 0) {
+        ::ioctl(sysopTty, TIOCSCTTY, 0);
+        for (int fd : {0, 1, 2}) ::dup2(sysopTty, fd);
+      } else {
+        const int in = stdioFd >= 0 ? stdioFd : ::open("/dev/null", O_RDWR);
+        ::dup2(in, 0);
+        ::dup2(in, 1);
+        ::dup2(err[1], 2);
+      }
+      ::setenv("TERM", "xterm", 1);
+      for (const char* v : {"PCBDOOR", "NOVRADEX_LINE", "NOVRADEX_LOCAL", "NOVRADEX_COM1", "NOVRADEX_TELNET",
+                            "NOVRADEX_CHARSET", "NO_COLOR"})
+        ::unsetenv(v);
+      for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
+      std::vector<char*> argv;
+      for (auto& w : words) argv.push_back(w.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      _exit(127);
+    }
+    ::close(err[1]);
+    errFd = err[0];
+    ::fcntl(errFd, F_SETFL, O_NONBLOCK);
+  }
+  ~DoorProcess() {
+    if (status < 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+    ::close(errFd);
+  }
+  // Waits for the exit (20 seconds at most, then kills it).
+  void finish() {
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    for (;;) {
+      int st = 0;
+      if (::waitpid(pid, &st, WNOHANG) == pid) {
+        status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        break;
+      }
+      if (Clock::now() > deadline) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &st, 0);
+        status = 999;
+        break;
+      }
+      if (drain && drain->fd >= 0) drain->waitUntil([] { return false; }, std::chrono::milliseconds(5));
+      ::poll(nullptr, 0, 5);
+    }
+    // What the door wrote last, up to its exit.
+    if (drain && drain->fd >= 0) drain->waitUntil([] { return false; }, std::chrono::milliseconds(200));
+  }
+  std::string stderrText() const {
+    std::string s;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(errFd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<std::size_t>(n));
+    return s;
+  }
+};
+
+std::string screenOf(const std::string& bytes) {
+  novra_testing::VtScreen vt(25, 80);
+  vt.feed(bytes);
+  return vt.screenText();
+}
+
+int countOf(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// ---- Every drop-file type, its caller on the drop file's COM port
+
+// PCBOARD.SYS (128 bytes) for JOHN SMITH, user record 3, COM1 at 2400,
+// node 2, 30 minutes.
+std::string pcboardSys() {
+  std::string b(128, ' ');
+  b.replace(0, 12, "-1 0 0 0  0 ");  // display on, not error-corrected
+  b.replace(18, 5, "2400 ");
+  b[23] = 3;
+  b[24] = 0;
+  b.replace(25, 4, "JOHN");
+  b.replace(84, 10, "JOHN SMITH");
+  b[109] = 30;
+  b[110] = 0;
+  b[111] = 2;
+  b[125] = '1';
+  return b;
+}
+
+// PCBoard 14.x: PCBOARD.SYS, PCBOARD.DAT naming the users file and the
+// caller log, and a users file whose record 3 lives in SPRINGFIELD.
+void pcboardFiles(DoorDir& d) {
+  std::string users(3 * 400, ' ');
+  users.replace(800 + 25, 11, "SPRINGFIELD");
+  users.replace(800 + 87, 6, "921201");
+  users[800 + 107] = 20;
+  const std::string usersPath = d.dir.write("pcb/USERS", users);
+  std::vector<std::string> dat(119);
+  dat[28] = usersPath;
+  dat[29] = d.dir.file("pcb/CALLER");
+  d.dir.write("pcb/PCBOARD.DAT", crlfLines(dat));
+  d.dir.write("pcb/PCBOARD.SYS", pcboardSys());
+}
+
+// DORINFOn.DEF for JOHN SMITH of Town on COM1 at 2400, 30 minutes.
+std::string dorinfo() {
+  return crlfLines({"THE BOARD", "SYS", "OP", "COM1", "2400 BAUD,N,8,1", "0", "JOHN", "SMITH", "Town", "0", "10",
+                    "30"});
+}
+
+// SFDOORS.DAT for JOHN SMITH of Town on COM1 at 2400, node 4, 30 minutes.
+std::string sfdoors() {
+  std::vector<std::string> l(32);
+  l[1] = "JOHN SMITH";
+  l[3] = "John";
+  l[4] = "2400";
+  l[5] = "1";
+  l[6] = "30";
+  l[9] = "FALSE";
+  l[10] = "10";
+  l[19] = "2400";
+  l[20] = "FALSE";
+  l[23] = "4";
+  l[31] = "Town";
+  return crlfLines(l);
+}
+
+struct DropCase {
+  const char* name;
+  int bbsType;
+  std::function<void(DoorDir&)> write;  // the drop file and the BBS's files
+  std::vector<std::string> words;       // after the system directory
+  std::string statusCaller;             // row 24 from column 3
+  std::string nodeText;                 // ends the NOVRADEX.LOG line
+  std::string bbsLog;                   // the BBS's log under pcb/, "" none
+  std::string bbsLogAtHangUp;           // its line after a hang-up, "" none
+};
+
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
+
+enum class End { kQuit, kHangUp };
+void PrintTo(End e, std::ostream* os) { *os << (e == End::kQuit ? "Quit" : "HangUp"); }
+
+class DropFileSession : public ::testing::TestWithParam<std::tuple<DropCase, End>> {};
+
+// The caller reaches the menu with the time the drop file gave; the sysop's
+// status line names the caller; Q leaves no log line, a hang-up leaves the
+// door's line with the node and, for Wildcat, the BBS's activity line.
+TEST_P(DropFileSession, CallerReachesTheMenuAndTheEndIsLogged) {
+  const DropCase& c = std::get<0>(GetParam());
+  const End end = std::get<1>(GetParam());
+  DoorDir door(c.bbsType);
+  c.write(door);
+  Pty line, sysopTty;
+  LinePeer caller, sysop;
+  caller.fd = line.master;
+  sysop.fd = sysopTty.master;
+  sysop.answerPauses = false;
+  DoorProcess run(door.args(c.words), {{"NOVRADEX_COM1", line.name}}, sysopTty.slave);
+  run.drain = &sysop;
+
+  ASSERT_TRUE(caller.waitFor("(30 min. left) NOVRADEX Command? ")) << caller.seen;
+  ASSERT_TRUE(sysop.waitForScreen("ALT-H=Help")) << screenOf(sysop.seen);
+  novra_testing::VtScreen screen(25, 80);
+  screen.feed(sysop.seen);
+  EXPECT_EQ(screen.rowText(24).substr(2, c.statusCaller.size()), c.statusCaller) << screen.rowText(24);
+
+  const std::size_t at = caller.seen.size();
+  if (end == End::kQuit) {
+    caller.answer("Q");
+    EXPECT_TRUE(caller.waitFor("NOVRADEX", at)) << caller.seen.substr(at);  // the closing notice
+  } else {
+    line.closeMaster();
+    caller.fd = -1;
+  }
+  run.finish();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(sysop.seen.find("\x1b[?1049l"), std::string::npos);  // the sysop's terminal is given back
+
+  const std::string log = door.log();
+  const std::string bbsLog = c.bbsLog.empty() ? std::string() : door.dir.read("pcb/" + c.bbsLog);
+  if (end == End::kQuit) {
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(bbsLog, "");
+  } else {
+    const std::string dropped = "JOHN SMITH" + std::string(22, ' ') + " Dropped Carrier " + std::string(7, ' ') + " (";
+    EXPECT_EQ(log.rfind(dropped, 0), 0u) << log;
+    const std::string tail = ") " + c.nodeText + "\r\n";
+    EXPECT_TRUE(log.size() > tail.size() && log.compare(log.size() - tail.size(), tail.size(), tail) == 0) << log;
+    EXPECT_EQ(countOf(log, "\r\n"), 1) << log;
+    EXPECT_EQ(bbsLog, c.bbsLogAtHangUp);
+  }
+}
+
+std::vector<std::string> wildcatLines(const std::string& genDir) {
+  std::vector<std::string> l(19);
+  l[13] = genDir;  // line 34
+  l[17] = "N";     // line 38: not error-corrected
+  l[18] = "N";     // line 39: no ANSI
+  return l;
+}
+
+const std::vector<DropCase> kDropCases = {
+    {"PcboardSysWithUsersFile", 1, pcboardFiles, {}, "(2400) JOHN SMITH - SPRINGFIELD", "2", "CALLER2", ""},
+    {"PcboardSys", 2, [](DoorDir& d) { d.dir.write("pcb/PCBOARD.SYS", pcboardSys()); }, {}, "(2400) JOHN SMITH - ",
+     "2", "", ""},
+    {"DoorSys", 3, [](DoorDir& d) { d.dir.write("pcb/DOOR.SYS", doorSys("COM1:", 1, 30)); }, {},
+     "(2400) JOHN SMITH - Town", "1", "", ""},
+    {"WildcatDoorSys", 4,
+     [](DoorDir& d) { d.dir.write("pcb/DOOR.SYS", doorSys("COM1:", 7, 30, wildcatLines(d.dir.path() + "/pcb"))); },
+     {}, "(2400) JOHN SMITH - Town", "7", "ACTIVITY.007", "      * Carrier Lost in NOVRADEX...\r\n"},
+    {"DorinfoOfNodeTwo", 5, [](DoorDir& d) { d.dir.write("pcb/DORINFO2.DEF", dorinfo()); }, {"2"},
+     "(2400) JOHN SMITH - Town", "2", "", ""},
+    {"DorinfoWithoutANode", 6, [](DoorDir& d) { d.dir.write("pcb/DORINFO1.DEF", dorinfo()); }, {},
+     "(2400) JOHN SMITH - Town", "", "", ""},
+    {"Sfdoors", 7, [](DoorDir& d) { d.dir.write("pcb/SFDOORS.DAT", sfdoors()); }, {}, "(2400) JOHN SMITH - TOWN",
+     "4", "", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Types, DropFileSession,
+                         ::testing::Combine(::testing::ValuesIn(kDropCases),
+                                            ::testing::Values(End::kQuit, End::kHangUp)),
+                         [](const ::testing::TestParamInfo<std::tuple<DropCase, End>>& p) {
+                           return std::string(std::get<0>(p.param).name) +
+                                  (std::get<1>(p.param) == End::kQuit ? "Quit" : "HangUp");
+                         });
+
+}  // namespace
