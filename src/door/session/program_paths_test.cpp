@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -115,7 +116,8 @@ struct Pty {
 // The door process. `sysopTty` (a pty slave), when given, becomes its
 // controlling terminal and standard streams, as a BBS starts a door for a
 // serial line; otherwise standard input and output are `stdioFd` (or
-// /dev/null) and standard error a pipe the test reads.
+// /dev/null) and standard error a pipe the test reads. `lineFd`, when
+// given, becomes descriptor 3 (NOVRADEX_LINE=fd:3).
 struct DoorProcess {
   pid_t pid = -1;
   int errFd = -1;
@@ -123,7 +125,7 @@ struct DoorProcess {
   LinePeer* drain = nullptr;  // a terminal to keep reading while waiting
 
   DoorProcess(std::vector<std::string> words, const std::map<std::string, std::string>& env, int sysopTty,
-              int stdioFd = -1) {
+              int stdioFd = -1, int lineFd = -1) {
     int err[2] = {-1, -1};
     EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
     pid = ::fork();
@@ -138,6 +140,7 @@ struct DoorProcess {
         ::dup2(in, 1);
         ::dup2(err[1], 2);
       }
+      if (lineFd >= 0) ::dup2(lineFd, 3);  // dup2 leaves close-on-exec off
       ::setenv("TERM", "xterm", 1);
       for (const char* v : {"PCBDOOR", "NOVRADEX_LINE", "NOVRADEX_LOCAL", "NOVRADEX_COM1", "NOVRADEX_TELNET",
                             "NOVRADEX_CHARSET", "NO_COLOR"})
@@ -357,5 +360,149 @@ INSTANTIATE_TEST_SUITE_P(Types, DropFileSession,
                            return std::string(std::get<0>(p.param).name) +
                                   (std::get<1>(p.param) == End::kQuit ? "Quit" : "HangUp");
                          });
+
+// ---- Every kind of line, with and without telnet
+
+// A listener the test owns, on loopback TCP or a unix socket; the door
+// connects to it.
+struct Listener {
+  int fd = -1;
+  std::string address;  // what follows "tcp:" or "unix:"
+  explicit Listener(bool tcp, const std::string& path, bool withHost) {
+    if (tcp) {
+      fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+      socklen_t len = sizeof a;
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+      address = (withHost ? "127.0.0.1:" : "") + std::to_string(ntohs(a.sin_port));
+    } else {
+      fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_un a{};
+      a.sun_family = AF_UNIX;
+      EXPECT_LT(path.size(), sizeof a.sun_path);
+      std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
+      EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+      address = path;
+    }
+    EXPECT_EQ(::listen(fd, 1), 0);
+  }
+  ~Listener() { ::close(fd); }
+  // The door's connection, or -1 when none came within 10 seconds.
+  int accepted() const {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 10000) != 1) return -1;
+    return ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+  }
+};
+
+enum class Line { kStdio, kInherited, kDevice, kTcp, kTcpWithHost, kUnix };
+
+struct LineCase {
+  const char* name;
+  Line line;
+  bool telnet;  // NOVRADEX_TELNET=1
+  End end;
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
+class LineKind : public ::testing::TestWithParam<LineCase> {};
+
+// The greeting holds byte 255: on a telnet line it goes out doubled, and the
+// telnet commands the caller's client sends do not reach the menu.
+TEST_P(LineKind, CallerIsServedAndTheEndIsLogged) {
+  const LineCase& c = GetParam();
+  DoorDir door(3);
+  door.dir.write("pcb/DOOR.SYS", doorSys("COM1:", 1, 30));
+  door.dir.write("HELLO", "Hello \xff caller\r\n");
+  std::map<std::string, std::string> env;
+  if (c.telnet) env["NOVRADEX_TELNET"] = "1";
+  Pty tty;
+  int pair[2] = {-1, -1};
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  std::unique_ptr<Listener> listener;
+  int stdioFd = -1, lineFd = -1, callerFd = pair[0];
+  switch (c.line) {
+    case Line::kStdio:
+      env["NOVRADEX_LINE"] = "stdio";
+      stdioFd = pair[1];
+      break;
+    case Line::kInherited:
+      env["NOVRADEX_LINE"] = "fd:3";
+      lineFd = pair[1];
+      break;
+    case Line::kDevice:
+      env["NOVRADEX_LINE"] = tty.name;
+      callerFd = tty.master;
+      break;
+    case Line::kTcp:
+    case Line::kTcpWithHost:
+      listener = std::make_unique<Listener>(true, "", c.line == Line::kTcpWithHost);
+      env["NOVRADEX_LINE"] = "tcp:" + listener->address;
+      break;
+    case Line::kUnix:
+      listener = std::make_unique<Listener>(false, door.dir.file("line.sock"), false);
+      env["NOVRADEX_LINE"] = "unix:" + listener->address;
+      break;
+  }
+  DoorProcess run(door.args(), env, -1, stdioFd, lineFd);
+  ::close(pair[1]);
+  if (listener) {
+    ::close(pair[0]);
+    callerFd = listener->accepted();
+    ASSERT_GE(callerFd, 0) << "the door did not connect to " << env["NOVRADEX_LINE"];
+  }
+  LinePeer caller;
+  caller.fd = callerFd;
+
+  ASSERT_TRUE(caller.waitFor("(30 min. left) NOVRADEX Command? ")) << caller.seen;
+  EXPECT_NE(caller.seen.find(c.telnet ? "Hello \xff\xff caller" : "Hello \xff caller"), std::string::npos)
+      << caller.seen;
+  if (c.end == End::kQuit) {
+    const std::size_t at = caller.seen.size();
+    if (c.telnet) caller.send("\xff\xfb\x01\xff\xfd\x03");  // WILL ECHO, DO SUPPRESS-GO-AHEAD
+    caller.answer("Q");
+    EXPECT_TRUE(caller.waitFor("NOVRADEX", at)) << caller.seen.substr(at);  // the closing notice
+    EXPECT_EQ(caller.seen.find("Invalid Entry", at), std::string::npos) << caller.seen.substr(at);
+  }
+  // A caller who has quit stays on the line until the door has gone: one
+  // who leaves before that is a dropped carrier.
+  const auto hangUp = [&] {
+    if (callerFd == tty.master) tty.closeMaster();
+    else ::close(callerFd);
+  };
+  if (c.end == End::kHangUp) hangUp();
+  run.finish();
+  if (c.end == End::kQuit) hangUp();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.stderrText(), "");  // nothing on the BBS's screen or log behind the door
+  const std::string log = door.log();
+  if (c.end == End::kQuit) {
+    EXPECT_EQ(log, "");
+  } else {
+    const std::string dropped = "JOHN SMITH" + std::string(22, ' ') + " Dropped Carrier " + std::string(7, ' ') + " (";
+    EXPECT_EQ(log.rfind(dropped, 0), 0u) << log;
+    EXPECT_EQ(countOf(log, "\r\n"), 1) << log;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LineKind,
+    ::testing::Values(LineCase{"StdioSocket", Line::kStdio, false, End::kQuit},
+                      LineCase{"StdioSocketTelnet", Line::kStdio, true, End::kQuit},
+                      LineCase{"StdioSocketHangUp", Line::kStdio, false, End::kHangUp},
+                      LineCase{"InheritedSocketTelnet", Line::kInherited, true, End::kQuit},
+                      LineCase{"DeviceTelnet", Line::kDevice, true, End::kQuit},
+                      LineCase{"TcpPort", Line::kTcp, false, End::kQuit},
+                      LineCase{"TcpPortTelnet", Line::kTcp, true, End::kQuit},
+                      LineCase{"TcpHostAndPort", Line::kTcpWithHost, false, End::kQuit},
+                      LineCase{"TcpHangUp", Line::kTcp, true, End::kHangUp},
+                      LineCase{"UnixSocket", Line::kUnix, false, End::kQuit},
+                      LineCase{"UnixSocketTelnet", Line::kUnix, true, End::kQuit},
+                      LineCase{"UnixSocketHangUp", Line::kUnix, false, End::kHangUp}),
+    [](const ::testing::TestParamInfo<LineCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
