@@ -70,17 +70,20 @@ std::string doorSys(const std::string& port, int node, int minutes, std::vector<
 // with the system directory pcb/ for the drop files.
 struct DoorDir {
   novra_testing::TempDir dir;
-  explicit DoorDir(int bbsType, const std::string& dropName = "") {
+  explicit DoorDir(int bbsType) {
     for (const auto& e : fs::directory_iterator(binDir()))
       if (e.is_regular_file()) fs::copy_file(e.path(), dir.file(e.path().filename().string()));
-    door::DoorConfig c;
-    c.bbsType = bbsType;
-    c.listDirectory = dir.path() + "/";
-    c.downloadDirectory = "NONE";
-    if (!dropName.empty()) c.dropFileName = dropName;
-    dir.write("NOVRADEX.CNF", door::formatConfig(c));
+    configure(bbsType, 3);
     dir.write("NOVRA123.LST", "The NOVRA list\r\n");
     dir.write("pcb/.keep", "");
+  }
+  void configure(int bbsType, int idleMinutes) const {
+    door::DoorConfig c;
+    c.bbsType = bbsType;
+    c.idleMinutes = idleMinutes;
+    c.listDirectory = dir.path() + "/";
+    c.downloadDirectory = "NONE";
+    dir.write("NOVRADEX.CNF", door::formatConfig(c));
   }
   std::vector<std::string> args(const std::vector<std::string>& more = {}) const {
     std::vector<std::string> a{dir.file("novradex"), dir.file("NOVRADEX.CNF"), dir.path() + "/pcb"};
@@ -504,5 +507,147 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"UnixSocketTelnet", Line::kUnix, true, End::kQuit},
                       LineCase{"UnixSocketHangUp", Line::kUnix, false, End::kHangUp}),
     [](const ::testing::TestParamInfo<LineCase>& p) { return std::string(p.param.name); });
+
+// ---- The ways a call ends, and the sysop's chat
+
+struct EndCase {
+  const char* name;
+  int bbsType;
+  std::function<void(DoorDir&)> setUp;
+  // What the caller and the sysop do once the menu prompt (or, with
+  // `atMenu` false, anything) has been shown.
+  bool atMenu;
+  std::function<void(LinePeer& caller, LinePeer& sysop)> act;
+  std::vector<std::string> callerSees;  // in this order, after the act
+  std::string bbsLog;                   // file under pcb/; "" none
+  std::vector<std::string> bbsLogLines;  // its lines, "##:##" standing for a time of day
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+// A digit wherever the expected line has "#" (a time of day).
+bool sameLine(const std::string& expected, const std::string& line) {
+  if (expected.size() != line.size()) return false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char e = expected[i];
+    if (e == '#' ? !(line[i] >= '0' && line[i] <= '9') : e != line[i]) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> crlfSplit(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(at) + " <no CR LF>");
+      break;
+    }
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+std::string pcbLogLine(const std::string& text) {
+  std::string line = "      " + text;
+  line.resize(62, ' ');
+  return line;
+}
+
+class CallEnd : public ::testing::TestWithParam<EndCase> {};
+
+// The caller's last text, the sysop's screen mirroring it before the door
+// gives the terminal back, no line in NOVRADEX.LOG, and the BBS's log.
+TEST_P(CallEnd, CallerSeesTheLastWordsAndTheLogsAgree) {
+  const EndCase& c = GetParam();
+  DoorDir door(c.bbsType);
+  c.setUp(door);
+  Pty line, sysopTty;
+  LinePeer caller, sysop;
+  caller.fd = line.master;
+  sysop.fd = sysopTty.master;
+  sysop.answerPauses = false;
+  DoorProcess run(door.args(), {{"NOVRADEX_COM1", line.name}}, sysopTty.slave);
+  run.drain = &sysop;
+
+  if (c.atMenu) {
+    ASSERT_TRUE(caller.waitFor("NOVRADEX Command? ")) << caller.seen;
+  }
+  const std::size_t at = caller.seen.size();
+  c.act(caller, sysop);
+  std::size_t from = at;
+  for (const std::string& text : c.callerSees) {
+    ASSERT_TRUE(caller.waitFor(text, from)) << text << "\n" << ::testing::PrintToString(caller.seen.substr(at));
+    from = caller.seen.find(text, from) + text.size();
+  }
+  run.finish();  // the caller stays on the line until the door has gone
+  EXPECT_EQ(run.status, 0);
+
+  const std::size_t back = sysop.seen.rfind("\x1b[?1049l");
+  ASSERT_NE(back, std::string::npos) << "the sysop's terminal is not given back";
+  const std::string last = screenOf(sysop.seen.substr(0, back));  // the door's last local screen
+  EXPECT_NE(last.find(c.callerSees.back()), std::string::npos) << last;
+  EXPECT_EQ(last.find("ALT-H=Help"), std::string::npos) << last;  // the status rows are blanked
+
+  EXPECT_EQ(door.log(), "");
+  const std::vector<std::string> lines =
+      c.bbsLog.empty() ? std::vector<std::string>() : crlfSplit(door.dir.read("pcb/" + c.bbsLog));
+  ASSERT_EQ(lines.size(), c.bbsLogLines.size()) << door.dir.read("pcb/" + c.bbsLog);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    EXPECT_TRUE(sameLine(c.bbsLogLines[i], lines[i])) << "[" << lines[i] << "]";
+}
+
+void noop(LinePeer&, LinePeer&) {}
+
+// Empty entries at the menu prompt until the door gives up. Each input
+// drops what arrived before it, so an Enter that brought no new prompt
+// came too early and is typed again. The sysop's terminal is read on the
+// way, as a terminal does: a full one holds the door up.
+void emptyEntriesUntilTheEnd(LinePeer& caller, LinePeer& sysop) {
+  for (int i = 0; i < 60 && caller.seen.find("Excessive") == std::string::npos; ++i) {
+    const std::size_t at = caller.seen.size();
+    caller.send("\r");
+    for (int wait = 0; wait < 50; ++wait) {
+      if (caller.waitFor("Command? ", at, std::chrono::milliseconds(10))) break;
+      sysop.waitUntil([] { return false; }, std::chrono::milliseconds(10));
+    }
+  }
+}
+
+// The sysop chats (F10), types a word, leaves with ESC; the caller quits.
+void sysopChats(LinePeer& caller, LinePeer& sysop) {
+  sysop.send("\x1b[21~");
+  if (!sysop.waitForScreen("Press ESC to exit chat")) return;
+  sysop.send("Hi John");
+  if (!caller.waitFor("Hi John")) return;
+  sysop.send("\x1b");
+  if (!caller.waitFor("Chat mode terminated")) return;
+  caller.waitFor("Command? ", caller.seen.find("Chat mode terminated"));
+  caller.answer("Q");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, CallEnd,
+    ::testing::Values(
+        EndCase{"TimeUsedUp", 3, [](DoorDir& d) { d.dir.write("pcb/DOOR.SYS", doorSys("COM1:", 1, 0)); }, false, noop,
+                {"Time limit exceeded"}, "", {}},
+        EndCase{"ExcessiveErrors", 3, [](DoorDir& d) { d.dir.write("pcb/DOOR.SYS", doorSys("COM1:", 1, 30)); }, true,
+                emptyEntriesUntilTheEnd, {"Excessive Command Line Errors!", "NOVRADEX"}, "", {}},
+        // A configuration edited by hand to no idle minutes: the first
+        // prompt times out at once.
+        EndCase{"IdleTimeOutOnPcboard", 1,
+                [](DoorDir& d) {
+                  pcboardFiles(d);
+                  d.configure(1, 0);
+                },
+                false, noop, {"\a\r\n", "NOVRADEX"}, "CALLER2", {pcbLogLine("Keyboard Time Expired!")}},
+        EndCase{"SysopChatOnWildcat", 4,
+                [](DoorDir& d) {
+                  d.dir.write("pcb/DOOR.SYS", doorSys("COM1:", 7, 30, wildcatLines(d.dir.path() + "/pcb")));
+                },
+                true, sysopChats, {"Hi John", "Chat mode terminated", "NOVRADEX"}, "ACTIVITY.007",
+                {"      * Sysop CHAT active at ##:##", "      * Sysop CHAT ended at ##:##"}}),
+    [](const ::testing::TestParamInfo<EndCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
