@@ -85,8 +85,11 @@ struct DoorDir {
     c.downloadDirectory = "NONE";
     dir.write("NOVRADEX.CNF", door::formatConfig(c));
   }
+  // As a door batch file starts it, in the door's directory: the command
+  // tail holds 64 characters, so the words after the system directory fit
+  // only when the first two are short.
   std::vector<std::string> args(const std::vector<std::string>& more = {}) const {
-    std::vector<std::string> a{dir.file("novradex"), dir.file("NOVRADEX.CNF"), dir.path() + "/pcb"};
+    std::vector<std::string> a{dir.file("novradex"), "NOVRADEX.CNF", "pcb"};
     a.insert(a.end(), more.begin(), more.end());
     return a;
   }
@@ -127,13 +130,14 @@ struct DoorProcess {
   int status = -1;
   LinePeer* drain = nullptr;  // a terminal to keep reading while waiting
 
-  DoorProcess(std::vector<std::string> words, const std::map<std::string, std::string>& env, int sysopTty,
-              int stdioFd = -1, int lineFd = -1) {
+  DoorProcess(const DoorDir& door, std::vector<std::string> words, const std::map<std::string, std::string>& env,
+              int sysopTty, int stdioFd = -1, int lineFd = -1) {
     int err[2] = {-1, -1};
     EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
     pid = ::fork();
     if (pid == 0) {
       ::setsid();
+      if (::chdir(door.dir.path().c_str()) != 0) _exit(126);
       if (sysopTty >= 0) {
         ::ioctl(sysopTty, TIOCSCTTY, 0);
         for (int fd : {0, 1, 2}) ::dup2(sysopTty, fd);
@@ -295,10 +299,13 @@ TEST_P(DropFileSession, CallerReachesTheMenuAndTheEndIsLogged) {
   caller.fd = line.master;
   sysop.fd = sysopTty.master;
   sysop.answerPauses = false;
-  DoorProcess run(door.args(c.words), {{"NOVRADEX_COM1", line.name}}, sysopTty.slave);
+  DoorProcess run(door, door.args(c.words), {{"NOVRADEX_COM1", line.name}}, sysopTty.slave);
   run.drain = &sysop;
 
-  ASSERT_TRUE(caller.waitFor("(30 min. left) NOVRADEX Command? ")) << caller.seen;
+  ASSERT_TRUE(caller.waitFor("(30 min. left) NOVRADEX Command? ")) << caller.seen << "\n" << [&] {
+    sysop.waitUntil([] { return false; }, std::chrono::milliseconds(200));
+    return screenOf(sysop.seen);
+  }();
   ASSERT_TRUE(sysop.waitForScreen("ALT-H=Help")) << screenOf(sysop.seen);
   novra_testing::VtScreen screen(25, 80);
   screen.feed(sysop.seen);
@@ -349,6 +356,8 @@ const std::vector<DropCase> kDropCases = {
      [](DoorDir& d) { d.dir.write("pcb/DOOR.SYS", doorSys("COM1:", 7, 30, wildcatLines(d.dir.path() + "/pcb"))); },
      {}, "(2400) JOHN SMITH - Town", "7", "ACTIVITY.007", "      * Carrier Lost in NOVRADEX...\r\n"},
     {"DorinfoOfNodeTwo", 5, [](DoorDir& d) { d.dir.write("pcb/DORINFO2.DEF", dorinfo()); }, {"2"},
+     "(2400) JOHN SMITH - Town", "2", "", ""},
+    {"DorinfoOfNodeZeroTwo", 5, [](DoorDir& d) { d.dir.write("pcb/DORINFO02.DEF", dorinfo()); }, {"02"},
      "(2400) JOHN SMITH - Town", "2", "", ""},
     {"DorinfoWithoutANode", 6, [](DoorDir& d) { d.dir.write("pcb/DORINFO1.DEF", dorinfo()); }, {},
      "(2400) JOHN SMITH - Town", "", "", ""},
@@ -451,7 +460,7 @@ TEST_P(LineKind, CallerIsServedAndTheEndIsLogged) {
       env["NOVRADEX_LINE"] = "unix:" + listener->address;
       break;
   }
-  DoorProcess run(door.args(), env, -1, stdioFd, lineFd);
+  DoorProcess run(door, door.args(), env, -1, stdioFd, lineFd);
   ::close(pair[1]);
   if (listener) {
     ::close(pair[0]);
@@ -521,6 +530,7 @@ struct EndCase {
   std::vector<std::string> callerSees;  // in this order, after the act
   std::string bbsLog;                   // file under pcb/; "" none
   std::vector<std::string> bbsLogLines;  // its lines, "##:##" standing for a time of day
+  std::vector<std::string> words = {};   // after the system directory
 };
 
 void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
@@ -568,7 +578,7 @@ TEST_P(CallEnd, CallerSeesTheLastWordsAndTheLogsAgree) {
   caller.fd = line.master;
   sysop.fd = sysopTty.master;
   sysop.answerPauses = false;
-  DoorProcess run(door.args(), {{"NOVRADEX_COM1", line.name}}, sysopTty.slave);
+  DoorProcess run(door, door.args(c.words), {{"NOVRADEX_COM1", line.name}}, sysopTty.slave);
   run.drain = &sysop;
 
   if (c.atMenu) {
@@ -642,6 +652,12 @@ INSTANTIATE_TEST_SUITE_P(
                   d.configure(1, 0);
                 },
                 false, noop, {"\a\r\n", "NOVRADEX"}, "CALLER2", {pcbLogLine("Keyboard Time Expired!")}},
+        EndCase{"IdleTimeOutOnPcboardWithNoCaller", 1,
+                [](DoorDir& d) {
+                  pcboardFiles(d);
+                  d.configure(1, 0);
+                },
+                false, noop, {"\a\r\n", "NOVRADEX"}, "CALLER2", {}, {"NOCALLER"}},
         EndCase{"SysopChatOnWildcat", 4,
                 [](DoorDir& d) {
                   d.dir.write("pcb/DOOR.SYS", doorSys("COM1:", 7, 30, wildcatLines(d.dir.path() + "/pcb")));
