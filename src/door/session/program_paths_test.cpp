@@ -31,6 +31,7 @@
 #include "door/session/config_file.h"
 #include "testing/line_peer.h"
 #include "testing/temp_dir.h"
+#include "testing/tmux_pane.h"
 #include "testing/vt_screen.h"
 
 namespace {
@@ -665,5 +666,106 @@ INSTANTIATE_TEST_SUITE_P(
                 true, sysopChats, {"Hi John", "Chat mode terminated", "NOVRADEX"}, "ACTIVITY.007",
                 {"      * Sysop CHAT active at ##:##", "      * Sysop CHAT ended at ##:##"}}),
     [](const ::testing::TestParamInfo<EndCase>& p) { return std::string(p.param.name); });
+
+// ---- A caller with Debian's telnet, through a telnet front end
+
+// A loopback port nobody listens on at the moment.
+int freePort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
+
+bool installed(const char* name) {
+  const std::string path = std::string("/usr/bin/") + name;
+  return ::access(path.c_str(), X_OK) == 0;
+}
+
+// socat plays the BBS's telnet front end: it accepts one caller and runs
+// the door on the connection as its standard input and output, the way
+// Linux BBS packages run native doors. The caller is Debian's telnet client
+// on a real terminal.
+TEST(TelnetCaller, UsesTheDoorThroughATelnetClientAndQuits) {
+  if (!installed("socat") || !installed("telnet") || !novra_testing::TmuxPane::available())
+    GTEST_SKIP() << "socat, telnet or tmux not installed";
+  DoorDir door(3);
+  door.dir.write("pcb/DOOR.SYS", doorSys("COM1:", 1, 30));
+  const std::string port = std::to_string(freePort());
+  int err[2];
+  ASSERT_EQ(::pipe2(err, O_CLOEXEC), 0);
+  const pid_t frontEnd = ::fork();
+  if (frontEnd == 0) {
+    ::setsid();
+    if (::chdir(door.dir.path().c_str()) != 0) _exit(126);
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(err[1], 2);
+    ::setenv("NOVRADEX_LINE", "stdio", 1);
+    ::setenv("NOVRADEX_TELNET", "1", 1);
+    for (const char* v : {"PCBDOOR", "NOVRADEX_LOCAL", "NOVRADEX_CHARSET"}) ::unsetenv(v);
+    std::vector<std::string> words = {"socat", "-d", "-d", "TCP-LISTEN:" + port + ",bind=127.0.0.1,reuseaddr",
+                                      "EXEC:" + door.dir.file("novradex") + " NOVRADEX.CNF pcb,nofork"};
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    ::execv("/usr/bin/socat", argv.data());
+    _exit(127);
+  }
+  ::close(err[1]);
+  LinePeer frontEndLog;  // socat's own messages, and the door's standard error
+  frontEndLog.fd = err[0];
+  frontEndLog.answerPauses = false;
+  ASSERT_TRUE(frontEndLog.waitFor("listening on")) << frontEndLog.seen;
+
+  novra_testing::TmuxPane pane(80, 25, {"telnet", "127.0.0.1", port}, door.dir.path());
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << pane.row(1);
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor("(30 min. left) NOVRADEX Command?")) << pane.row(1);
+  pane.type("A 212");
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor("(No listings found in 212)"));
+  ASSERT_TRUE(pane.waitFor("(Enter)=none?"));
+  pane.press("Enter");
+  // The menu comes again below the answered question, ending in the prompt.
+  const auto backAtThePrompt = [&] {
+    auto rows = pane.rows();
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    return !rows.empty() && rows.back() == "(30 min. left) NOVRADEX Command?" && rows.size() > 1 &&
+           rows.front().find("(No listings found in 212)") != std::string::npos;
+  };
+  for (int i = 0; i < 200 && !backAtThePrompt(); ++i) ::poll(nullptr, 0, 25);
+  ASSERT_TRUE(backAtThePrompt()) << [&] {
+    std::string t;
+    for (const std::string& row : pane.rows()) t += row + "\n";
+    return t;
+  }();
+  pane.type("Q");
+  pane.press("Enter");
+  EXPECT_TRUE(pane.waitFor("Connection closed by foreign host."));
+  for (const std::string& row : pane.rows()) EXPECT_EQ(row.find("Invalid Entry"), std::string::npos) << row;
+  EXPECT_TRUE(pane.waitFor("NOVRADEX 1.0"));  // the closing notice, as the caller's terminal shows it
+
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  int status = -1;
+  while (::waitpid(frontEnd, &status, WNOHANG) != frontEnd) {
+    if (Clock::now() > deadline) {
+      ::kill(frontEnd, SIGKILL);
+      ::waitpid(frontEnd, &status, 0);
+      break;
+    }
+    frontEndLog.waitUntil([] { return false; }, std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << frontEndLog.seen;
+  ::close(err[0]);
+  EXPECT_EQ(door.log(), "");
+}
 
 }  // namespace
