@@ -17,6 +17,8 @@ unzip unzip
 arj arj
 sz lrzsz
 tmux tmux
+socat socat
+telnet telnet
 python3 python3
 /usr/lib/python3/dist-packages/pexpect python3-pexpect
 '
