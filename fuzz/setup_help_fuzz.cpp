@@ -1,0 +1,18 @@
+// NOVRAMNT.HLP, the setup help: its page table and every page it names.
+#include "door/maintenance/setup_help.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  door::maintenance::HelpFile help;
+  door::maintenance::openHelpFile(help, novra_fuzz::writeScratch("NOVRAMNT.HLP", bytes));
+  if (help.state == door::maintenance::HelpFile::State::Open) {
+    for (int page = 1; page <= door::maintenance::kHelpPages; ++page) {
+      const auto lines = door::maintenance::readHelpPage(help, page);
+      if (lines.size() > static_cast<std::size_t>(door::maintenance::kHelpPageLines))
+        novra_fuzz::fail("a help page longer than twenty lines");
+    }
+  }
+  door::maintenance::closeHelpFile(help);
+  return 0;
+}
