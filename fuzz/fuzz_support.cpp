@@ -36,6 +36,15 @@ std::string writeScratch(std::string_view name, std::string_view bytes) {
   return path;
 }
 
+void putScreenFile(std::string_view name, std::string_view bytes, bool present) {
+  if (present) {
+    writeScratch(name, bytes);
+  } else {
+    std::error_code ec;
+    std::filesystem::remove(scratchDir() + "/" + std::string(name), ec);
+  }
+}
+
 void fail(const char* what) {
   std::fprintf(stderr, "harness check failed: %s\n", what);
   std::fflush(stderr);

@@ -66,6 +66,9 @@ class MemoryLine final : public platform::CallerLine {
 const std::string& scratchDir();
 // Writes the bytes to scratchDir()/name and returns the full path.
 std::string writeScratch(std::string_view name, std::string_view bytes);
+// Writes the file as writeScratch does, or removes it when `present` is
+// false, so that no file of an earlier input is found.
+void putScreenFile(std::string_view name, std::string_view bytes, bool present);
 
 // Ends the process the way a sanitizer would when a harness's own check of
 // the parser's result fails, so that the fuzzer keeps the input.

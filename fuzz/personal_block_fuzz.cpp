@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   namespace p = common::personal;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::string_view name = bytes.substr(0, p::kNameSize);
-  std::string phone(bytes.substr(p::kNameSize, p::kPhoneSize));
+  std::string phone(bytes.substr(name.size(), p::kPhoneSize));
   phone.resize(p::kPhoneSize, ' ');
   const p::Record written = p::makeRecord(name, phone);
   if (name.size() >= 3 && p::bannerText(written) != std::string(name) + "  " + phone)

@@ -1,4 +1,6 @@
-// NOVRAMNT.HLP, the setup help: its page table and every page it names.
+// NOVRAMNT.HLP, the setup help: its page table and a few of the pages it
+// names (the first, the last and some the input's size picks; each page is
+// read byte by byte, so all 63 would slow the fuzzer down for no gain).
 #include "door/maintenance/setup_help.h"
 #include "fuzz_support.h"
 
@@ -7,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   door::maintenance::HelpFile help;
   door::maintenance::openHelpFile(help, novra_fuzz::writeScratch("NOVRAMNT.HLP", bytes));
   if (help.state == door::maintenance::HelpFile::State::Open) {
-    for (int page = 1; page <= door::maintenance::kHelpPages; ++page) {
+    const int picked = 1 + static_cast<int>(size % door::maintenance::kHelpPages);
+    for (int page : {1, picked, picked % door::maintenance::kHelpPages + 1, door::maintenance::kHelpPages}) {
       const auto lines = door::maintenance::readHelpPage(help, page);
       if (lines.size() > static_cast<std::size_t>(door::maintenance::kHelpPageLines))
         novra_fuzz::fail("a help page longer than twenty lines");
