@@ -33,7 +33,8 @@ bench: deps
 # a time; fails when one finds a crash, a hang or runaway memory.
 FUZZ_SECONDS ?= 20
 FUZZ_JOBS ?= 4
-fuzz: deps
+fuzz:
+	@sh scripts/deps.sh fuzz
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOVRA_FUZZ=ON \
 	  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers
