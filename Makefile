@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: demo test deps build clean sanitize bench
+.PHONY: demo test deps build clean sanitize bench fuzz
 
 deps:
 	@sh scripts/deps.sh
@@ -30,5 +30,16 @@ bench: deps
 	build-bench/tools/list-search-bench --sizes $(BENCH_SIZES)
 	build-bench/tools/convert-bench --sizes 2M,20M
 
+# The fuzz harnesses under libFuzzer (clang), FUZZ_SECONDS each, FUZZ_JOBS at
+# a time; fails when one finds a crash, a hang or runaway memory.
+FUZZ_SECONDS ?= 20
+FUZZ_JOBS ?= 4
+fuzz:
+	@sh scripts/deps.sh fuzz
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOVRA_FUZZ=ON \
+	  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
+	cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	sh fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
 clean:
-	rm -rf $(BUILD) build-asan build-bench demo-run
+	rm -rf $(BUILD) build-asan build-bench build-fuzz demo-run

@@ -22,6 +22,13 @@ telnet telnet
 python3 python3
 /usr/lib/python3/dist-packages/pexpect python3-pexpect
 '
+# `deps.sh fuzz` (make fuzz): clang and its libFuzzer runtime as well.
+if [ "${1:-}" = fuzz ]; then
+  NEEDS="$NEEDS
+clang++ clang
+/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a libclang-rt-14-dev
+"
+fi
 
 missing=""
 echo "$NEEDS" | while read -r what pkg; do

@@ -47,8 +47,26 @@ void discardOutput(const char*, size_t, void*) {}
 std::string ansiBytesToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 4);
+  // Where a control sequence stands, to cut its parameters. Kept on the
+  // safe side: only a final byte, CAN or SUB ends a sequence here, while
+  // the emulator also ends it at other bytes.
+  enum class Seq { None, Escape, Csi } seq = Seq::None;
+  std::size_t separators = 0;
   for (char ch : bytes) {
     const auto b = static_cast<unsigned char>(ch);
+    if (b == 27) {
+      seq = Seq::Escape;
+    } else if (seq == Seq::Escape && b >= 32) {
+      seq = b == '[' ? Seq::Csi : Seq::None;
+      separators = 0;
+    } else if (seq == Seq::Csi) {
+      if (b >= 0x30 && b <= 0x3F) {  // a parameter byte
+        if (b == ';' || b == ':') ++separators;
+        if (separators > kMaxCsiSeparators) continue;
+      } else if ((b >= 0x40 && b <= 0x7E) || b == 0x18 || b == 0x1A) {
+        seq = Seq::None;
+      }
+    }
     if (b == 27 || b == 8 || b == 9 || b == 10 || b == 13 || (b >= 32 && b < 127))
       out += ch;
     else if (b != 7)

@@ -43,9 +43,15 @@ class AnsiLocalRenderer {
   std::vector<platform::Cell> lastCopy_;  // rows 1-24 as last copied
 };
 
+// The emulator (libvterm 0.1) writes past its parameter array, and breaks
+// its heap, on a control sequence with more than 16 parameters; it is
+// given no more than this many separators in one.
+inline constexpr std::size_t kMaxCsiSeparators = 15;
+
 // CP437 bytes as the emulator takes them: the glyph of every byte, except
 // ESC, BS, TAB, LF and CR, which keep their meaning, and BEL, which is
-// dropped (the local screen does not ring for a file).
+// dropped (the local screen does not ring for a file). A control sequence
+// keeps its first 16 parameters; the ones after them are dropped.
 std::string ansiBytesToUtf8(std::string_view bytes);
 
 }  // namespace door

@@ -107,6 +107,37 @@ TEST(ShowAnsiFile, ChainingAddsG) {
   EXPECT_EQ(showAnsi(r, "HELPG", "first\r\n%help2\r\nnot shown\r\n"), "first\r\nsecond\r\nthird\r\n");
 }
 
+TEST(AnsiBytesToUtf8, ControlSequencesKeepAtMostSixteenParameters) {
+  auto semis = [](int n) { return std::string(static_cast<std::size_t>(n), ';'); };
+  std::string counted = kEsc + "[";
+  for (int i = 1; i <= 19; ++i) counted += std::to_string(i) + (i < 19 ? ";" : "m");
+  struct Case {
+    const char* what;
+    std::string in, out;
+  } cases[] = {
+      {"sixteen parameters pass", kEsc + "[" + semis(15) + "m", kEsc + "[" + semis(15) + "m"},
+      {"bare separators cut", kEsc + "[" + semis(40) + "mA", kEsc + "[" + semis(15) + "mA"},
+      {"numbered parameters cut", counted, kEsc + "[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16m"},
+      {"sub-parameters count too", kEsc + "[" + std::string(20, ':') + "m", kEsc + "[" + std::string(15, ':') + "m"},
+      {"a line end does not end it", kEsc + "[" + semis(10) + "\r\n" + semis(10) + "H",
+       kEsc + "[" + semis(10) + "\r\n" + semis(5) + "H"},
+      {"a new escape starts afresh", kEsc + "[" + semis(10) + kEsc + "[" + semis(10) + "m",
+       kEsc + "[" + semis(10) + kEsc + "[" + semis(10) + "m"},
+      {"text after a sequence keeps its separators", kEsc + "[0m" + semis(20), kEsc + "[0m" + semis(20)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ansiBytesToUtf8(c.in), c.out) << c.what;
+}
+
+TEST(ShowAnsiFile, SequenceWithManyParametersIsShownLocally) {
+  TextRig r(true);
+  std::string params;
+  for (int i = 0; i < 40; ++i) params += "1;";
+  const std::string art = kEsc + "[31;" + params + "1mRed\r\n";
+  EXPECT_EQ(showAnsi(r, "ARTG", art), art);  // the caller gets the file as it is
+  EXPECT_EQ(r.screen.rowTrimmed(1), "Red");
+  EXPECT_EQ(r.screen.cell(1, 1).attr, 0x0C);  // the first sixteen parameters: red, bright
+}
+
 TEST(ShowAnsiFile, AnyBytesAreSurvived) {
   std::mt19937 gen(11);
   std::string bytes;

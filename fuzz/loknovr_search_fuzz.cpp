@@ -1,0 +1,38 @@
+// LOKNOVR's search over a list: the typed answer, the block and line tests
+// and the result pages with their More question, answered by keys the
+// input gives (the search ends when they run out).
+#include <string>
+
+#include "common/block_reader.h"
+#include "fuzz_support.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "searcher/list_search.h"
+#include "searcher/search_request.h"
+#include "searcher/searcher_screen.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  novra_fuzz::Input in(data, size);
+  const bool rows43 = in.flag();
+  const bool colour = in.flag();
+  const std::size_t blockSize = 1 + (in.byte() << 8 | in.byte()) % common::kSearcherBlockSize;
+  const searcher::SearchRequest request =
+      searcher::classifyAnswer(in.takeUntil('\n').substr(0, searcher::kAnswerWidth));
+  const std::string_view keys = in.takeUntil('\n').substr(0, 16);
+  const std::string_view list = in.rest();
+
+  platform::TextScreen screen(rows43 ? 43 : 25, 80);
+  platform::ScriptedKeyboard keyboard;
+  keyboard.type(keys);
+  platform::VirtualClock clock(platform::CalendarDate{2026, 12, 20}, 12 * 3600);
+  common::KeyInput input{screen, keyboard, clock, [&] { return keyboard.empty(); }};
+  searcher::SearchScreen results{input, searcher::styleFor(colour), searcher::layoutFor(screen.rows()), "LOKNOVR"};
+
+  common::MemoryByteSource source(list);
+  common::BlockReader reader(source, static_cast<std::int64_t>(list.size()), blockSize);
+  int row = searcher::kOpeningPromptRow;
+  searcher::runSearch(results, reader, request, row);
+  if (row < 1 || row > screen.rows()) novra_fuzz::fail("the next prompt's row is off the screen");
+  return 0;
+}

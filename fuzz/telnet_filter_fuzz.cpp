@@ -1,0 +1,40 @@
+// The telnet filter on the caller's line: the decoder gives the same data
+// however the bytes are split across reads, gives back exactly what the
+// escaping sent, and the line filters both ways.
+#include <memory>
+
+#include "fuzz_support.h"
+#include "platform/telnet_filter.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  novra_fuzz::Input in(data, size);
+  const std::size_t cut = in.byte();
+  const std::string_view bytes = in.rest();
+
+  std::string whole;
+  platform::TelnetDecoder().feed(bytes, whole);
+  std::string split;
+  platform::TelnetDecoder pieces;
+  pieces.feed(bytes.substr(0, cut), split);
+  pieces.feed(bytes.substr(std::min(cut, bytes.size())), split);
+  if (split != whole) novra_fuzz::fail("a split read decodes differently");
+  if (whole.size() > bytes.size()) novra_fuzz::fail("more data than bytes");
+
+  std::string back;
+  platform::TelnetDecoder().feed(platform::telnetEscape(bytes), back);
+  if (back != bytes) novra_fuzz::fail("escaped bytes do not decode to themselves");
+
+  auto inner = std::make_unique<novra_fuzz::MemoryLine>();
+  novra_fuzz::MemoryLine& raw = *inner;
+  raw.input = std::string(bytes);
+  platform::TelnetLine line(std::move(inner));
+  std::string read;
+  for (int b = line.readByte(); b >= 0; b = line.readByte()) {
+    read += static_cast<char>(b);
+    if (read.size() > bytes.size()) novra_fuzz::fail("the line reads more than arrived");
+  }
+  if (read != whole) novra_fuzz::fail("the line reads other data than the decoder");
+  line.write(bytes);
+  if (raw.output != platform::telnetEscape(bytes)) novra_fuzz::fail("the line sends other bytes than the escaping");
+  return 0;
+}
