@@ -52,11 +52,26 @@ std::string ansiBytesToUtf8(std::string_view bytes) {
   // the emulator also ends it at other bytes.
   enum class Seq { None, Escape, Csi } seq = Seq::None;
   std::size_t separators = 0;
+  // An ESC is passed on only when a printable ASCII byte follows it: the
+  // emulator keeps an ESC pending across control and non-ASCII bytes, so
+  // "ESC x [" would start a sequence there that this count never saw.
+  bool escapeHeld = false;
   for (char ch : bytes) {
     const auto b = static_cast<unsigned char>(ch);
+    if (escapeHeld) {
+      escapeHeld = false;
+      if (b >= 32 && b < 127) {
+        out += '\x1b';
+      } else {
+        seq = Seq::None;
+      }
+    }
     if (b == 27) {
       seq = Seq::Escape;
-    } else if (seq == Seq::Escape && b >= 32) {
+      escapeHeld = true;
+      continue;
+    }
+    if (seq == Seq::Escape) {
       seq = b == '[' ? Seq::Csi : Seq::None;
       separators = 0;
     } else if (seq == Seq::Csi) {
@@ -67,7 +82,7 @@ std::string ansiBytesToUtf8(std::string_view bytes) {
         seq = Seq::None;
       }
     }
-    if (b == 27 || b == 8 || b == 9 || b == 10 || b == 13 || (b >= 32 && b < 127))
+    if (b == 8 || b == 9 || b == 10 || b == 13 || (b >= 32 && b < 127))
       out += ch;
     else if (b != 7)
       out += platform::cp437ToUtf8(b);

@@ -124,6 +124,12 @@ TEST(AnsiBytesToUtf8, ControlSequencesKeepAtMostSixteenParameters) {
       {"a new escape starts afresh", kEsc + "[" + semis(10) + kEsc + "[" + semis(10) + "m",
        kEsc + "[" + semis(10) + kEsc + "[" + semis(10) + "m"},
       {"text after a sequence keeps its separators", kEsc + "[0m" + semis(20), kEsc + "[0m" + semis(20)},
+      // The emulator would hold the ESC over the other bytes and start a
+      // sequence at the "[": the ESC is not passed on.
+      {"escape before a non-ASCII byte", kEsc + "\xeb[2" + semis(20) + "!J", "\xce\xb4[2" + semis(20) + "!J"},
+      {"escape before a control byte", kEsc + "\x10[" + semis(20) + "m", "\xe2\x96\xba[" + semis(20) + "m"},
+      {"escape at the end", "A" + kEsc, "A"},
+      {"two escapes", kEsc + kEsc + "[" + semis(20) + "m", kEsc + "[" + semis(15) + "m"},
   };
   for (const Case& c : cases) EXPECT_EQ(ansiBytesToUtf8(c.in), c.out) << c.what;
 }
