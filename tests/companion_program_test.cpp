@@ -14,15 +14,13 @@
 #include <gtest/gtest.h>
 
 #include "searcher/fixed_texts.h"
+#include "testing/built_programs.h"
 #include "testing/temp_dir.h"
 #include "testing/tmux_pane.h"
 
 namespace {
 
-std::string program(const std::string& name) {
-  const char* bin = std::getenv("NOVRA_BIN_DIR");
-  return std::string(bin ? bin : ".") + "/" + name;
-}
+std::string program(const std::string& name) { return novra_testing::builtProgram(name); }
 
 // The program, then the shell's mark once it has gone.
 std::vector<std::string> thenMark(const std::string& name, const std::vector<std::string>& args) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "door/session/config_file.h"
+#include "testing/built_programs.h"
 #include "testing/line_peer.h"
 #include "testing/temp_dir.h"
 #include "testing/vt_screen.h"
@@ -21,11 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string binDir() {
-  const char* dir = std::getenv("NOVRA_BIN_DIR");
-  return dir ? dir : ".";
-}
 
 // Waits up to 20 seconds for the exit; the exit code, 128 + the signal, or
 // -1 when it had to be killed.
@@ -42,8 +38,7 @@ int exitStatus(pid_t pid) {
 
 TEST(AnsiScreenProgram, SequenceWithManyParametersInTheWelcomeScreen) {
   novra_testing::TempDir dir;
-  for (const auto& e : fs::directory_iterator(binDir()))
-    if (e.is_regular_file()) fs::copy_file(e.path(), dir.file(e.path().filename().string()));
+  novra_testing::copyBuiltPrograms(dir.path());
   door::DoorConfig c;
   c.bbsType = 3;
   c.listDirectory = dir.path() + "/";

@@ -23,6 +23,7 @@
 
 #include "door/download/archive_testkit.h"
 #include "door/session/config_file.h"
+#include "testing/built_programs.h"
 #include "testing/line_peer.h"
 #include "testing/temp_dir.h"
 
@@ -32,11 +33,6 @@ using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 using door::testkit::haveProgram;
 using door::testkit::setStamp;
-
-std::string binDir() {
-  const char* dir = std::getenv("NOVRA_BIN_DIR");
-  return dir ? dir : ".";
-}
 
 int countOf(const std::string& hay, const std::string& needle) {
   int n = 0;
@@ -62,8 +58,7 @@ struct ListDoor {
   novra_testing::LinePeer caller;
 
   explicit ListDoor(bool downloads = false) {
-    for (const auto& e : fs::directory_iterator(binDir()))
-      if (e.is_regular_file()) fs::copy_file(e.path(), dir.file(e.path().filename().string()));
+    novra_testing::copyBuiltPrograms(dir.path());
     door::DoorConfig c;
     c.bbsType = 3;
     c.listDirectory = listDir();

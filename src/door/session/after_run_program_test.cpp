@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "door/session/config_file.h"
+#include "testing/built_programs.h"
 #include "testing/line_peer.h"
 #include "testing/temp_dir.h"
 #include "testing/vt_screen.h"
@@ -29,11 +30,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string binDir() {
-  const char* dir = std::getenv("NOVRA_BIN_DIR");
-  return dir ? dir : ".";
-}
 
 const std::string kJohn = "JOHN SMITH" + std::string(22, ' ');
 const std::string kNoName(32, ' ');  // no drop file read yet
@@ -43,8 +39,7 @@ const std::string kNoName(32, ' ');  // no drop file read yet
 struct DoorDir {
   novra_testing::TempDir dir;
   DoorDir() {
-    for (const auto& e : fs::directory_iterator(binDir()))
-      if (e.is_regular_file()) fs::copy_file(e.path(), dir.file(e.path().filename().string()));
+    novra_testing::copyBuiltPrograms(dir.path());
     dir.write("pcb/.keep", "");
   }
   std::string path(const std::string& name) const { return dir.file(name); }

@@ -20,6 +20,7 @@
 
 #include "door/session/config_file.h"
 #include "testing/temp_dir.h"
+#include "testing/built_programs.h"
 #include "testing/line_peer.h"
 
 namespace {
@@ -27,19 +28,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-std::string binDir() {
-  const char* dir = std::getenv("NOVRA_BIN_DIR");
-  return dir ? dir : ".";
-}
-
 // A door directory of its own: the program and its shipped screens copied
 // in (NOVRADEX.LOG is written beside the program), a configuration, a list
 // and a DOOR.SYS for JOHN SMITH on COM1 with 30 minutes.
 struct DoorDir {
   novra_testing::TempDir dir;
   explicit DoorDir(int flowControl = 2) {
-    for (const auto& e : fs::directory_iterator(binDir()))
-      if (e.is_regular_file()) fs::copy_file(e.path(), dir.file(e.path().filename().string()));
+    novra_testing::copyBuiltPrograms(dir.path());
     door::DoorConfig c;
     c.bbsType = 3;
     c.flowControl = flowControl;

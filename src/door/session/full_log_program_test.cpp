@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "door/session/config_file.h"
+#include "testing/built_programs.h"
 #include "testing/line_peer.h"
 #include "testing/temp_dir.h"
 
@@ -27,11 +28,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
-
-std::string binDir() {
-  const char* dir = std::getenv("NOVRA_BIN_DIR");
-  return dir ? dir : ".";
-}
 
 // Room left in a log below the limit: less than any line the door writes.
 constexpr std::size_t kRoomLeft = 24;
@@ -51,8 +47,7 @@ std::string filledLog(char tag) {
 struct WildcatDoor {
   novra_testing::TempDir dir;
   WildcatDoor() {
-    for (const auto& e : fs::directory_iterator(binDir()))
-      if (e.is_regular_file()) fs::copy_file(e.path(), dir.file(e.path().filename().string()));
+    novra_testing::copyBuiltPrograms(dir.path());
     door::DoorConfig c;
     c.bbsType = 4;
     c.listDirectory = dir.path() + "/";

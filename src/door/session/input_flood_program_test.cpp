@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "door/session/config_file.h"
+#include "testing/built_programs.h"
 #include "testing/line_peer.h"
 #include "testing/temp_dir.h"
 
@@ -27,11 +28,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
-
-std::string binDir() {
-  const char* dir = std::getenv("NOVRA_BIN_DIR");
-  return dir ? dir : ".";
-}
 
 // Waits for a child; kills it after 20 seconds. Its exit status, or -1.
 int finish(pid_t pid) {
@@ -70,8 +66,7 @@ bool flood(int fd, std::size_t total) {
 
 TEST(InputFloodProgram, TelnetFloodAtThePromptKeepsMemoryFlatAndTheNextCommandIsAnswered) {
   novra_testing::TempDir dir;
-  for (const auto& e : fs::directory_iterator(binDir()))
-    if (e.is_regular_file()) fs::copy_file(e.path(), dir.file(e.path().filename().string()));
+  novra_testing::copyBuiltPrograms(dir.path());
   door::DoorConfig c;
   c.bbsType = 3;
   c.listDirectory = dir.path() + "/";

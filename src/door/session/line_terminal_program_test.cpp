@@ -28,6 +28,7 @@
 
 #include "door/session/caller_line_setup.h"
 #include "door/session/config_file.h"
+#include "testing/built_programs.h"
 #include "testing/line_peer.h"
 #include "testing/temp_dir.h"
 #include "testing/tmux_pane.h"
@@ -38,11 +39,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using novra_testing::LinePeer;
 namespace fs = std::filesystem;
-
-std::string binDir() {
-  const char* dir = std::getenv("NOVRA_BIN_DIR");
-  return dir ? dir : ".";
-}
 
 // DOOR.SYS for JOHN SMITH of Town, node 1, 30 minutes, on `port` ("COM1:").
 std::string doorSys(const std::string& port, const std::string& speed) {
@@ -56,8 +52,7 @@ std::string doorSys(const std::string& port, const std::string& speed) {
 struct DoorDir {
   novra_testing::TempDir dir;
   DoorDir(int bbsType, const std::string& dropName, const std::string& dropFile) {
-    for (const auto& e : fs::directory_iterator(binDir()))
-      if (e.is_regular_file()) fs::copy_file(e.path(), dir.file(e.path().filename().string()));
+    novra_testing::copyBuiltPrograms(dir.path());
     door::DoorConfig c;
     c.bbsType = bbsType;
     c.listDirectory = dir.path() + "/";

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "door/session/config_file.h"
+#include "testing/built_programs.h"
 #include "testing/temp_dir.h"
 #include "testing/vt_screen.h"
 
@@ -24,10 +25,7 @@ struct ProgramRun {
   std::size_t repliesTyped = 0;  // how far the script got
 };
 
-std::string programPath() {
-  const char* dir = std::getenv("NOVRA_BIN_DIR");
-  return std::string(dir ? dir : ".") + "/novradex";
-}
+std::string programPath() { return novra_testing::builtProgram("novradex"); }
 
 // What a terminal shows after these bytes: the renderer redraws only the
 // cells that change, so a text on screen need not stand whole in the bytes.

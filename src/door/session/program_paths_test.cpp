@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include "door/session/config_file.h"
+#include "testing/built_programs.h"
 #include "testing/line_peer.h"
 #include "testing/temp_dir.h"
 #include "testing/tmux_pane.h"
@@ -39,11 +40,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using novra_testing::LinePeer;
 namespace fs = std::filesystem;
-
-std::string binDir() {
-  const char* dir = std::getenv("NOVRA_BIN_DIR");
-  return dir ? dir : ".";
-}
 
 std::string crlfLines(const std::vector<std::string>& lines) {
   std::string text;
@@ -72,8 +68,7 @@ std::string doorSys(const std::string& port, int node, int minutes, std::vector<
 struct DoorDir {
   novra_testing::TempDir dir;
   explicit DoorDir(int bbsType) {
-    for (const auto& e : fs::directory_iterator(binDir()))
-      if (e.is_regular_file()) fs::copy_file(e.path(), dir.file(e.path().filename().string()));
+    novra_testing::copyBuiltPrograms(dir.path());
     configure(bbsType, 3);
     dir.write("NOVRA123.LST", "The NOVRA list\r\n");
     dir.write("pcb/.keep", "");

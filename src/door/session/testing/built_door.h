@@ -4,11 +4,10 @@
 // directory, and a small list.
 #pragma once
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "door/session/config_file.h"
+#include "testing/built_programs.h"
 #include "testing/temp_dir.h"
 
 namespace door::testing {
@@ -16,9 +15,7 @@ namespace door::testing {
 struct BuiltDoor {
   novra_testing::TempDir dir;
   BuiltDoor() {
-    const char* bin = std::getenv("NOVRA_BIN_DIR");
-    for (const auto& e : std::filesystem::directory_iterator(bin ? bin : "."))
-      if (e.is_regular_file()) std::filesystem::copy_file(e.path(), dir.file(e.path().filename().string()));
+    novra_testing::copyBuiltPrograms(dir.path());
     door::DoorConfig c;
     c.bbsType = 3;
     c.listDirectory = dir.path() + "/";
