@@ -21,29 +21,15 @@
 #include "door/download/archive_testkit.h"
 #include "door/session/config_file.h"
 #include "testing/built_programs.h"
+#include "testing/headless_program.h"
 #include "testing/line_peer.h"
 #include "testing/temp_dir.h"
 #include "testing/vt_screen.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
-
-// Waits for a child; kills it after 20 seconds. Its exit status, or -1.
-int finish(pid_t pid) {
-  const auto deadline = Clock::now() + std::chrono::seconds(20);
-  for (;;) {
-    int st = 0;
-    if (::waitpid(pid, &st, WNOHANG) == pid) return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    if (Clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &st, 0);
-      return -1;
-    }
-    ::poll(nullptr, 0, 10);
-  }
-}
+using novra_testing::finishChild;
 
 using Caller = novra_testing::LinePeer;
 
@@ -70,40 +56,20 @@ struct DoorOnSocket {
   // Starts the door with the socket's other end as its line (fd 3), its
   // standard output and error in out.txt.
   void start(const std::string& dszLog = "") {
-    int sv[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
-    std::vector<std::string> words{dir.file("novradex"), dir.file("NOVRADEX.CNF"), dir.path() + "/pcb"};
-    pid = ::fork();
-    if (pid == 0) {
-      ::setsid();
-      const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, 0);
-      const int out = ::open(dir.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(out, 1);
-      ::dup2(out, 2);
-      if (sv[0] != 3) ::dup2(sv[0], 3);
-      ::fcntl(3, F_SETFD, 0);  // the door inherits its line
-      ::setenv("NOVRADEX_LINE", "fd:3", 1);
-      if (dszLog.empty()) {
-        ::unsetenv("DSZLOG");
-      } else {
-        ::setenv("DSZLOG", dszLog.c_str(), 1);
-      }
-      ::unsetenv("NOVRADEX_LOCAL");
-      ::unsetenv("PCBDOOR");
-      std::vector<char*> argv;
-      for (auto& w : words) argv.push_back(w.data());
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    ::close(sv[0]);
-    caller.fd = sv[1];
+    novra_testing::ChildSetup setup;
+    setup.line = caller.openSocketPair();
+    ASSERT_GE(setup.line, 0);
+    const int out = ::open(dir.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    setup.out = setup.err = out;
+    setup.env = {dszLog.empty() ? "DSZLOG" : "DSZLOG=" + dszLog};
+    pid = novra_testing::startChild({dir.file("novradex"), dir.file("NOVRADEX.CNF"), dir.path() + "/pcb"}, setup);
+    ::close(setup.line);
+    ::close(out);
   }
 
   // The door's exit status once it has ended by itself.
   int end() {
-    const int status = finish(pid);
+    const int status = finishChild(pid);
     pid = -1;
     ::close(caller.fd);
     caller.fd = -1;
@@ -112,7 +78,7 @@ struct DoorOnSocket {
   // A test that stopped half-way hangs up: the door ends on the lost line.
   ~DoorOnSocket() {
     if (caller.fd >= 0) ::close(caller.fd);
-    if (pid > 0) finish(pid);
+    if (pid > 0) finishChild(pid);
   }
 
   // What the door wrote outside the caller's line: a sanitizer's report.
@@ -153,7 +119,7 @@ TEST(DownloadProgram, ZmodemThroughTheShippedSendBatToACallerOnASocket) {
     ::execlp("rz", "rz", "--binary", "--quiet", static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  EXPECT_EQ(finish(rz), 0);
+  EXPECT_EQ(finishChild(rz), 0);
 
   EXPECT_TRUE(caller.waitFor("Transfer Successful, John. (Avg cps: ", afterTransfer)) << caller.seen.substr(afterTransfer);
   EXPECT_TRUE(caller.waitFor("Command? ", afterTransfer));

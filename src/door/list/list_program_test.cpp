@@ -24,12 +24,12 @@
 #include "door/download/archive_testkit.h"
 #include "door/session/config_file.h"
 #include "testing/built_programs.h"
+#include "testing/headless_program.h"
 #include "testing/line_peer.h"
 #include "testing/temp_dir.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 using door::testkit::haveProgram;
 using door::testkit::setStamp;
@@ -81,49 +81,17 @@ struct ListDoor {
     if (caller.fd >= 0) ::close(caller.fd);
     caller = novra_testing::LinePeer{};
     mark = 0;
-    int sv[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
-    std::vector<std::string> words{dir.file("novradex"), dir.file("NOVRADEX.CNF"), dir.path() + "/pcb"};
-    pid = ::fork();
-    if (pid == 0) {
-      ::setsid();
-      const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, 0);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      if (sv[0] != 3) ::dup2(sv[0], 3);
-      ::fcntl(3, F_SETFD, 0);  // the door inherits its line
-      ::setenv("NOVRADEX_LINE", "fd:3", 1);
-      ::unsetenv("NOVRADEX_LOCAL");
-      ::unsetenv("PCBDOOR");
-      ::unsetenv("DSZLOG");
-      inChild();
-      std::vector<char*> argv;
-      for (auto& w : words) argv.push_back(w.data());
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    ::close(sv[0]);
-    caller.fd = sv[1];
+    novra_testing::ChildSetup setup;
+    setup.line = caller.openSocketPair();
+    ASSERT_GE(setup.line, 0);
+    setup.env = {"DSZLOG"};
+    setup.beforeExec = inChild;
+    pid = novra_testing::startChild({dir.file("novradex"), dir.file("NOVRADEX.CNF"), dir.path() + "/pcb"}, setup);
+    ::close(setup.line);
   }
   // Waits for the door to end (20 seconds at most); its exit status or -1.
   int finish() {
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    int status = -1;
-    for (;;) {
-      int st = 0;
-      if (::waitpid(pid, &st, WNOHANG) == pid) {
-        status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-        break;
-      }
-      if (Clock::now() > deadline) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &st, 0);
-        break;
-      }
-      caller.waitUntil([] { return false; }, std::chrono::milliseconds(20));
-    }
+    const int status = novra_testing::finishChild(pid, &caller);
     pid = -1;
     return status;
   }

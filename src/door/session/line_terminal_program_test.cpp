@@ -29,6 +29,7 @@
 #include "door/session/caller_line_setup.h"
 #include "door/session/config_file.h"
 #include "testing/built_programs.h"
+#include "testing/headless_program.h"
 #include "testing/line_peer.h"
 #include "testing/temp_dir.h"
 #include "testing/tmux_pane.h"
@@ -115,56 +116,28 @@ struct DoorRun {
 
   // Starts the door with `env` added; `lineFd`, when given, becomes its
   // descriptor 3 (NOVRADEX_LINE=fd:3).
-  DoorRun(std::vector<std::string> words, Sysop how, std::map<std::string, std::string> env, int lineFd = -1,
+  DoorRun(const std::vector<std::string>& words, Sysop how, std::map<std::string, std::string> env, int lineFd = -1,
           int rows = 25) : sysopPty(rows, 80) {
     if (how == Sysop::kNamedTerminal) env["NOVRADEX_LOCAL"] = sysopPty.name;
     if (how != Sysop::kNone) sysop.fd = sysopPty.master;
-    pid = ::fork();
-    if (pid == 0) {
-      ::setsid();
-      if (how == Sysop::kControllingTerminal) {
-        ::ioctl(sysopPty.slave, TIOCSCTTY, 0);
-        for (int fd : {0, 1, 2}) ::dup2(sysopPty.slave, fd);
-      } else {
-        const int null = ::open("/dev/null", O_RDWR);
-        for (int fd : {0, 1, 2}) ::dup2(null, fd);
-      }
-      if (lineFd >= 0) ::dup2(lineFd, 3);  // dup2 leaves close-on-exec off
-      ::setenv("TERM", "xterm", 1);
-      for (const char* v : {"PCBDOOR", "NOVRADEX_LINE", "NOVRADEX_LOCAL", "NOVRADEX_COM3"}) ::unsetenv(v);
-      for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
-      std::vector<char*> argv;
-      for (auto& w : words) argv.push_back(w.data());
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      _exit(127);
-    }
+    novra_testing::ChildSetup setup;
+    if (how == Sysop::kControllingTerminal) setup.terminal = sysopPty.slave;
+    setup.line = lineFd;
+    setup.env = {"TERM=xterm", "NOVRADEX_COM3"};
+    for (const auto& [name, value] : env) setup.env.push_back(name + "=" + value);
+    pid = novra_testing::startChild(words, setup);
   }
   ~DoorRun() {
-    if (status >= 0) return;  // a test that gave up early
-    ::kill(pid, SIGKILL);
+    if (pid < 0) return;
+    ::kill(pid, SIGKILL);  // a test that gave up early
     ::waitpid(pid, nullptr, 0);
   }
 
-  // Waits for the exit (20 seconds at most, then kills it).
+  // Waits for the exit (20 seconds at most, then kills it), keeping the
+  // sysop's terminal drained: a full one would hold the door up.
   void finish() {
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    for (;;) {
-      int st = 0;
-      if (::waitpid(pid, &st, WNOHANG) == pid) {
-        status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-        return;
-      }
-      if (Clock::now() > deadline) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &st, 0);
-        status = 999;
-        return;
-      }
-      // Keep the sysop's terminal drained: a full one would hold the door up.
-      if (sysop.fd >= 0 && sysopPty.master >= 0) sysop.waitUntil([] { return false; }, std::chrono::milliseconds(5));
-      ::poll(nullptr, 0, 5);
-    }
+    status = novra_testing::finishChild(pid, sysopPty.master >= 0 ? &sysop : nullptr);
+    pid = -1;
   }
 
   // Seconds of processor time the door has used (user + system).

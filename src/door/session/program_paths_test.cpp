@@ -30,6 +30,7 @@
 
 #include "door/session/config_file.h"
 #include "testing/built_programs.h"
+#include "testing/headless_program.h"
 #include "testing/line_peer.h"
 #include "testing/temp_dir.h"
 #include "testing/tmux_pane.h"
@@ -126,41 +127,25 @@ struct DoorProcess {
   int status = -1;
   LinePeer* drain = nullptr;  // a terminal to keep reading while waiting
 
-  DoorProcess(const DoorDir& door, std::vector<std::string> words, const std::map<std::string, std::string>& env,
+  DoorProcess(const DoorDir& door, const std::vector<std::string>& words, const std::map<std::string, std::string>& env,
               int sysopTty, int stdioFd = -1, int lineFd = -1) {
     int err[2] = {-1, -1};
     EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
-    pid = ::fork();
-    if (pid == 0) {
-      ::setsid();
-      if (::chdir(door.dir.path().c_str()) != 0) _exit(126);
-      if (sysopTty >= 0) {
-        ::ioctl(sysopTty, TIOCSCTTY, 0);
-        for (int fd : {0, 1, 2}) ::dup2(sysopTty, fd);
-      } else {
-        const int in = stdioFd >= 0 ? stdioFd : ::open("/dev/null", O_RDWR);
-        ::dup2(in, 0);
-        ::dup2(in, 1);
-        ::dup2(err[1], 2);
-      }
-      if (lineFd >= 0) ::dup2(lineFd, 3);  // dup2 leaves close-on-exec off
-      ::setenv("TERM", "xterm", 1);
-      for (const char* v : {"PCBDOOR", "NOVRADEX_LINE", "NOVRADEX_LOCAL", "NOVRADEX_COM1", "NOVRADEX_TELNET",
-                            "NOVRADEX_CHARSET", "NO_COLOR"})
-        ::unsetenv(v);
-      for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
-      std::vector<char*> argv;
-      for (auto& w : words) argv.push_back(w.data());
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      _exit(127);
-    }
+    novra_testing::ChildSetup setup;
+    setup.workDir = door.dir.path();
+    setup.terminal = sysopTty;
+    setup.in = setup.out = stdioFd;
+    setup.err = err[1];
+    setup.line = lineFd;
+    setup.env = {"TERM=xterm", "NOVRADEX_COM1", "NOVRADEX_TELNET", "NOVRADEX_CHARSET", "NO_COLOR"};
+    for (const auto& [name, value] : env) setup.env.push_back(name + "=" + value);
+    pid = novra_testing::startChild(words, setup);
     ::close(err[1]);
     errFd = err[0];
     ::fcntl(errFd, F_SETFL, O_NONBLOCK);
   }
   ~DoorProcess() {
-    if (status < 0) {
+    if (pid > 0) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, nullptr, 0);
     }
@@ -168,22 +153,8 @@ struct DoorProcess {
   }
   // Waits for the exit (20 seconds at most, then kills it).
   void finish() {
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    for (;;) {
-      int st = 0;
-      if (::waitpid(pid, &st, WNOHANG) == pid) {
-        status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-        break;
-      }
-      if (Clock::now() > deadline) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &st, 0);
-        status = 999;
-        break;
-      }
-      if (drain && drain->fd >= 0) drain->waitUntil([] { return false; }, std::chrono::milliseconds(5));
-      ::poll(nullptr, 0, 5);
-    }
+    status = novra_testing::finishChild(pid, drain);
+    pid = -1;
     // What the door wrote last, up to its exit.
     if (drain && drain->fd >= 0) drain->waitUntil([] { return false; }, std::chrono::milliseconds(200));
   }
