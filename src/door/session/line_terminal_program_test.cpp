@@ -31,6 +31,7 @@
 #include "testing/built_programs.h"
 #include "testing/headless_program.h"
 #include "testing/line_peer.h"
+#include "testing/pty_pair.h"
 #include "testing/temp_dir.h"
 #include "testing/tmux_pane.h"
 #include "testing/vt_screen.h"
@@ -72,36 +73,17 @@ int countOf(const std::string& text, const std::string& what) {
   return n;
 }
 
-// A pty pair kept open on both sides: the test plays the far end on the
-// master; the slave stays open here too, so that the master reads until
-// the test closes it.
-struct Pty {
-  int master = -1, slave = -1;
-  std::string name;
-  explicit Pty(int rows = 25, int cols = 80) {
-    winsize ws{};
-    ws.ws_row = static_cast<unsigned short>(rows);
-    ws.ws_col = static_cast<unsigned short>(cols);
-    EXPECT_EQ(::openpty(&master, &slave, nullptr, nullptr, &ws), 0);
-    ::fcntl(master, F_SETFD, FD_CLOEXEC);
-    ::fcntl(slave, F_SETFD, FD_CLOEXEC);
-    name = ::ttyname(slave);
-  }
-  ~Pty() {
-    closeMaster();
-    ::close(slave);
-  }
-  void closeMaster() {
-    if (master >= 0) ::close(master);
-    master = -1;
-  }
-  void setSpeed(speed_t speed) const {
-    termios t{};
-    ::tcgetattr(slave, &t);
-    ::cfsetspeed(&t, speed);
-    ::tcsetattr(slave, TCSANOW, &t);
-  }
+struct Pty : novra_testing::PtyPair {
+  explicit Pty(int rows = 25, int cols = 80) : PtyPair(rows, cols) { EXPECT_GE(master, 0) << "no pty"; }
 };
+
+// A line's speed as the far end of a serial line sets it.
+void setSpeed(const Pty& pty, speed_t speed) {
+  termios t{};
+  ::tcgetattr(pty.slave, &t);
+  ::cfsetspeed(&t, speed);
+  ::tcsetattr(pty.slave, TCSANOW, &t);
+}
 
 // Where the sysop watches: the door's own controlling terminal (as a BBS
 // starts a door for a serial line), the terminal NOVRADEX_LOCAL names, or
@@ -315,7 +297,7 @@ TEST_P(ForcedLineOnALocalDropFile, StatusLineShowsASpeed) {
   const SpeedCase& c = GetParam();
   DoorDir door(c.bbsType, c.dropName, c.dropFile);
   Pty linePty;
-  linePty.setSpeed(B19200);
+  setSpeed(linePty, B19200);
   int sockets[2] = {-1, -1};
   LinePeer caller;
   if (c.socketLine) {

@@ -32,6 +32,7 @@
 #include "testing/built_programs.h"
 #include "testing/headless_program.h"
 #include "testing/line_peer.h"
+#include "testing/pty_pair.h"
 #include "testing/temp_dir.h"
 #include "testing/tmux_pane.h"
 #include "testing/vt_screen.h"
@@ -93,27 +94,8 @@ struct DoorDir {
   std::string log() const { return dir.read("NOVRADEX.LOG"); }
 };
 
-// A pty kept open on both sides: the test plays the far end on the master.
-struct Pty {
-  int master = -1, slave = -1;
-  std::string name;
-  Pty() {
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    EXPECT_EQ(::openpty(&master, &slave, nullptr, nullptr, &ws), 0);
-    ::fcntl(master, F_SETFD, FD_CLOEXEC);
-    ::fcntl(slave, F_SETFD, FD_CLOEXEC);
-    name = ::ttyname(slave);
-  }
-  ~Pty() {
-    closeMaster();
-    ::close(slave);
-  }
-  void closeMaster() {
-    if (master >= 0) ::close(master);
-    master = -1;
-  }
+struct Pty : novra_testing::PtyPair {
+  explicit Pty(int rows = 25, int cols = 80) : PtyPair(rows, cols) { EXPECT_GE(master, 0) << "no pty"; }
 };
 
 // The door process. `sysopTty` (a pty slave), when given, becomes its
