@@ -19,8 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "door/download/archive_testkit.h"
-#include "door/session/config_file.h"
-#include "testing/built_programs.h"
+#include "door/session/testing/built_door.h"
 #include "testing/headless_program.h"
 #include "testing/line_peer.h"
 #include "testing/temp_dir.h"
@@ -36,21 +35,16 @@ using Caller = novra_testing::LinePeer;
 // A door directory of its own (the program and its shipped files copied
 // in), a download directory dl/, a DOOR.SYS for JOHN SMITH at 19200 and,
 // unless asked otherwise, a list on disk.
-struct DoorOnSocket {
-  novra_testing::TempDir dir;
+struct DoorOnSocket : door::testing::BuiltDoor {
   Caller caller;
   pid_t pid = -1;
 
   explicit DoorOnSocket(bool listOnDisk = true) {
-    novra_testing::copyBuiltPrograms(dir.path());
-    door::DoorConfig c;
-    c.bbsType = 3;
-    c.listDirectory = dir.path() + "/";
+    door::DoorConfig c = config();
     c.downloadDirectory = dir.path() + "/dl/";
-    dir.write("NOVRADEX.CNF", door::formatConfig(c));
-    if (listOnDisk) dir.write("NOVRA123.LST", "The NOVRA list\r\n");
-    dir.write("pcb/DOOR.SYS",
-              "COM1:\r\n19200\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n10\r\n\r\n\r\n\r\n30\r\n");
+    writeConfig(c);
+    if (!listOnDisk) fs::remove(dir.file("NOVRA123.LST"));
+    writeDoorSys("pcb", "19200");
   }
 
   // Starts the door with the socket's other end as its line (fd 3), its
@@ -62,7 +56,7 @@ struct DoorOnSocket {
     const int out = ::open(dir.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     setup.out = setup.err = out;
     setup.env = {dszLog.empty() ? "DSZLOG" : "DSZLOG=" + dszLog};
-    pid = novra_testing::startChild({dir.file("novradex"), dir.file("NOVRADEX.CNF"), dir.path() + "/pcb"}, setup);
+    pid = novra_testing::startChild(args(), setup);
     ::close(setup.line);
     ::close(out);
   }

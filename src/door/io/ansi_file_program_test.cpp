@@ -9,8 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "door/session/config_file.h"
-#include "testing/built_programs.h"
+#include "door/session/testing/built_door.h"
 #include "testing/line_peer.h"
 #include "testing/pty_program.h"
 #include "testing/temp_dir.h"
@@ -21,14 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(AnsiScreenProgram, SequenceWithManyParametersInTheWelcomeScreen) {
-  novra_testing::TempDir dir;
-  novra_testing::copyBuiltPrograms(dir.path());
-  door::DoorConfig c;
-  c.bbsType = 3;
-  c.listDirectory = dir.path() + "/";
-  c.downloadDirectory = "NONE";
-  dir.write("NOVRADEX.CNF", door::formatConfig(c));
-  dir.write("NOVRA123.LST", "The NOVRA list\r\n");
+  door::testing::BuiltDoor door;
+  const novra_testing::TempDir& dir = door.dir;
   // A local call (COM0:) in graphics mode (line 20 "GR"), so HELLOG is shown.
   std::string doorSys = "COM0:\r\n2400\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n10\r\n"
                         "\r\n\r\n\r\n30\r\nGR\r\n";
@@ -37,7 +30,7 @@ TEST(AnsiScreenProgram, SequenceWithManyParametersInTheWelcomeScreen) {
   for (int i = 0; i < 40; ++i) params += "1;";
   dir.write("HELLOG", "\x1b[2J\x1b[31;" + params + "1mWelcome art\r\n");
 
-  novra_testing::PtyProgram run({dir.file("novradex"), dir.file("NOVRADEX.CNF"), dir.path() + "/pcb"}, dir.path());
+  novra_testing::PtyProgram run(door.args(), dir.path());
   novra_testing::LinePeer& sysop = run.terminal();
   sysop.answerPauses = true;
   EXPECT_TRUE(sysop.waitForScreen("Welcome art"));

@@ -22,8 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "door/download/archive_testkit.h"
-#include "door/session/config_file.h"
-#include "testing/built_programs.h"
+#include "door/session/testing/built_door.h"
 #include "testing/headless_program.h"
 #include "testing/line_peer.h"
 #include "testing/temp_dir.h"
@@ -52,29 +51,25 @@ std::string listText(const std::string& preamble = "The National NOVRA List, thi
 // A door directory of its own (the built programs and screens copied in),
 // the list directory lists/, the download directory dl/ and a DOOR.SYS for
 // JOHN SMITH on COM1.
-struct ListDoor {
-  novra_testing::TempDir dir;
+struct ListDoor : door::testing::BuiltDoor {
   pid_t pid = -1;
   novra_testing::LinePeer caller;
 
   explicit ListDoor(bool downloads = false) {
-    novra_testing::copyBuiltPrograms(dir.path());
-    door::DoorConfig c;
-    c.bbsType = 3;
+    fs::remove(dir.file("NOVRA123.LST"));  // the list directory is lists/
+    door::DoorConfig c = config();
     c.listDirectory = listDir();
-    c.downloadDirectory = downloads ? dir.path() + "/dl/" : std::string("NONE");
-    dir.write("NOVRADEX.CNF", door::formatConfig(c));
+    if (downloads) c.downloadDirectory = dir.path() + "/dl/";
+    writeConfig(c);
     dir.write("lists/.keep", "");
     dir.write("dl/.keep", "");
-    dir.write("pcb/DOOR.SYS",
-              "COM1:\r\n19200\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n10\r\n\r\n\r\n\r\n30\r\n");
+    writeDoorSys("pcb", "19200");
   }
   ~ListDoor() {
     if (pid > 0) finish();
     if (caller.fd >= 0) ::close(caller.fd);
   }
   std::string listDir() const { return dir.path() + "/lists/"; }
-  std::string log() const { return dir.read("NOVRADEX.LOG"); }
 
   // Starts the door; `inChild` runs in the child just before the exec.
   void start(const std::function<void()>& inChild = [] {}) {
@@ -86,7 +81,7 @@ struct ListDoor {
     ASSERT_GE(setup.line, 0);
     setup.env = {"DSZLOG"};
     setup.beforeExec = inChild;
-    pid = novra_testing::startChild({dir.file("novradex"), dir.file("NOVRADEX.CNF"), dir.path() + "/pcb"}, setup);
+    pid = novra_testing::startChild(args(), setup);
     ::close(setup.line);
   }
   // Waits for the door to end (20 seconds at most); its exit status or -1.

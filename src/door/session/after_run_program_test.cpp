@@ -21,8 +21,7 @@
 
 #include <gtest/gtest.h>
 
-#include "door/session/config_file.h"
-#include "testing/built_programs.h"
+#include "door/session/testing/built_door.h"
 #include "testing/line_peer.h"
 #include "testing/temp_dir.h"
 #include "testing/vt_screen.h"
@@ -36,28 +35,23 @@ const std::string kNoName(32, ' ');  // no drop file read yet
 
 // A door directory of its own (NOVRADEX.LOG is written beside the
 // program), with a system directory pcb/ for the drop files.
-struct DoorDir {
-  novra_testing::TempDir dir;
+// No configuration and no list until a case asks for them.
+struct DoorDir : door::testing::BuiltDoor {
   DoorDir() {
-    novra_testing::copyBuiltPrograms(dir.path());
+    fs::remove(dir.file("NOVRADEX.CNF"));
+    fs::remove(dir.file("NOVRA123.LST"));
     dir.write("pcb/.keep", "");
   }
   std::string path(const std::string& name) const { return dir.file(name); }
   void configure(int bbsType) {
-    door::DoorConfig c;
+    door::DoorConfig c = config();
     c.bbsType = bbsType;
-    c.listDirectory = dir.path() + "/";
-    c.downloadDirectory = "NONE";
     if (bbsType == 1) c.dropFileName = "PCBOARD.SYS";
-    dir.write("NOVRADEX.CNF", door::formatConfig(c));
+    writeConfig(c);
     dir.write("NOVRA123.LST", "The NOVRA list\r\n");
   }
   // A DOOR.SYS for JOHN SMITH on COM1.
-  void doorSys() {
-    dir.write("pcb/DOOR.SYS",
-              "COM1:\r\n2400\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n10\r\n\r\n\r\n\r\n30\r\n");
-  }
-  std::string log() const { return dir.read("NOVRADEX.LOG"); }
+  void doorSys() { writeDoorSys("pcb"); }
 };
 
 // PCBoard files whose caller has user record 3 in a users file of one record.

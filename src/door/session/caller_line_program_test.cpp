@@ -18,8 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "door/session/config_file.h"
-#include "testing/built_programs.h"
+#include "door/session/testing/built_door.h"
 #include "testing/headless_program.h"
 #include "testing/line_peer.h"
 #include "testing/pty_pair.h"
@@ -34,22 +33,13 @@ namespace fs = std::filesystem;
 // A door directory of its own: the program and its shipped screens copied
 // in (NOVRADEX.LOG is written beside the program), a configuration, a list
 // and a DOOR.SYS for JOHN SMITH on COM1 with 30 minutes.
-struct DoorDir {
-  novra_testing::TempDir dir;
+struct DoorDir : door::testing::BuiltDoor {
   explicit DoorDir(int flowControl = 2) {
-    novra_testing::copyBuiltPrograms(dir.path());
-    door::DoorConfig c;
-    c.bbsType = 3;
+    door::DoorConfig c = config();
     c.flowControl = flowControl;
-    c.listDirectory = dir.path() + "/";
-    c.downloadDirectory = "NONE";
-    dir.write("NOVRADEX.CNF", door::formatConfig(c));
-    dir.write("NOVRA123.LST", "The NOVRA list\r\n");
-    dir.write("pcb/DOOR.SYS",
-              "COM1:\r\n2400\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n10\r\n\r\n\r\n\r\n30\r\n");
+    writeConfig(c);
+    writeDoorSys("pcb");
   }
-  std::vector<std::string> args() const { return {dir.file("novradex"), dir.file("NOVRADEX.CNF"), dir.path() + "/pcb"}; }
-  std::string log() const { return dir.read("NOVRADEX.LOG"); }
 };
 
 // The caller's side of the line (and the sysop's terminal).

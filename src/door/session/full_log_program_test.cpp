@@ -19,8 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "door/session/config_file.h"
-#include "testing/built_programs.h"
+#include "door/session/testing/built_door.h"
 #include "testing/headless_program.h"
 #include "testing/line_peer.h"
 #include "testing/temp_dir.h"
@@ -44,16 +43,12 @@ std::string filledLog(char tag) {
 
 // A Wildcat node 1 for JOHN SMITH on COM1, with the list archive to
 // download and a SEND.BAT that reports a Zmodem success without sending.
-struct WildcatDoor {
-  novra_testing::TempDir dir;
+struct WildcatDoor : door::testing::BuiltDoor {
   WildcatDoor() {
-    novra_testing::copyBuiltPrograms(dir.path());
-    door::DoorConfig c;
+    door::DoorConfig c = config();
     c.bbsType = 4;
-    c.listDirectory = dir.path() + "/";
     c.downloadDirectory = dir.path() + "/dl/";
-    dir.write("NOVRADEX.CNF", door::formatConfig(c));
-    dir.write("NOVRA123.LST", "The NOVRA list\r\n");
+    writeConfig(c);
     dir.write("dl/NOVRA124.ZIP", std::string(3000, 'z'));
     dir.write("SEND.BAT", "printf 'Z  30000 19200 bps 3000 cps   0 errors\\r\\n' >\"$DSZLOG\"\n");
     std::vector<std::string> lines(39);
@@ -71,7 +66,7 @@ struct WildcatDoor {
     dir.write("wc/DOOR.SYS", doorSys);
     dir.write("gen/.keep", "");
   }
-  std::string doorLog() const { return dir.read("NOVRADEX.LOG"); }
+  std::string doorLog() const { return log(); }
   std::string activityLog() const { return dir.read("gen/ACTIVITY.001"); }
 };
 
@@ -79,7 +74,8 @@ struct WildcatDoor {
 // is set, with SIGXFSZ as the BBS leaves it: the door itself must keep the
 // signal from ending it.
 pid_t startDoor(const WildcatDoor& door, int lineFd, bool limit) {
-  std::vector<std::string> words{door.dir.file("novradex"), door.dir.file("NOVRADEX.CNF"), door.dir.path() + "/wc"};
+  std::vector<std::string> words = door.args();
+  words.back() = door.dir.path() + "/wc";
   const std::string dszLog = door.dir.file("dsz.log");
   novra_testing::ChildSetup setup;
   setup.line = lineFd;

@@ -19,8 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "door/session/config_file.h"
-#include "testing/built_programs.h"
+#include "door/session/testing/built_door.h"
 #include "testing/headless_program.h"
 #include "testing/line_peer.h"
 #include "testing/temp_dir.h"
@@ -50,24 +49,15 @@ bool flood(int fd, std::size_t total) {
 }
 
 TEST(InputFloodProgram, TelnetFloodAtThePromptKeepsMemoryFlatAndTheNextCommandIsAnswered) {
-  novra_testing::TempDir dir;
-  novra_testing::copyBuiltPrograms(dir.path());
-  door::DoorConfig c;
-  c.bbsType = 3;
-  c.listDirectory = dir.path() + "/";
-  c.downloadDirectory = "NONE";
-  dir.write("NOVRADEX.CNF", door::formatConfig(c));
-  dir.write("NOVRA123.LST", "The NOVRA list\r\n");
-  dir.write("pcb/DOOR.SYS",
-            "COM1:\r\n2400\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n10\r\n\r\n\r\n\r\n30\r\n");
+  door::testing::BuiltDoor door;
+  door.writeDoorSys("pcb");
 
   novra_testing::LinePeer caller;
   novra_testing::ChildSetup setup;
   setup.line = caller.openSocketPair();
   ASSERT_GE(setup.line, 0);
   setup.env = {"NOVRADEX_TELNET=1"};
-  const pid_t pid =
-      novra_testing::startChild({dir.file("novradex"), dir.file("NOVRADEX.CNF"), dir.path() + "/pcb"}, setup);
+  const pid_t pid = novra_testing::startChild(door.args(), setup);
   ::close(setup.line);
   const timeval stalled{20, 0};
   ::setsockopt(caller.fd, SOL_SOCKET, SO_SNDTIMEO, &stalled, sizeof stalled);

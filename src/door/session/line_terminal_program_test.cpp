@@ -27,8 +27,7 @@
 #include <gtest/gtest.h>
 
 #include "door/session/caller_line_setup.h"
-#include "door/session/config_file.h"
-#include "testing/built_programs.h"
+#include "door/session/testing/built_door.h"
 #include "testing/headless_program.h"
 #include "testing/line_peer.h"
 #include "testing/pty_pair.h"
@@ -51,20 +50,13 @@ std::string doorSys(const std::string& port, const std::string& speed) {
 // A door directory of its own (NOVRADEX.LOG is written beside the
 // program): the program and its shipped screens, a configuration of
 // `bbsType` with every extra port at base 0000, a list, and `dropFile`.
-struct DoorDir {
-  novra_testing::TempDir dir;
+struct DoorDir : door::testing::BuiltDoor {
   DoorDir(int bbsType, const std::string& dropName, const std::string& dropFile) {
-    novra_testing::copyBuiltPrograms(dir.path());
-    door::DoorConfig c;
+    door::DoorConfig c = config();
     c.bbsType = bbsType;
-    c.listDirectory = dir.path() + "/";
-    c.downloadDirectory = "NONE";
-    dir.write("NOVRADEX.CNF", door::formatConfig(c));
-    dir.write("NOVRA123.LST", "The NOVRA list\r\n");
+    writeConfig(c);
     dir.write("pcb/" + dropName, dropFile);
   }
-  std::vector<std::string> args() const { return {dir.file("novradex"), dir.file("NOVRADEX.CNF"), dir.path() + "/pcb"}; }
-  std::string log() const { return dir.read("NOVRADEX.LOG"); }
 };
 
 int countOf(const std::string& text, const std::string& what) {

@@ -28,8 +28,7 @@
 
 #include <gtest/gtest.h>
 
-#include "door/session/config_file.h"
-#include "testing/built_programs.h"
+#include "door/session/testing/built_door.h"
 #include "testing/headless_program.h"
 #include "testing/line_peer.h"
 #include "testing/pty_pair.h"
@@ -67,21 +66,16 @@ std::string doorSys(const std::string& port, int node, int minutes, std::vector<
 
 // A door directory of its own (NOVRADEX.LOG is written beside the program),
 // with the system directory pcb/ for the drop files.
-struct DoorDir {
-  novra_testing::TempDir dir;
+struct DoorDir : door::testing::BuiltDoor {
   explicit DoorDir(int bbsType) {
-    novra_testing::copyBuiltPrograms(dir.path());
     configure(bbsType, 3);
-    dir.write("NOVRA123.LST", "The NOVRA list\r\n");
     dir.write("pcb/.keep", "");
   }
   void configure(int bbsType, int idleMinutes) const {
-    door::DoorConfig c;
+    door::DoorConfig c = config();
     c.bbsType = bbsType;
     c.idleMinutes = idleMinutes;
-    c.listDirectory = dir.path() + "/";
-    c.downloadDirectory = "NONE";
-    dir.write("NOVRADEX.CNF", door::formatConfig(c));
+    writeConfig(c);
   }
   // As a door batch file starts it, in the door's directory: the command
   // tail holds 64 characters, so the words after the system directory fit
@@ -91,7 +85,6 @@ struct DoorDir {
     a.insert(a.end(), more.begin(), more.end());
     return a;
   }
-  std::string log() const { return dir.read("NOVRADEX.LOG"); }
 };
 
 struct Pty : novra_testing::PtyPair {
