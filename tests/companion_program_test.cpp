@@ -15,6 +15,7 @@
 
 #include "searcher/fixed_texts.h"
 #include "testing/built_programs.h"
+#include "testing/headless_program.h"
 #include "testing/temp_dir.h"
 #include "testing/tmux_pane.h"
 
@@ -60,41 +61,22 @@ TEST_P(CompanionWithoutATerminal, SaysSoOnStandardErrorAndTouchesNothing) {
   dir.write("NOVRA1.LST", "Preamble\r\n");
   dir.write("MENU", "@X1FMenu\r\n");
   int out[2], err[2];
-  ASSERT_EQ(::pipe(out), 0);
-  ASSERT_EQ(::pipe(err), 0);
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(err, O_CLOEXEC), 0);
   std::vector<std::string> words = {program(c.program)};
   words.insert(words.end(), c.args.begin(), c.args.end());
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setsid();  // no controlling terminal either
-    if (::chdir(dir.path().c_str()) != 0) _exit(126);
-    const int null = ::open("/dev/null", O_RDONLY);
-    ::dup2(null, 0);
-    ::dup2(out[1], 1);
-    ::dup2(err[1], 2);
-    ::close(out[0]);
-    ::close(err[0]);
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    _exit(127);
-  }
+  novra_testing::ChildSetup setup;  // a session of its own: no controlling terminal either
+  setup.out = out[1];
+  setup.err = err[1];
+  setup.workDir = dir.path();
+  const pid_t pid = novra_testing::startChild(words, setup);
   ::close(out[1]);
   ::close(err[1]);
-  auto slurp = [](int fd) {
-    std::string s;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<std::size_t>(n));
-    ::close(fd);
-    return s;
-  };
-  const std::string stdoutText = slurp(out[0]);
-  const std::string stderrText = slurp(err[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string stdoutText = novra_testing::readToEnd(out[0]);
+  const std::string stderrText = novra_testing::readToEnd(err[0]);
+  ::close(out[0]);
+  ::close(err[0]);
+  ASSERT_EQ(novra_testing::finishChild(pid), 1);  // exited, with 1
   EXPECT_EQ(stderrText, c.says);
   EXPECT_EQ(stdoutText, "");
   EXPECT_EQ(dir.read("MENU"), "@X1FMenu\r\n");

@@ -68,6 +68,13 @@ pid_t startHeadless(const std::vector<std::string>& argv, int in, int out, int e
   return startChild(argv, setup);
 }
 
+std::string readToEnd(int fd) {
+  std::string s;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<std::size_t>(n));
+  return s;
+}
+
 int finishChild(pid_t pid, LinePeer* keepReading) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   for (;;) {

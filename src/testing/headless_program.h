@@ -34,6 +34,8 @@ pid_t startHeadless(const std::vector<std::string>& argv, int in, int out, int e
 // or -1 when it had to be killed. `keepReading`, when given and open, is
 // read meanwhile, so that a full terminal or line cannot hold the child up.
 int finishChild(pid_t pid, LinePeer* keepReading = nullptr);
+// Everything `fd` gives up to its end (a non-blocking one: what waits now).
+std::string readToEnd(int fd);
 // Applies `env` as ChildSetup describes (in a child, before the exec).
 void applyEnvironment(const std::vector<std::string>& env);
 

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "door/session/testing/built_door.h"
+#include "testing/headless_program.h"
 #include "testing/line_peer.h"
 #include "testing/temp_dir.h"
 #include "testing/vt_screen.h"
@@ -90,13 +91,6 @@ std::vector<char*> argvOf(std::vector<std::string>& words) {
   for (auto& w : words) v.push_back(w.data());
   v.push_back(nullptr);
   return v;
-}
-
-std::string drain(int fd) {
-  std::string s;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<std::size_t>(n));
-  return s;
 }
 
 // Starts the door in the door directory with `args` and `env` (NOVRADEX_LINE
@@ -177,8 +171,8 @@ DoorRun runDoor(const DoorDir& d, Sysop sysop, const std::vector<std::string>& a
     if (localSlave >= 0) ::close(localSlave);
   }
   if (out[0] >= 0) {
-    run.stdoutText = drain(out[0]);
-    run.stderrText = drain(err[0]);
+    run.stdoutText = novra_testing::readToEnd(out[0]);
+    run.stderrText = novra_testing::readToEnd(err[0]);
     ::close(out[0]);
     ::close(err[0]);
   }

@@ -56,12 +56,7 @@ struct DoorRun {
     status = novra_testing::finishChild(pid);
     exitSeconds = std::chrono::duration<double>(Clock::now() - since).count();
   }
-  std::string stderrText() const {
-    std::string s;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(errFd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<std::size_t>(n));
-    return s;
-  }
+  std::string stderrText() const { return novra_testing::readToEnd(errFd); }
 };
 
 // The door with the pty's slave as its caller's device; no terminal of its

@@ -133,12 +133,7 @@ struct DoorProcess {
     // What the door wrote last, up to its exit.
     if (drain && drain->fd >= 0) drain->waitUntil([] { return false; }, std::chrono::milliseconds(200));
   }
-  std::string stderrText() const {
-    std::string s;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(errFd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<std::size_t>(n));
-    return s;
-  }
+  std::string stderrText() const { return novra_testing::readToEnd(errFd); }
 };
 
 std::string screenOf(const std::string& bytes) {
