@@ -60,23 +60,13 @@ TEST_P(CompanionWithoutATerminal, SaysSoOnStandardErrorAndTouchesNothing) {
   novra_testing::TempDir dir;
   dir.write("NOVRA1.LST", "Preamble\r\n");
   dir.write("MENU", "@X1FMenu\r\n");
-  int out[2], err[2];
-  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
-  ASSERT_EQ(::pipe2(err, O_CLOEXEC), 0);
   std::vector<std::string> words = {program(c.program)};
   words.insert(words.end(), c.args.begin(), c.args.end());
   novra_testing::ChildSetup setup;  // a session of its own: no controlling terminal either
-  setup.out = out[1];
-  setup.err = err[1];
   setup.workDir = dir.path();
-  const pid_t pid = novra_testing::startChild(words, setup);
-  ::close(out[1]);
-  ::close(err[1]);
-  const std::string stdoutText = novra_testing::readToEnd(out[0]);
-  const std::string stderrText = novra_testing::readToEnd(err[0]);
-  ::close(out[0]);
-  ::close(err[0]);
-  ASSERT_EQ(novra_testing::finishChild(pid), 1);  // exited, with 1
+  const novra_testing::HeadlessRun run = novra_testing::runHeadless(words, setup);
+  const std::string &stdoutText = run.out, &stderrText = run.err;
+  ASSERT_EQ(run.status, 1);  // exited, with 1
   EXPECT_EQ(stderrText, c.says);
   EXPECT_EQ(stdoutText, "");
   EXPECT_EQ(dir.read("MENU"), "@X1FMenu\r\n");

@@ -48,14 +48,18 @@ pid_t startChild(const std::vector<std::string>& argv, const ChildSetup& setup) 
     if (setup.line >= 0) env.insert(env.begin(), "NOVRADEX_LINE=fd:3");
     applyEnvironment(env);
     if (setup.beforeExec) setup.beforeExec();
-    std::vector<std::string> words = argv;
-    std::vector<char*> args;
-    for (auto& w : words) args.push_back(w.data());
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
+    execProgram(argv);
   }
   return pid;
+}
+
+void execProgram(const std::vector<std::string>& argv) {
+  std::vector<std::string> words = argv;
+  std::vector<char*> args;
+  for (auto& w : words) args.push_back(w.data());
+  args.push_back(nullptr);
+  if (!words.empty()) ::execv(args[0], args.data());
+  ::_exit(127);
 }
 
 pid_t startHeadless(const std::vector<std::string>& argv, int in, int out, int err,
@@ -66,6 +70,28 @@ pid_t startHeadless(const std::vector<std::string>& argv, int in, int out, int e
   setup.err = err;
   setup.env = env;
   return startChild(argv, setup);
+}
+
+HeadlessRun runHeadless(const std::vector<std::string>& argv, ChildSetup setup) {
+  HeadlessRun run;
+  int out[2], err[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return run;
+  if (::pipe2(err, O_CLOEXEC) != 0) {
+    ::close(out[0]);
+    ::close(out[1]);
+    return run;
+  }
+  setup.out = out[1];
+  setup.err = err[1];
+  const pid_t pid = startChild(argv, setup);
+  ::close(out[1]);
+  ::close(err[1]);
+  run.out = readToEnd(out[0]);
+  run.err = readToEnd(err[0]);
+  ::close(out[0]);
+  ::close(err[0]);
+  run.status = finishChild(pid);
+  return run;
 }
 
 std::string readToEnd(int fd) {

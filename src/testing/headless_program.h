@@ -34,8 +34,19 @@ pid_t startHeadless(const std::vector<std::string>& argv, int in, int out, int e
 // or -1 when it had to be killed. `keepReading`, when given and open, is
 // read meanwhile, so that a full terminal or line cannot hold the child up.
 int finishChild(pid_t pid, LinePeer* keepReading = nullptr);
+// What a program left when it ran to its end: finishChild's status and
+// its standard output and error.
+struct HeadlessRun {
+  int status = -1;
+  std::string out, err;
+};
+// Runs `argv` as `setup` says, with standard output and error into pipes
+// (small outputs: stdout is read to its end before stderr).
+HeadlessRun runHeadless(const std::vector<std::string>& argv, ChildSetup setup = {});
 // Everything `fd` gives up to its end (a non-blocking one: what waits now).
 std::string readToEnd(int fd);
+// In a child: becomes `argv` (argv[0] a path), or ends with 127.
+[[noreturn]] void execProgram(const std::vector<std::string>& argv);
 // Applies `env` as ChildSetup describes (in a child, before the exec).
 void applyEnvironment(const std::vector<std::string>& env);
 

@@ -125,19 +125,11 @@ struct Headless {
 class ProgramHeadless : public ::testing::TestWithParam<Headless> {};
 
 TEST_P(ProgramHeadless, UsageGoesWhereTheSysopReadsIt) {
-  int out[2], err[2];
-  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
-  ASSERT_EQ(::pipe2(err, O_CLOEXEC), 0);
-  std::vector<std::string> env;
-  if (GetParam().line) env.push_back(std::string("NOVRADEX_LINE=") + GetParam().line);
-  const pid_t pid = novra_testing::startHeadless({programPath()}, -1, out[1], err[1], env);
-  ::close(out[1]);
-  ::close(err[1]);
-  const std::string stdoutText = novra_testing::readToEnd(out[0]);
-  const std::string stderrText = novra_testing::readToEnd(err[0]);
-  ::close(out[0]);
-  ::close(err[0]);
-  EXPECT_EQ(novra_testing::finishChild(pid), 0);  // exited, with 0
+  novra_testing::ChildSetup setup;
+  if (GetParam().line) setup.env.push_back(std::string("NOVRADEX_LINE=") + GetParam().line);
+  const novra_testing::HeadlessRun run = novra_testing::runHeadless({programPath()}, setup);
+  const std::string &stdoutText = run.out, &stderrText = run.err;
+  EXPECT_EQ(run.status, 0);  // exited, with 0
   const std::string& expected = GetParam().onStdout ? stdoutText : stderrText;
   const std::string& other = GetParam().onStdout ? stderrText : stdoutText;
   EXPECT_NE(expected.find("Usage:    novradex /L\n"), std::string::npos) << expected;
