@@ -32,6 +32,8 @@ using novra_testing::finishChild;
 
 using Caller = novra_testing::LinePeer;
 
+const std::string kProtocolPrompt = "Select protocol, (V)erify, (Enter)=(N)? ";
+
 // A door directory of its own (the program and its shipped files copied
 // in), a download directory dl/, a DOOR.SYS for JOHN SMITH at 19200 and,
 // unless asked otherwise, a list on disk.
@@ -75,6 +77,22 @@ struct DoorOnSocket : door::testing::BuiltDoor {
     if (pid > 0) finishChild(pid);
   }
 
+  // At the menu: D, then V at the protocol prompt. Where the view starts in
+  // the caller's bytes, or npos (the failure reported) when a prompt did not come.
+  std::size_t viewArchive() {
+    if (!caller.waitFor("Command? ")) {
+      ADD_FAILURE() << caller.seen << diagnostics();
+      return std::string::npos;
+    }
+    caller.answer("D");
+    if (!caller.waitFor(kProtocolPrompt)) {
+      ADD_FAILURE() << caller.seen;
+      return std::string::npos;
+    }
+    const std::size_t view = caller.seen.size();
+    caller.answer("V");
+    return view;
+  }
   // What the door wrote outside the caller's line: a sanitizer's report.
   std::string diagnostics() const { return dir.read("out.txt"); }
 };
@@ -124,8 +142,6 @@ TEST(DownloadProgram, ZmodemThroughTheShippedSendBatToACallerOnASocket) {
   EXPECT_NE(dir.read("NOVRADEX.LOG").find(" Downloaded NOVRA124.ZIP ("), std::string::npos) << dir.read("NOVRADEX.LOG");
 }
 
-const std::string kProtocolPrompt = "Select protocol, (V)erify, (Enter)=(N)? ";
-
 // The 14 bytes of a broken ARJ: an empty main header, then a member whose
 // basic header is one byte long, far shorter than the fields it must hold.
 const std::string kFourteenByteArj("\x60\xEA\x00\x00\x60\xEA\x01\x00\x61\x00\x60\xEA\x01\x00", 14);
@@ -135,11 +151,8 @@ TEST(DownloadProgram, AFourteenByteArjIsUnreadableAndTheCallGoesOnWithTheListOnD
   door.dir.write("dl/NOVRA213.ARJ", kFourteenByteArj);
   door.start();
   Caller& caller = door.caller;
-  ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen << door.diagnostics();
-  caller.answer("D");
-  ASSERT_TRUE(caller.waitFor(kProtocolPrompt)) << caller.seen;
-  const std::size_t view = caller.seen.size();
-  caller.answer("V");
+  const std::size_t view = door.viewArchive();
+  ASSERT_NE(view, std::string::npos);
   ASSERT_TRUE(caller.waitFor("Do you want to download NOVRA213.ARJ (Enter)=Yes? ", view)) << caller.seen.substr(view);
   EXPECT_NE(caller.seen.find("Error reading NOVRA213.ARJ\r\n", view), std::string::npos) << caller.seen.substr(view);
   EXPECT_EQ(caller.seen.find(" Length   Method", view), std::string::npos);
@@ -177,11 +190,8 @@ TEST(DownloadProgram, ViewShowsAHostileZipMemberWithoutObeyingItAndKeepsTheColum
   door.dir.write("dl/NOVRA124.ZIP", door::testkit::craftedZipMember(evil) + door::testkit::craftedZipMember(huge));
   door.start();
   Caller& caller = door.caller;
-  ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen << door.diagnostics();
-  caller.answer("D");
-  ASSERT_TRUE(caller.waitFor(kProtocolPrompt)) << caller.seen;
-  const std::size_t view = caller.seen.size();
-  caller.answer("V");
+  const std::size_t view = door.viewArchive();
+  ASSERT_NE(view, std::string::npos);
   ASSERT_TRUE(caller.waitFor("Do you want to download NOVRA124.ZIP (Enter)=Yes? ", view)) << caller.seen.substr(view);
   const std::string shown = caller.seen.substr(view);
   EXPECT_EQ(shown.find("\x1b[2J"), std::string::npos);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "door/maintenance/editor_pane_test_support.h"
 #include "platform/files.h"
 #include "testing/built_programs.h"
 #include "testing/temp_dir.h"
@@ -55,12 +56,7 @@ TEST(ConfigEditorProgram, HandEditedValuesStayInTheirFieldsAndSurviveBeingPassed
   work.write("NOVRADEX.CNF", handEdited());
 
   novra_testing::TmuxPane pane(80, 25, {novra_testing::builtProgram("novradex"), "/L"}, work.path());
-  ASSERT_TRUE(pane.started());
-  ASSERT_TRUE(pane.waitFor("(1) Create and/or modify door config. files"));
-  pane.type("1");
-  ASSERT_TRUE(pane.waitFor("Specify config file: NOVRADEX.CNF"));
-  pane.press("Enter");
-  ASSERT_TRUE(pane.waitFor("Configuration File Editor ]"));
+  ASSERT_NO_FATAL_FAILURE(door::testing::openConfigEditor(pane));
   ASSERT_TRUE(pane.waitForCursor(5, 38));
   expectFrameIntact(pane, "the form as drawn");
   EXPECT_EQ(pane.row(5).substr(0, 42), "\u2551 BBS software (door file) type    : 12 ");
