@@ -3,11 +3,8 @@
 // there, 25-line mode on a tall terminal, and a converter run that quits or
 // finds only some of its screens. What each leaves on the terminal is read
 // once the program has ended (the shell behind it prints a mark).
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 

@@ -4,13 +4,9 @@
 // the caller and the start-up get from a crafted list archive. Every wait
 // is limited to 20 seconds so that a broken run cannot hang the suite.
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>

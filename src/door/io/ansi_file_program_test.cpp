@@ -2,8 +2,6 @@
 // terminal: a local session on a pty, the welcome screen HELLOG in the
 // door directory.
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,7 +15,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
 TEST(AnsiScreenProgram, SequenceWithManyParametersInTheWelcomeScreen) {
   door::testing::BuiltDoor door;

@@ -4,12 +4,9 @@
 // a full disk, a transfer script that takes the list away. The caller is on
 // an inherited socket; every wait is limited to 20 seconds so that a broken
 // run cannot hang the suite.
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>

@@ -4,13 +4,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -28,7 +24,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-namespace fs = std::filesystem;
 
 // A door directory of its own: the program and its shipped screens copied
 // in (NOVRADEX.LOG is written beside the program), a configuration, a list

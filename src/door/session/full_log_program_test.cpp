@@ -3,17 +3,12 @@
 // its end) on a Wildcat node whose NOVRADEX.LOG and ACTIVITY.001 are filled
 // up to just below it. Every log keeps whole CR LF lines only, the session
 // goes on and the caller is told. Each run is limited to 20 seconds.
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,7 +21,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
 // Room left in a log below the limit: less than any line the door writes.
 constexpr std::size_t kRoomLeft = 24;

@@ -4,15 +4,11 @@
 // its memory stays flat. Each run is limited to 20 seconds of waiting, and
 // the flood gives up when the door stops taking it.
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -26,7 +22,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
 // The peak resident size of a live process, in kB (VmHWM), or -1.
 long peakResidentKb(pid_t pid) {

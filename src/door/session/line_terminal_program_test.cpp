@@ -4,19 +4,13 @@
 // for a caller on a local drop file, and a terminal too small for the
 // screen. Each run is limited to 20 seconds so that a broken program cannot
 // hang the suite.
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -39,7 +33,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using novra_testing::LinePeer;
-namespace fs = std::filesystem;
 
 // DOOR.SYS for JOHN SMITH of Town, node 1, 30 minutes, on `port` ("COM1:").
 std::string doorSys(const std::string& port, const std::string& speed) {

@@ -1,12 +1,6 @@
 // The real novradex program on a pseudo-terminal, as a sysop starts it.
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <string>
 #include <vector>
 

@@ -7,9 +7,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -18,7 +16,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -40,7 +37,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using novra_testing::LinePeer;
-namespace fs = std::filesystem;
 
 std::string crlfLines(const std::vector<std::string>& lines) {
   std::string text;
