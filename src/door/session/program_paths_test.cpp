@@ -132,6 +132,21 @@ struct DoorProcess {
   std::string stderrText() const { return novra_testing::readToEnd(errFd); }
 };
 
+// A caller on the pty named for COM1 (NOVRADEX_COM1), and the sysop on
+// the door's own terminal, read while the door is waited for.
+struct SerialCall {
+  Pty line, sysopTty;
+  LinePeer caller, sysop;
+  DoorProcess run;
+  SerialCall(const DoorDir& door, const std::vector<std::string>& words)
+      : run(door, words, {{"NOVRADEX_COM1", line.name}}, sysopTty.slave) {
+    caller.fd = line.master;
+    sysop.fd = sysopTty.master;
+    sysop.answerPauses = false;
+    run.drain = &sysop;
+  }
+};
+
 std::string screenOf(const std::string& bytes) {
   novra_testing::VtScreen vt(25, 80);
   vt.feed(bytes);
@@ -227,13 +242,9 @@ TEST_P(DropFileSession, CallerReachesTheMenuAndTheEndIsLogged) {
   const End end = std::get<1>(GetParam());
   DoorDir door(c.bbsType);
   c.write(door);
-  Pty line, sysopTty;
-  LinePeer caller, sysop;
-  caller.fd = line.master;
-  sysop.fd = sysopTty.master;
-  sysop.answerPauses = false;
-  DoorProcess run(door, door.args(c.words), {{"NOVRADEX_COM1", line.name}}, sysopTty.slave);
-  run.drain = &sysop;
+  SerialCall call(door, door.args(c.words));
+  LinePeer &caller = call.caller, &sysop = call.sysop;
+  DoorProcess& run = call.run;
 
   ASSERT_TRUE(caller.waitFor("(30 min. left) NOVRADEX Command? ")) << caller.seen << "\n" << [&] {
     sysop.waitUntil([] { return false; }, std::chrono::milliseconds(200));
@@ -249,7 +260,7 @@ TEST_P(DropFileSession, CallerReachesTheMenuAndTheEndIsLogged) {
     caller.answer("Q");
     EXPECT_TRUE(caller.waitFor("NOVRADEX", at)) << caller.seen.substr(at);  // the closing notice
   } else {
-    line.closeMaster();
+    call.line.closeMaster();
     caller.fd = -1;
   }
   run.finish();
@@ -506,13 +517,9 @@ TEST_P(CallEnd, CallerSeesTheLastWordsAndTheLogsAgree) {
   const EndCase& c = GetParam();
   DoorDir door(c.bbsType);
   c.setUp(door);
-  Pty line, sysopTty;
-  LinePeer caller, sysop;
-  caller.fd = line.master;
-  sysop.fd = sysopTty.master;
-  sysop.answerPauses = false;
-  DoorProcess run(door, door.args(c.words), {{"NOVRADEX_COM1", line.name}}, sysopTty.slave);
-  run.drain = &sysop;
+  SerialCall call(door, door.args(c.words));
+  LinePeer &caller = call.caller, &sysop = call.sysop;
+  DoorProcess& run = call.run;
 
   if (c.atMenu) {
     ASSERT_TRUE(caller.waitFor("NOVRADEX Command? ")) << caller.seen;
