@@ -3,26 +3,22 @@
 // there, 25-line mode on a tall terminal, and a converter run that quits or
 // finds only some of its screens. What each leaves on the terminal is read
 // once the program has ended (the shell behind it prints a mark).
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "searcher/fixed_texts.h"
+#include "testing/built_programs.h"
+#include "testing/headless_program.h"
 #include "testing/temp_dir.h"
 #include "testing/tmux_pane.h"
 
 namespace {
 
-std::string program(const std::string& name) {
-  const char* bin = std::getenv("NOVRA_BIN_DIR");
-  return std::string(bin ? bin : ".") + "/" + name;
-}
+std::string program(const std::string& name) { return novra_testing::builtProgram(name); }
 
 // The program, then the shell's mark once it has gone.
 std::vector<std::string> thenMark(const std::string& name, const std::vector<std::string>& args) {
@@ -61,42 +57,13 @@ TEST_P(CompanionWithoutATerminal, SaysSoOnStandardErrorAndTouchesNothing) {
   novra_testing::TempDir dir;
   dir.write("NOVRA1.LST", "Preamble\r\n");
   dir.write("MENU", "@X1FMenu\r\n");
-  int out[2], err[2];
-  ASSERT_EQ(::pipe(out), 0);
-  ASSERT_EQ(::pipe(err), 0);
   std::vector<std::string> words = {program(c.program)};
   words.insert(words.end(), c.args.begin(), c.args.end());
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setsid();  // no controlling terminal either
-    if (::chdir(dir.path().c_str()) != 0) _exit(126);
-    const int null = ::open("/dev/null", O_RDONLY);
-    ::dup2(null, 0);
-    ::dup2(out[1], 1);
-    ::dup2(err[1], 2);
-    ::close(out[0]);
-    ::close(err[0]);
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    _exit(127);
-  }
-  ::close(out[1]);
-  ::close(err[1]);
-  auto slurp = [](int fd) {
-    std::string s;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<std::size_t>(n));
-    ::close(fd);
-    return s;
-  };
-  const std::string stdoutText = slurp(out[0]);
-  const std::string stderrText = slurp(err[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  novra_testing::ChildSetup setup;  // a session of its own: no controlling terminal either
+  setup.workDir = dir.path();
+  const novra_testing::HeadlessRun run = novra_testing::runHeadless(words, setup);
+  const std::string &stdoutText = run.out, &stderrText = run.err;
+  ASSERT_EQ(run.status, 1);  // exited, with 1
   EXPECT_EQ(stderrText, c.says);
   EXPECT_EQ(stdoutText, "");
   EXPECT_EQ(dir.read("MENU"), "@X1FMenu\r\n");

@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+
+#include "testing/line_peer.h"
 
 namespace novra_testing {
 
@@ -23,37 +26,93 @@ void applyEnvironment(const std::vector<std::string>& env) {
   }
 }
 
-pid_t startHeadless(const std::vector<std::string>& argv, int in, int out, int err,
-                    const std::vector<std::string>& env) {
+pid_t startChild(const std::vector<std::string>& argv, const ChildSetup& setup) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setsid();
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(in >= 0 ? in : null, 0);
-    ::dup2(out >= 0 ? out : null, 1);
-    ::dup2(err >= 0 ? err : null, 2);
+    if (!setup.workDir.empty() && ::chdir(setup.workDir.c_str()) != 0) ::_exit(126);
+    if (setup.terminal >= 0) {
+      ::ioctl(setup.terminal, TIOCSCTTY, 0);
+      for (int fd : {0, 1, 2}) ::dup2(setup.terminal, fd);
+    } else {
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(setup.in >= 0 ? setup.in : null, 0);
+      ::dup2(setup.out >= 0 ? setup.out : null, 1);
+      ::dup2(setup.err >= 0 ? setup.err : null, 2);
+    }
+    if (setup.line >= 0) {
+      if (setup.line != 3) ::dup2(setup.line, 3);
+      ::fcntl(3, F_SETFD, 0);  // the program inherits its line
+    }
+    std::vector<std::string> env = setup.env;
+    if (setup.line >= 0) env.insert(env.begin(), "NOVRADEX_LINE=fd:3");
     applyEnvironment(env);
-    std::vector<std::string> words = argv;
-    std::vector<char*> args;
-    for (auto& w : words) args.push_back(w.data());
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
+    if (setup.beforeExec) setup.beforeExec();
+    execProgram(argv);
   }
   return pid;
 }
 
-int finishChild(pid_t pid) {
+void execProgram(const std::vector<std::string>& argv) {
+  std::vector<std::string> words = argv;
+  std::vector<char*> args;
+  for (auto& w : words) args.push_back(w.data());
+  args.push_back(nullptr);
+  if (!words.empty()) ::execv(args[0], args.data());
+  ::_exit(127);
+}
+
+pid_t startHeadless(const std::vector<std::string>& argv, int in, int out, int err,
+                    const std::vector<std::string>& env) {
+  ChildSetup setup;
+  setup.in = in;
+  setup.out = out;
+  setup.err = err;
+  setup.env = env;
+  return startChild(argv, setup);
+}
+
+HeadlessRun runHeadless(const std::vector<std::string>& argv, ChildSetup setup) {
+  HeadlessRun run;
+  int out[2], err[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return run;
+  if (::pipe2(err, O_CLOEXEC) != 0) {
+    ::close(out[0]);
+    ::close(out[1]);
+    return run;
+  }
+  setup.out = out[1];
+  setup.err = err[1];
+  const pid_t pid = startChild(argv, setup);
+  ::close(out[1]);
+  ::close(err[1]);
+  run.out = readToEnd(out[0]);
+  run.err = readToEnd(err[0]);
+  ::close(out[0]);
+  ::close(err[0]);
+  run.status = finishChild(pid);
+  return run;
+}
+
+std::string readToEnd(int fd) {
+  std::string s;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<std::size_t>(n));
+  return s;
+}
+
+int finishChild(pid_t pid, LinePeer* keepReading) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   for (;;) {
     int st = 0;
-    if (::waitpid(pid, &st, WNOHANG) == pid) return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    if (::waitpid(pid, &st, WNOHANG) == pid) return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
     if (std::chrono::steady_clock::now() > deadline) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, &st, 0);
       return -1;
     }
-    ::poll(nullptr, 0, 10);
+    if (keepReading && keepReading->fd >= 0) keepReading->waitUntil([] { return false; }, std::chrono::milliseconds(5));
+    ::poll(nullptr, 0, 5);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "testing/line_peer.h"
 
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,13 @@ void LinePeer::send(const std::string& bytes) const {
     if (n <= 0) return;
     done += static_cast<std::size_t>(n);
   }
+}
+
+int LinePeer::openSocketPair() {
+  int sv[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return -1;
+  fd = sv[1];
+  return sv[0];
 }
 
 void LinePeer::answerPrompts() {

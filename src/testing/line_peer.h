@@ -21,6 +21,9 @@ class LinePeer {
   bool answerPauses = true;
 
   void send(const std::string& bytes) const;
+  // Becomes one end of a new Unix stream socket pair; the other end
+  // (close-on-exec, for a child to inherit as its line), or -1.
+  int openSocketPair();
 
   // Reads until `done` holds; false when the line closed or `upTo` passed.
   bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds upTo = std::chrono::seconds(20));

@@ -23,12 +23,7 @@ PtyProgram::PtyProgram(const std::vector<std::string>& argv, const std::string& 
     if (::chdir(workDir.c_str()) != 0) ::_exit(126);
     ::setenv("TERM", "xterm", 1);
     applyEnvironment(env);
-    std::vector<std::string> words = argv;
-    std::vector<char*> args;
-    for (auto& w : words) args.push_back(w.data());
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
+    execProgram(argv);
   }
   // A program drawing on the terminal asks for nothing on the way.
   term_.answerPauses = false;

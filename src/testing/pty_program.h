@@ -26,6 +26,8 @@ class PtyProgram {
 
   // The sysop's side of the terminal: what the program sent, and the keys.
   LinePeer& terminal() { return term_; }
+  // The program's process, for a signal; -1 once finished.
+  pid_t pid() const { return pid_; }
   // Reads until the program has closed the terminal, then reaps it; its
   // exit status, or -1 when it had to be killed.
   int finish();

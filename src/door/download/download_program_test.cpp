@@ -4,13 +4,9 @@
 // the caller and the start-up get from a crafted list archive. Every wait
 // is limited to 20 seconds so that a broken run cannot hang the suite.
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -19,96 +15,53 @@
 #include <gtest/gtest.h>
 
 #include "door/download/archive_testkit.h"
-#include "door/session/config_file.h"
+#include "door/session/testing/built_door.h"
+#include "testing/headless_program.h"
 #include "testing/line_peer.h"
 #include "testing/temp_dir.h"
 #include "testing/vt_screen.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
-
-std::string binDir() {
-  const char* dir = std::getenv("NOVRA_BIN_DIR");
-  return dir ? dir : ".";
-}
-
-// Waits for a child; kills it after 20 seconds. Its exit status, or -1.
-int finish(pid_t pid) {
-  const auto deadline = Clock::now() + std::chrono::seconds(20);
-  for (;;) {
-    int st = 0;
-    if (::waitpid(pid, &st, WNOHANG) == pid) return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    if (Clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &st, 0);
-      return -1;
-    }
-    ::poll(nullptr, 0, 10);
-  }
-}
+using novra_testing::finishChild;
 
 using Caller = novra_testing::LinePeer;
+
+const std::string kProtocolPrompt = "Select protocol, (V)erify, (Enter)=(N)? ";
 
 // A door directory of its own (the program and its shipped files copied
 // in), a download directory dl/, a DOOR.SYS for JOHN SMITH at 19200 and,
 // unless asked otherwise, a list on disk.
-struct DoorOnSocket {
-  novra_testing::TempDir dir;
+struct DoorOnSocket : door::testing::BuiltDoor {
   Caller caller;
   pid_t pid = -1;
 
   explicit DoorOnSocket(bool listOnDisk = true) {
-    for (const auto& e : fs::directory_iterator(binDir()))
-      if (e.is_regular_file()) fs::copy_file(e.path(), dir.file(e.path().filename().string()));
-    door::DoorConfig c;
-    c.bbsType = 3;
-    c.listDirectory = dir.path() + "/";
+    door::DoorConfig c = config();
     c.downloadDirectory = dir.path() + "/dl/";
-    dir.write("NOVRADEX.CNF", door::formatConfig(c));
-    if (listOnDisk) dir.write("NOVRA123.LST", "The NOVRA list\r\n");
-    dir.write("pcb/DOOR.SYS",
-              "COM1:\r\n19200\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n10\r\n\r\n\r\n\r\n30\r\n");
+    writeConfig(c);
+    if (!listOnDisk) fs::remove(dir.file("NOVRA123.LST"));
+    writeDoorSys("pcb", "19200");
   }
 
   // Starts the door with the socket's other end as its line (fd 3), its
   // standard output and error in out.txt.
   void start(const std::string& dszLog = "") {
-    int sv[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
-    std::vector<std::string> words{dir.file("novradex"), dir.file("NOVRADEX.CNF"), dir.path() + "/pcb"};
-    pid = ::fork();
-    if (pid == 0) {
-      ::setsid();
-      const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, 0);
-      const int out = ::open(dir.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(out, 1);
-      ::dup2(out, 2);
-      if (sv[0] != 3) ::dup2(sv[0], 3);
-      ::fcntl(3, F_SETFD, 0);  // the door inherits its line
-      ::setenv("NOVRADEX_LINE", "fd:3", 1);
-      if (dszLog.empty()) {
-        ::unsetenv("DSZLOG");
-      } else {
-        ::setenv("DSZLOG", dszLog.c_str(), 1);
-      }
-      ::unsetenv("NOVRADEX_LOCAL");
-      ::unsetenv("PCBDOOR");
-      std::vector<char*> argv;
-      for (auto& w : words) argv.push_back(w.data());
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    ::close(sv[0]);
-    caller.fd = sv[1];
+    novra_testing::ChildSetup setup;
+    setup.line = caller.openSocketPair();
+    ASSERT_GE(setup.line, 0);
+    const int out = ::open(dir.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    setup.out = setup.err = out;
+    setup.env = {dszLog.empty() ? "DSZLOG" : "DSZLOG=" + dszLog};
+    pid = novra_testing::startChild(args(), setup);
+    ::close(setup.line);
+    ::close(out);
   }
 
   // The door's exit status once it has ended by itself.
   int end() {
-    const int status = finish(pid);
+    const int status = finishChild(pid);
     pid = -1;
     ::close(caller.fd);
     caller.fd = -1;
@@ -117,9 +70,25 @@ struct DoorOnSocket {
   // A test that stopped half-way hangs up: the door ends on the lost line.
   ~DoorOnSocket() {
     if (caller.fd >= 0) ::close(caller.fd);
-    if (pid > 0) finish(pid);
+    if (pid > 0) finishChild(pid);
   }
 
+  // At the menu: D, then V at the protocol prompt. Where the view starts in
+  // the caller's bytes, or npos (the failure reported) when a prompt did not come.
+  std::size_t viewArchive() {
+    if (!caller.waitFor("Command? ")) {
+      ADD_FAILURE() << caller.seen << diagnostics();
+      return std::string::npos;
+    }
+    caller.answer("D");
+    if (!caller.waitFor(kProtocolPrompt)) {
+      ADD_FAILURE() << caller.seen;
+      return std::string::npos;
+    }
+    const std::size_t view = caller.seen.size();
+    caller.answer("V");
+    return view;
+  }
   // What the door wrote outside the caller's line: a sanitizer's report.
   std::string diagnostics() const { return dir.read("out.txt"); }
 };
@@ -158,7 +127,7 @@ TEST(DownloadProgram, ZmodemThroughTheShippedSendBatToACallerOnASocket) {
     ::execlp("rz", "rz", "--binary", "--quiet", static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  EXPECT_EQ(finish(rz), 0);
+  EXPECT_EQ(finishChild(rz), 0);
 
   EXPECT_TRUE(caller.waitFor("Transfer Successful, John. (Avg cps: ", afterTransfer)) << caller.seen.substr(afterTransfer);
   EXPECT_TRUE(caller.waitFor("Command? ", afterTransfer));
@@ -169,8 +138,6 @@ TEST(DownloadProgram, ZmodemThroughTheShippedSendBatToACallerOnASocket) {
   EXPECT_NE(dir.read("NOVRADEX.LOG").find(" Downloaded NOVRA124.ZIP ("), std::string::npos) << dir.read("NOVRADEX.LOG");
 }
 
-const std::string kProtocolPrompt = "Select protocol, (V)erify, (Enter)=(N)? ";
-
 // The 14 bytes of a broken ARJ: an empty main header, then a member whose
 // basic header is one byte long, far shorter than the fields it must hold.
 const std::string kFourteenByteArj("\x60\xEA\x00\x00\x60\xEA\x01\x00\x61\x00\x60\xEA\x01\x00", 14);
@@ -180,11 +147,8 @@ TEST(DownloadProgram, AFourteenByteArjIsUnreadableAndTheCallGoesOnWithTheListOnD
   door.dir.write("dl/NOVRA213.ARJ", kFourteenByteArj);
   door.start();
   Caller& caller = door.caller;
-  ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen << door.diagnostics();
-  caller.answer("D");
-  ASSERT_TRUE(caller.waitFor(kProtocolPrompt)) << caller.seen;
-  const std::size_t view = caller.seen.size();
-  caller.answer("V");
+  const std::size_t view = door.viewArchive();
+  ASSERT_NE(view, std::string::npos);
   ASSERT_TRUE(caller.waitFor("Do you want to download NOVRA213.ARJ (Enter)=Yes? ", view)) << caller.seen.substr(view);
   EXPECT_NE(caller.seen.find("Error reading NOVRA213.ARJ\r\n", view), std::string::npos) << caller.seen.substr(view);
   EXPECT_EQ(caller.seen.find(" Length   Method", view), std::string::npos);
@@ -222,11 +186,8 @@ TEST(DownloadProgram, ViewShowsAHostileZipMemberWithoutObeyingItAndKeepsTheColum
   door.dir.write("dl/NOVRA124.ZIP", door::testkit::craftedZipMember(evil) + door::testkit::craftedZipMember(huge));
   door.start();
   Caller& caller = door.caller;
-  ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen << door.diagnostics();
-  caller.answer("D");
-  ASSERT_TRUE(caller.waitFor(kProtocolPrompt)) << caller.seen;
-  const std::size_t view = caller.seen.size();
-  caller.answer("V");
+  const std::size_t view = door.viewArchive();
+  ASSERT_NE(view, std::string::npos);
   ASSERT_TRUE(caller.waitFor("Do you want to download NOVRA124.ZIP (Enter)=Yes? ", view)) << caller.seen.substr(view);
   const std::string shown = caller.seen.substr(view);
   EXPECT_EQ(shown.find("\x1b[2J"), std::string::npos);

@@ -3,7 +3,6 @@
 // one hour left, and the caller's terminal on ANSI.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "door/session/door.h"
@@ -12,24 +11,7 @@
 namespace door::testing {
 
 struct TextRig : DoorFixture {
-  explicit TextRig(bool graphics = false, bool local = false) {
-    Door& d = *door;
-    CallerSession& s = d.session;
-    d.programDirectory = dir.path() + "/";
-    d.config.bbsType = 3;
-    d.config.listDirectory = dir.path() + "/";
-    d.commReady = true;
-    s.local = local;
-    if (!local) d.line = std::make_unique<BorrowedLine>(caller);
-    s.graphics = graphics;
-    s.ansiCapable = true;
-    s.colourReset = graphics ? "\x1b[0m" : "";
-    s.firstName = "JOHN";
-    s.minutesAllowed = 60;
-    s.startTime = 12 * 3600;
-    s.endTime = s.startTime + 3600;
-    s.minutesLeft = 60;
-  }
+  explicit TextRig(bool graphics = false, bool local = false) { enterCall(*this, graphics, local); }
   Door& d() { return *door; }
   CallerSession& s() { return door->session; }
   const std::string& sent() const { return caller.sent(); }

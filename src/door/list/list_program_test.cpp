@@ -4,12 +4,9 @@
 // a full disk, a transfer script that takes the list away. The caller is on
 // an inherited socket; every wait is limited to 20 seconds so that a broken
 // run cannot hang the suite.
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,21 +19,16 @@
 #include <gtest/gtest.h>
 
 #include "door/download/archive_testkit.h"
-#include "door/session/config_file.h"
+#include "door/session/testing/built_door.h"
+#include "testing/headless_program.h"
 #include "testing/line_peer.h"
 #include "testing/temp_dir.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 using door::testkit::haveProgram;
 using door::testkit::setStamp;
-
-std::string binDir() {
-  const char* dir = std::getenv("NOVRA_BIN_DIR");
-  return dir ? dir : ".";
-}
 
 int countOf(const std::string& hay, const std::string& needle) {
   int n = 0;
@@ -56,79 +48,42 @@ std::string listText(const std::string& preamble = "The National NOVRA List, thi
 // A door directory of its own (the built programs and screens copied in),
 // the list directory lists/, the download directory dl/ and a DOOR.SYS for
 // JOHN SMITH on COM1.
-struct ListDoor {
-  novra_testing::TempDir dir;
+struct ListDoor : door::testing::BuiltDoor {
   pid_t pid = -1;
   novra_testing::LinePeer caller;
 
   explicit ListDoor(bool downloads = false) {
-    for (const auto& e : fs::directory_iterator(binDir()))
-      if (e.is_regular_file()) fs::copy_file(e.path(), dir.file(e.path().filename().string()));
-    door::DoorConfig c;
-    c.bbsType = 3;
+    fs::remove(dir.file("NOVRA123.LST"));  // the list directory is lists/
+    door::DoorConfig c = config();
     c.listDirectory = listDir();
-    c.downloadDirectory = downloads ? dir.path() + "/dl/" : std::string("NONE");
-    dir.write("NOVRADEX.CNF", door::formatConfig(c));
+    if (downloads) c.downloadDirectory = dir.path() + "/dl/";
+    writeConfig(c);
     dir.write("lists/.keep", "");
     dir.write("dl/.keep", "");
-    dir.write("pcb/DOOR.SYS",
-              "COM1:\r\n19200\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n10\r\n\r\n\r\n\r\n30\r\n");
+    writeDoorSys("pcb", "19200");
   }
   ~ListDoor() {
     if (pid > 0) finish();
     if (caller.fd >= 0) ::close(caller.fd);
   }
   std::string listDir() const { return dir.path() + "/lists/"; }
-  std::string log() const { return dir.read("NOVRADEX.LOG"); }
 
   // Starts the door; `inChild` runs in the child just before the exec.
   void start(const std::function<void()>& inChild = [] {}) {
     if (caller.fd >= 0) ::close(caller.fd);
     caller = novra_testing::LinePeer{};
     mark = 0;
-    int sv[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
-    std::vector<std::string> words{dir.file("novradex"), dir.file("NOVRADEX.CNF"), dir.path() + "/pcb"};
-    pid = ::fork();
-    if (pid == 0) {
-      ::setsid();
-      const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, 0);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      if (sv[0] != 3) ::dup2(sv[0], 3);
-      ::fcntl(3, F_SETFD, 0);  // the door inherits its line
-      ::setenv("NOVRADEX_LINE", "fd:3", 1);
-      ::unsetenv("NOVRADEX_LOCAL");
-      ::unsetenv("PCBDOOR");
-      ::unsetenv("DSZLOG");
-      inChild();
-      std::vector<char*> argv;
-      for (auto& w : words) argv.push_back(w.data());
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    ::close(sv[0]);
-    caller.fd = sv[1];
+    novra_testing::ChildSetup setup;
+    setup.line = caller.openSocketPair();
+    ASSERT_GE(setup.line, 0);
+    setup.env = {"DSZLOG"};
+    setup.beforeExec = inChild;
+    pid = novra_testing::startChild(args(), setup);
+    ::close(setup.line);
   }
   // Waits for the door to end (20 seconds at most); its exit status or -1.
   int finish() {
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    int status = -1;
-    for (;;) {
-      int st = 0;
-      if (::waitpid(pid, &st, WNOHANG) == pid) {
-        status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-        break;
-      }
-      if (Clock::now() > deadline) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &st, 0);
-        break;
-      }
-      caller.waitUntil([] { return false; }, std::chrono::milliseconds(20));
-    }
+    const int status = novra_testing::finishChild(pid, &caller);
     pid = -1;
     return status;
   }

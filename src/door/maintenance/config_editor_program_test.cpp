@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "door/maintenance/editor_pane_test_support.h"
 #include "platform/files.h"
+#include "testing/built_programs.h"
 #include "testing/temp_dir.h"
 #include "testing/tmux_pane.h"
 
@@ -47,20 +49,14 @@ void expectFrameIntact(novra_testing::TmuxPane& pane, const char* when) {
 }
 
 TEST(ConfigEditorProgram, HandEditedValuesStayInTheirFieldsAndSurviveBeingPassedOver) {
-  const char* bin = std::getenv("NOVRA_BIN_DIR");
-  if (!bin || !platform::fileExists(std::string(bin) + "/novradex")) GTEST_SKIP() << "novradex not built";
+  if (!platform::fileExists(novra_testing::builtProgram("novradex"))) GTEST_SKIP() << "novradex not built";
   if (!novra_testing::TmuxPane::available()) GTEST_SKIP() << "tmux not installed";
   novra_testing::TempDir work;
-  ASSERT_EQ(platform::copyFile(std::string(bin) + "/NOVRAMNT.HLP", work.file("NOVRAMNT.HLP")), 0);
+  ASSERT_EQ(platform::copyFile(novra_testing::builtProgram("NOVRAMNT.HLP"), work.file("NOVRAMNT.HLP")), 0);
   work.write("NOVRADEX.CNF", handEdited());
 
-  novra_testing::TmuxPane pane(80, 25, {std::string(bin) + "/novradex", "/L"}, work.path());
-  ASSERT_TRUE(pane.started());
-  ASSERT_TRUE(pane.waitFor("(1) Create and/or modify door config. files"));
-  pane.type("1");
-  ASSERT_TRUE(pane.waitFor("Specify config file: NOVRADEX.CNF"));
-  pane.press("Enter");
-  ASSERT_TRUE(pane.waitFor("Configuration File Editor ]"));
+  novra_testing::TmuxPane pane(80, 25, {novra_testing::builtProgram("novradex"), "/L"}, work.path());
+  ASSERT_NO_FATAL_FAILURE(door::testing::openConfigEditor(pane));
   ASSERT_TRUE(pane.waitForCursor(5, 38));
   expectFrameIntact(pane, "the form as drawn");
   EXPECT_EQ(pane.row(5).substr(0, 42), "\u2551 BBS software (door file) type    : 12 ");

@@ -16,6 +16,7 @@
 #include "door/session/config_file.h"
 #include "platform/commands.h"
 #include "platform/files.h"
+#include "testing/built_programs.h"
 #include "testing/pty_program.h"
 #include "testing/temp_dir.h"
 #include "testing/tmux_pane.h"
@@ -64,13 +65,10 @@ std::string listing(const std::string& archive) {
 class PersonaliseProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* bin = std::getenv("NOVRA_BIN_DIR");
-    if (!bin || !platform::fileExists(std::string(bin) + "/novradex")) GTEST_SKIP() << "novradex not built";
+    if (!platform::fileExists(novra_testing::builtProgram("novradex"))) GTEST_SKIP() << "novradex not built";
     if (!runs({"zip", "-v"}) || !runs({"unzip", "-v"})) GTEST_SKIP() << "zip or unzip not installed";
-    binDir = bin;
     // The built door directory, as the install steps leave it.
-    for (const auto& e : fs::directory_iterator(binDir))
-      if (e.is_regular_file()) fs::copy(e.path(), door.file(e.path().filename().string()));
+    novra_testing::copyBuiltPrograms(door.path());
     writeConfig(door.path() + "/download/");
     door.write("download/.keep", "");
   }
@@ -90,7 +88,6 @@ class PersonaliseProgram : public ::testing::Test {
     return run.lastScreen();
   }
 
-  std::string binDir;
   std::string afterExit;  // the sysop's terminal once the program has ended
   novra_testing::TempDir door, scratch, unpacked;
 };
@@ -111,8 +108,8 @@ TEST_F(PersonaliseProgram, PatchesPacksAndCopiesAndThePackedSearcherShowsTheBoar
   EXPECT_NE(afterExit.find(kCompleted), std::string::npos) << afterExit;
 
   const std::string program = door.read("LOKNOVR.EXE");
-  EXPECT_EQ(program.size(), platform::fileSize(binDir + "/LOKNOVR.EXE"));
-  EXPECT_NE(program, fileText(binDir + "/LOKNOVR.EXE"));
+  EXPECT_EQ(program.size(), platform::fileSize(novra_testing::builtProgram("LOKNOVR.EXE")));
+  EXPECT_NE(program, fileText(novra_testing::builtProgram("LOKNOVR.EXE")));
   const std::string archive = door.read("download/LOKNOVR.ZIP");
   EXPECT_EQ(archive, door.read("LOKNOVR.ZIP"));
   const std::string members = listing(door.file("download/LOKNOVR.ZIP"));

@@ -21,7 +21,8 @@
 
 #include <gtest/gtest.h>
 
-#include "door/session/config_file.h"
+#include "door/session/testing/built_door.h"
+#include "testing/headless_program.h"
 #include "testing/line_peer.h"
 #include "testing/temp_dir.h"
 #include "testing/vt_screen.h"
@@ -30,39 +31,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string binDir() {
-  const char* dir = std::getenv("NOVRA_BIN_DIR");
-  return dir ? dir : ".";
-}
-
 const std::string kJohn = "JOHN SMITH" + std::string(22, ' ');
 const std::string kNoName(32, ' ');  // no drop file read yet
 
 // A door directory of its own (NOVRADEX.LOG is written beside the
 // program), with a system directory pcb/ for the drop files.
-struct DoorDir {
-  novra_testing::TempDir dir;
+// No configuration and no list until a case asks for them.
+struct DoorDir : door::testing::BuiltDoor {
   DoorDir() {
-    for (const auto& e : fs::directory_iterator(binDir()))
-      if (e.is_regular_file()) fs::copy_file(e.path(), dir.file(e.path().filename().string()));
+    fs::remove(dir.file("NOVRADEX.CNF"));
+    fs::remove(dir.file("NOVRA123.LST"));
     dir.write("pcb/.keep", "");
   }
   std::string path(const std::string& name) const { return dir.file(name); }
   void configure(int bbsType) {
-    door::DoorConfig c;
+    door::DoorConfig c = config();
     c.bbsType = bbsType;
-    c.listDirectory = dir.path() + "/";
-    c.downloadDirectory = "NONE";
     if (bbsType == 1) c.dropFileName = "PCBOARD.SYS";
-    dir.write("NOVRADEX.CNF", door::formatConfig(c));
+    writeConfig(c);
     dir.write("NOVRA123.LST", "The NOVRA list\r\n");
   }
   // A DOOR.SYS for JOHN SMITH on COM1.
-  void doorSys() {
-    dir.write("pcb/DOOR.SYS",
-              "COM1:\r\n2400\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n10\r\n\r\n\r\n\r\n30\r\n");
-  }
-  std::string log() const { return dir.read("NOVRADEX.LOG"); }
+  void doorSys() { writeDoorSys("pcb"); }
 };
 
 // PCBoard files whose caller has user record 3 in a users file of one record.
@@ -101,13 +91,6 @@ std::vector<char*> argvOf(std::vector<std::string>& words) {
   for (auto& w : words) v.push_back(w.data());
   v.push_back(nullptr);
   return v;
-}
-
-std::string drain(int fd) {
-  std::string s;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<std::size_t>(n));
-  return s;
 }
 
 // Starts the door in the door directory with `args` and `env` (NOVRADEX_LINE
@@ -188,8 +171,8 @@ DoorRun runDoor(const DoorDir& d, Sysop sysop, const std::vector<std::string>& a
     if (localSlave >= 0) ::close(localSlave);
   }
   if (out[0] >= 0) {
-    run.stdoutText = drain(out[0]);
-    run.stderrText = drain(err[0]);
+    run.stdoutText = novra_testing::readToEnd(out[0]);
+    run.stderrText = novra_testing::readToEnd(err[0]);
     ::close(out[0]);
     ::close(err[0]);
   }

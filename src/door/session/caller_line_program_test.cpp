@@ -3,80 +3,39 @@
 // is limited to 20 seconds so that a broken program cannot hang the suite.
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "door/session/config_file.h"
-#include "testing/temp_dir.h"
+#include "door/session/testing/built_door.h"
+#include "testing/headless_program.h"
 #include "testing/line_peer.h"
+#include "testing/pty_pair.h"
+#include "testing/pty_program.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-namespace fs = std::filesystem;
-
-std::string binDir() {
-  const char* dir = std::getenv("NOVRA_BIN_DIR");
-  return dir ? dir : ".";
-}
 
 // A door directory of its own: the program and its shipped screens copied
 // in (NOVRADEX.LOG is written beside the program), a configuration, a list
 // and a DOOR.SYS for JOHN SMITH on COM1 with 30 minutes.
-struct DoorDir {
-  novra_testing::TempDir dir;
+struct DoorDir : door::testing::BuiltDoor {
   explicit DoorDir(int flowControl = 2) {
-    for (const auto& e : fs::directory_iterator(binDir()))
-      if (e.is_regular_file()) fs::copy_file(e.path(), dir.file(e.path().filename().string()));
-    door::DoorConfig c;
-    c.bbsType = 3;
+    door::DoorConfig c = config();
     c.flowControl = flowControl;
-    c.listDirectory = dir.path() + "/";
-    c.downloadDirectory = "NONE";
-    dir.write("NOVRADEX.CNF", door::formatConfig(c));
-    dir.write("NOVRA123.LST", "The NOVRA list\r\n");
-    dir.write("pcb/DOOR.SYS",
-              "COM1:\r\n2400\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n10\r\n\r\n\r\n\r\n30\r\n");
+    writeConfig(c);
+    writeDoorSys("pcb");
   }
-  std::vector<std::string> args() const { return {dir.file("novradex"), dir.file("NOVRADEX.CNF"), dir.path() + "/pcb"}; }
-  std::string log() const { return dir.read("NOVRADEX.LOG"); }
 };
-
-std::vector<char*> argvOf(std::vector<std::string>& words) {
-  std::vector<char*> v;
-  for (auto& w : words) v.push_back(w.data());
-  v.push_back(nullptr);
-  return v;
-}
-
-// Starts the door as the process of a new 80 x 25 pty (its controlling
-// terminal); `setUp` adjusts the environment in the child before the exec.
-pid_t startOnPty(std::vector<std::string> words, int& master, const std::function<void()>& setUp) {
-  winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
-  if (pid == 0) {
-    ::setenv("TERM", "xterm", 1);
-    ::unsetenv("PCBDOOR");
-    setUp();
-    ::execv(words[0].c_str(), argvOf(words).data());
-    _exit(127);
-  }
-  return pid;
-}
 
 // The caller's side of the line (and the sysop's terminal).
 using CallerSide = novra_testing::LinePeer;
@@ -89,100 +48,49 @@ struct DoorRun {
 
   // Waits for the exit (20 seconds at most, then kills it).
   void finish(Clock::time_point since) {
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    for (;;) {
-      int st = 0;
-      pid_t r = ::waitpid(pid, &st, WNOHANG);
-      if (r == pid) {
-        status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-        break;
-      }
-      if (Clock::now() > deadline) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &st, 0);
-        break;
-      }
-      ::poll(nullptr, 0, 5);
-    }
+    status = novra_testing::finishChild(pid);
     exitSeconds = std::chrono::duration<double>(Clock::now() - since).count();
   }
-  std::string stderrText() const {
-    std::string s;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(errFd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<std::size_t>(n));
-    return s;
-  }
+  std::string stderrText() const { return novra_testing::readToEnd(errFd); }
 };
 
 // The door with the pty's slave as its caller's device; no terminal of its
 // own (no controlling terminal, stdin /dev/null), so it runs headless.
 struct DeviceCall {
   DoorDir door;
+  novra_testing::PtyPair line{0, 0};  // a serial line: no window size
   CallerSide caller;
   DoorRun run;
-  int slave = -1;
 
-  CallerSide sysop;  // NOVRADEX_LOCAL's pty, when asked for
-  int sysopSlave = -1;
+  std::unique_ptr<novra_testing::PtyPair> sysopPty;  // NOVRADEX_LOCAL's, when asked for
+  CallerSide sysop;
 
   explicit DeviceCall(int flowControl = 2, bool sysopTerminal = false) : door(flowControl) {
-    std::string local;
-    if (sysopTerminal) {
-      winsize ws{};
-      ws.ws_row = 25;
-      ws.ws_col = 80;
-      EXPECT_EQ(::openpty(&sysop.fd, &sysopSlave, nullptr, nullptr, &ws), 0);
-      ::fcntl(sysop.fd, F_SETFD, FD_CLOEXEC);
-      ::fcntl(sysopSlave, F_SETFD, FD_CLOEXEC);
-      local = ::ttyname(sysopSlave);
-    }
-    int master = -1;
-    EXPECT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    ::fcntl(master, F_SETFD, FD_CLOEXEC);
-    ::fcntl(slave, F_SETFD, FD_CLOEXEC);
-    caller.fd = master;
-    const std::string device = ::ttyname(slave);
+    EXPECT_GE(line.master, 0);
+    caller.fd = line.master;
     int err[2];
     EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
-    std::vector<std::string> words = door.args();
-    run.pid = ::fork();
-    if (run.pid == 0) {
-      ::setsid();
-      int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, 0);
-      ::dup2(null, 1);
-      ::dup2(err[1], 2);
-      if (local.empty()) {
-        ::setenv("NOVRADEX_LINE", device.c_str(), 1);
-      } else {
-        ::dup2(slave, 3);  // dup2 leaves close-on-exec off
-        ::setenv("NOVRADEX_LINE", "fd:3", 1);
-      }
-      if (local.empty()) {
-        ::unsetenv("NOVRADEX_LOCAL");
-      } else {
-        // An inherited line, so that the sysop's screen comes from NOVRADEX_LOCAL.
-        ::setenv("NOVRADEX_LOCAL", local.c_str(), 1);
-        ::setenv("TERM", "xterm", 1);
-      }
-      ::unsetenv("PCBDOOR");
-      ::execv(words[0].c_str(), argvOf(words).data());
-      _exit(127);
+    novra_testing::ChildSetup setup;
+    setup.err = err[1];
+    if (sysopTerminal) {
+      sysopPty = std::make_unique<novra_testing::PtyPair>();
+      EXPECT_GE(sysopPty->master, 0);
+      sysop.fd = sysopPty->master;
+      // An inherited line, so that the sysop's screen comes from NOVRADEX_LOCAL.
+      setup.line = line.slave;
+      setup.env = {"NOVRADEX_LOCAL=" + sysopPty->name, "TERM=xterm"};
+    } else {
+      setup.env = {"NOVRADEX_LINE=" + line.name};
     }
+    run.pid = novra_testing::startChild(door.args(), setup);
     ::close(err[1]);
     run.errFd = err[0];
     ::fcntl(run.errFd, F_SETFL, O_NONBLOCK);
   }
-  ~DeviceCall() {
-    if (caller.fd >= 0) ::close(caller.fd);
-    ::close(slave);
-    ::close(run.errFd);
-    if (sysop.fd >= 0) ::close(sysop.fd);
-    if (sysopSlave >= 0) ::close(sysopSlave);
-  }
+  ~DeviceCall() { ::close(run.errFd); }
   // The caller hangs up: the pty's master side goes away.
   Clock::time_point hangUp() {
-    ::close(caller.fd);
+    line.closeMaster();
     caller.fd = -1;
     return Clock::now();
   }
@@ -265,18 +173,13 @@ TEST(CallerLineProgram, TerminationRequestInALocalSession) {
   DoorDir door;
   door.dir.write("pcb/DOOR.SYS",
                  "COM0:\r\n2400\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n10\r\n\r\n\r\n\r\n30\r\n");
-  int master = -1;
-  const pid_t pid = startOnPty(door.args(), master, [] { ::unsetenv("NOVRADEX_LINE"); });
-  CallerSide sysop;
-  sysop.fd = master;
+  novra_testing::PtyProgram program(door.args(), door.dir.path());
+  CallerSide& sysop = program.terminal();
+  sysop.answerPauses = true;
   ASSERT_TRUE(sysop.waitForScreen("Command?")) << sysop.seen;
-  ::kill(pid, SIGTERM);
-  DoorRun run;
-  run.pid = pid;
-  run.finish(Clock::now());
-  EXPECT_EQ(run.status, 0);
+  ::kill(program.pid(), SIGTERM);
+  EXPECT_EQ(program.finish(), 0);
   EXPECT_TRUE(sysop.waitFor("\x1b[?1049l"));  // the terminal is given back
-  ::close(master);
   EXPECT_EQ(door.log().find("Dropped Carrier"), std::string::npos);
 }
 
@@ -284,22 +187,14 @@ TEST(CallerLineProgram, TerminationRequestInALocalSession) {
 // it); the BBS's SIGHUP means the caller is gone.
 TEST(CallerLineProgram, HangUpSignalOnAStdioLine) {
   DoorDir door;
-  int master = -1;
-  const pid_t pid = startOnPty(door.args(), master, [] {
-    ::setenv("NOVRADEX_LINE", "stdio", 1);
-    ::unsetenv("NOVRADEX_LOCAL");
-  });
-  CallerSide caller;
-  caller.fd = master;
+  novra_testing::PtyProgram program(door.args(), door.dir.path(), {"NOVRADEX_LINE=stdio"});
+  CallerSide& caller = program.terminal();
+  caller.answerPauses = true;
   ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen;
   // Headless: the door's terminal is the caller's, so no local screen is drawn on it.
   EXPECT_EQ(caller.seen.find("\x1b[?1049h"), std::string::npos);
-  ::kill(pid, SIGHUP);
-  DoorRun run;
-  run.pid = pid;
-  run.finish(Clock::now());
-  ::close(master);
-  EXPECT_EQ(run.status, 0);
+  ::kill(program.pid(), SIGHUP);
+  EXPECT_EQ(program.finish(), 0);
   EXPECT_EQ(countOf(door.log(), kDropped), 1) << door.log();
 }
 
@@ -317,19 +212,7 @@ TEST(CallerLineProgram, SeveralDoorsAppendToOneLogAtOnce) {
     int in[2], out[2];
     ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
     ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
-    std::vector<std::string> words = door.args();
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      ::setsid();
-      ::dup2(in[0], 0);
-      ::dup2(out[1], 1);
-      int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 2);
-      ::setenv("NOVRADEX_LINE", "stdio", 1);
-      ::unsetenv("PCBDOOR");
-      ::execv(words[0].c_str(), argvOf(words).data());
-      _exit(127);
-    }
+    const pid_t pid = novra_testing::startHeadless(door.args(), in[0], out[1], -1, {"NOVRADEX_LINE=stdio"});
     ::close(in[0]);
     ::close(out[1]);
     nodes.push_back({pid, in[1], out[0]});

@@ -3,35 +3,24 @@
 // its end) on a Wildcat node whose NOVRADEX.LOG and ACTIVITY.001 are filled
 // up to just below it. Every log keeps whole CR LF lines only, the session
 // goes on and the caller is told. Each run is limited to 20 seconds.
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "door/session/config_file.h"
+#include "door/session/testing/built_door.h"
+#include "testing/headless_program.h"
 #include "testing/line_peer.h"
 #include "testing/temp_dir.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-namespace fs = std::filesystem;
-
-std::string binDir() {
-  const char* dir = std::getenv("NOVRA_BIN_DIR");
-  return dir ? dir : ".";
-}
 
 // Room left in a log below the limit: less than any line the door writes.
 constexpr std::size_t kRoomLeft = 24;
@@ -48,17 +37,12 @@ std::string filledLog(char tag) {
 
 // A Wildcat node 1 for JOHN SMITH on COM1, with the list archive to
 // download and a SEND.BAT that reports a Zmodem success without sending.
-struct WildcatDoor {
-  novra_testing::TempDir dir;
+struct WildcatDoor : door::testing::BuiltDoor {
   WildcatDoor() {
-    for (const auto& e : fs::directory_iterator(binDir()))
-      if (e.is_regular_file()) fs::copy_file(e.path(), dir.file(e.path().filename().string()));
-    door::DoorConfig c;
+    door::DoorConfig c = config();
     c.bbsType = 4;
-    c.listDirectory = dir.path() + "/";
     c.downloadDirectory = dir.path() + "/dl/";
-    dir.write("NOVRADEX.CNF", door::formatConfig(c));
-    dir.write("NOVRA123.LST", "The NOVRA list\r\n");
+    writeConfig(c);
     dir.write("dl/NOVRA124.ZIP", std::string(3000, 'z'));
     dir.write("SEND.BAT", "printf 'Z  30000 19200 bps 3000 cps   0 errors\\r\\n' >\"$DSZLOG\"\n");
     std::vector<std::string> lines(39);
@@ -76,7 +60,7 @@ struct WildcatDoor {
     dir.write("wc/DOOR.SYS", doorSys);
     dir.write("gen/.keep", "");
   }
-  std::string doorLog() const { return dir.read("NOVRADEX.LOG"); }
+  std::string doorLog() const { return log(); }
   std::string activityLog() const { return dir.read("gen/ACTIVITY.001"); }
 };
 
@@ -84,66 +68,36 @@ struct WildcatDoor {
 // is set, with SIGXFSZ as the BBS leaves it: the door itself must keep the
 // signal from ending it.
 pid_t startDoor(const WildcatDoor& door, int lineFd, bool limit) {
-  std::vector<std::string> words{door.dir.file("novradex"), door.dir.file("NOVRADEX.CNF"), door.dir.path() + "/wc"};
+  std::vector<std::string> words = door.args();
+  words.back() = door.dir.path() + "/wc";
   const std::string dszLog = door.dir.file("dsz.log");
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setsid();
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    if (lineFd != 3) ::dup2(lineFd, 3);
-    ::fcntl(3, F_SETFD, 0);
-    ::setenv("NOVRADEX_LINE", "fd:3", 1);
-    ::setenv("DSZLOG", dszLog.c_str(), 1);
-    ::unsetenv("NOVRADEX_LOCAL");
-    ::unsetenv("PCBDOOR");
-    if (limit) {
+  novra_testing::ChildSetup setup;
+  setup.line = lineFd;
+  setup.env = {"DSZLOG=" + dszLog};
+  if (limit) {
+    setup.beforeExec = [] {
       ::signal(SIGXFSZ, SIG_DFL);
       const rlimit lim{kSizeLimit, kSizeLimit};
       if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) ::_exit(126);
-    }
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
+    };
   }
-  return pid;
-}
-
-// Waits for a child; kills it after 20 seconds. Its exit status, 128 +
-// the signal that ended it, or -1 when it had to be killed.
-int finish(pid_t pid) {
-  const auto deadline = Clock::now() + std::chrono::seconds(20);
-  for (;;) {
-    int st = 0;
-    if (::waitpid(pid, &st, WNOHANG) == pid) return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    if (Clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &st, 0);
-      return -1;
-    }
-    ::poll(nullptr, 0, 10);
-  }
+  return novra_testing::startChild(words, setup);
 }
 
 struct Call {
   novra_testing::LinePeer caller;
   pid_t pid = -1;
   Call(const WildcatDoor& door, bool limit) {
-    int sv[2];
-    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
-    pid = startDoor(door, sv[0], limit);
-    ::close(sv[0]);
-    caller.fd = sv[1];
+    const int line = caller.openSocketPair();
+    EXPECT_GE(line, 0);
+    pid = startDoor(door, line, limit);
+    ::close(line);
   }
   // The caller hangs up; the door's exit status.
   int hangUp() {
     ::close(caller.fd);
     caller.fd = -1;
-    return finish(pid);
+    return novra_testing::finishChild(pid);
   }
   ~Call() {
     if (caller.fd >= 0) ::close(caller.fd);
@@ -206,7 +160,7 @@ TEST(FullLogProgram, DownloadOnAFullDiskIsReportedAndTheSessionGoesOn) {
   const std::size_t again = call.caller.seen.size();
   call.caller.answer("Q");
   EXPECT_TRUE(call.caller.waitFor("NOVRADEX", again));  // the closing notice
-  EXPECT_EQ(finish(call.pid), 0);
+  EXPECT_EQ(novra_testing::finishChild(call.pid), 0);
   EXPECT_TRUE(door.doorLog() == filledLog('d')) << tail(door.doorLog());
   EXPECT_TRUE(door.activityLog() == filledLog('a')) << tail(door.activityLog());
 }

@@ -4,49 +4,24 @@
 // its memory stays flat. Each run is limited to 20 seconds of waiting, and
 // the flood gives up when the door stops taking it.
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "door/session/config_file.h"
+#include "door/session/testing/built_door.h"
+#include "testing/headless_program.h"
 #include "testing/line_peer.h"
 #include "testing/temp_dir.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-namespace fs = std::filesystem;
-
-std::string binDir() {
-  const char* dir = std::getenv("NOVRA_BIN_DIR");
-  return dir ? dir : ".";
-}
-
-// Waits for a child; kills it after 20 seconds. Its exit status, or -1.
-int finish(pid_t pid) {
-  const auto deadline = Clock::now() + std::chrono::seconds(20);
-  for (;;) {
-    int st = 0;
-    if (::waitpid(pid, &st, WNOHANG) == pid) return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    if (Clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &st, 0);
-      return -1;
-    }
-    ::poll(nullptr, 0, 10);
-  }
-}
 
 // The peak resident size of a live process, in kB (VmHWM), or -1.
 long peakResidentKb(pid_t pid) {
@@ -69,43 +44,16 @@ bool flood(int fd, std::size_t total) {
 }
 
 TEST(InputFloodProgram, TelnetFloodAtThePromptKeepsMemoryFlatAndTheNextCommandIsAnswered) {
-  novra_testing::TempDir dir;
-  for (const auto& e : fs::directory_iterator(binDir()))
-    if (e.is_regular_file()) fs::copy_file(e.path(), dir.file(e.path().filename().string()));
-  door::DoorConfig c;
-  c.bbsType = 3;
-  c.listDirectory = dir.path() + "/";
-  c.downloadDirectory = "NONE";
-  dir.write("NOVRADEX.CNF", door::formatConfig(c));
-  dir.write("NOVRA123.LST", "The NOVRA list\r\n");
-  dir.write("pcb/DOOR.SYS",
-            "COM1:\r\n2400\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n10\r\n\r\n\r\n\r\n30\r\n");
+  door::testing::BuiltDoor door;
+  door.writeDoorSys("pcb");
 
-  int sv[2];
-  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
-  std::vector<std::string> words{dir.file("novradex"), dir.file("NOVRADEX.CNF"), dir.path() + "/pcb"};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setsid();
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    if (sv[0] != 3) ::dup2(sv[0], 3);
-    ::fcntl(3, F_SETFD, 0);
-    ::setenv("NOVRADEX_LINE", "fd:3", 1);
-    ::setenv("NOVRADEX_TELNET", "1", 1);
-    ::unsetenv("NOVRADEX_LOCAL");
-    ::unsetenv("PCBDOOR");
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(sv[0]);
   novra_testing::LinePeer caller;
-  caller.fd = sv[1];
+  novra_testing::ChildSetup setup;
+  setup.line = caller.openSocketPair();
+  ASSERT_GE(setup.line, 0);
+  setup.env = {"NOVRADEX_TELNET=1"};
+  const pid_t pid = novra_testing::startChild(door.args(), setup);
+  ::close(setup.line);
   const timeval stalled{20, 0};
   ::setsockopt(caller.fd, SOL_SOCKET, SO_SNDTIMEO, &stalled, sizeof stalled);
 
@@ -126,7 +74,7 @@ TEST(InputFloodProgram, TelnetFloodAtThePromptKeepsMemoryFlatAndTheNextCommandIs
   EXPECT_LT(peak - before, 8 * 1024) << "kB before the flood " << before << ", after " << peak;
 
   caller.answer("Q");
-  EXPECT_EQ(finish(pid), 0);
+  EXPECT_EQ(novra_testing::finishChild(pid), 0);
   ::close(caller.fd);
 }
 

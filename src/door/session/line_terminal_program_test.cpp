@@ -4,19 +4,13 @@
 // for a caller on a local drop file, and a terminal too small for the
 // screen. Each run is limited to 20 seconds so that a broken program cannot
 // hang the suite.
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -27,8 +21,10 @@
 #include <gtest/gtest.h>
 
 #include "door/session/caller_line_setup.h"
-#include "door/session/config_file.h"
+#include "door/session/testing/built_door.h"
+#include "testing/headless_program.h"
 #include "testing/line_peer.h"
+#include "testing/pty_pair.h"
 #include "testing/temp_dir.h"
 #include "testing/tmux_pane.h"
 #include "testing/vt_screen.h"
@@ -37,12 +33,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using novra_testing::LinePeer;
-namespace fs = std::filesystem;
-
-std::string binDir() {
-  const char* dir = std::getenv("NOVRA_BIN_DIR");
-  return dir ? dir : ".";
-}
 
 // DOOR.SYS for JOHN SMITH of Town, node 1, 30 minutes, on `port` ("COM1:").
 std::string doorSys(const std::string& port, const std::string& speed) {
@@ -53,21 +43,13 @@ std::string doorSys(const std::string& port, const std::string& speed) {
 // A door directory of its own (NOVRADEX.LOG is written beside the
 // program): the program and its shipped screens, a configuration of
 // `bbsType` with every extra port at base 0000, a list, and `dropFile`.
-struct DoorDir {
-  novra_testing::TempDir dir;
+struct DoorDir : door::testing::BuiltDoor {
   DoorDir(int bbsType, const std::string& dropName, const std::string& dropFile) {
-    for (const auto& e : fs::directory_iterator(binDir()))
-      if (e.is_regular_file()) fs::copy_file(e.path(), dir.file(e.path().filename().string()));
-    door::DoorConfig c;
+    door::DoorConfig c = config();
     c.bbsType = bbsType;
-    c.listDirectory = dir.path() + "/";
-    c.downloadDirectory = "NONE";
-    dir.write("NOVRADEX.CNF", door::formatConfig(c));
-    dir.write("NOVRA123.LST", "The NOVRA list\r\n");
+    writeConfig(c);
     dir.write("pcb/" + dropName, dropFile);
   }
-  std::vector<std::string> args() const { return {dir.file("novradex"), dir.file("NOVRADEX.CNF"), dir.path() + "/pcb"}; }
-  std::string log() const { return dir.read("NOVRADEX.LOG"); }
 };
 
 int countOf(const std::string& text, const std::string& what) {
@@ -76,36 +58,17 @@ int countOf(const std::string& text, const std::string& what) {
   return n;
 }
 
-// A pty pair kept open on both sides: the test plays the far end on the
-// master; the slave stays open here too, so that the master reads until
-// the test closes it.
-struct Pty {
-  int master = -1, slave = -1;
-  std::string name;
-  explicit Pty(int rows = 25, int cols = 80) {
-    winsize ws{};
-    ws.ws_row = static_cast<unsigned short>(rows);
-    ws.ws_col = static_cast<unsigned short>(cols);
-    EXPECT_EQ(::openpty(&master, &slave, nullptr, nullptr, &ws), 0);
-    ::fcntl(master, F_SETFD, FD_CLOEXEC);
-    ::fcntl(slave, F_SETFD, FD_CLOEXEC);
-    name = ::ttyname(slave);
-  }
-  ~Pty() {
-    closeMaster();
-    ::close(slave);
-  }
-  void closeMaster() {
-    if (master >= 0) ::close(master);
-    master = -1;
-  }
-  void setSpeed(speed_t speed) const {
-    termios t{};
-    ::tcgetattr(slave, &t);
-    ::cfsetspeed(&t, speed);
-    ::tcsetattr(slave, TCSANOW, &t);
-  }
+struct Pty : novra_testing::PtyPair {
+  explicit Pty(int rows = 25, int cols = 80) : PtyPair(rows, cols) { EXPECT_GE(master, 0) << "no pty"; }
 };
+
+// A line's speed as the far end of a serial line sets it.
+void setSpeed(const Pty& pty, speed_t speed) {
+  termios t{};
+  ::tcgetattr(pty.slave, &t);
+  ::cfsetspeed(&t, speed);
+  ::tcsetattr(pty.slave, TCSANOW, &t);
+}
 
 // Where the sysop watches: the door's own controlling terminal (as a BBS
 // starts a door for a serial line), the terminal NOVRADEX_LOCAL names, or
@@ -120,56 +83,28 @@ struct DoorRun {
 
   // Starts the door with `env` added; `lineFd`, when given, becomes its
   // descriptor 3 (NOVRADEX_LINE=fd:3).
-  DoorRun(std::vector<std::string> words, Sysop how, std::map<std::string, std::string> env, int lineFd = -1,
+  DoorRun(const std::vector<std::string>& words, Sysop how, std::map<std::string, std::string> env, int lineFd = -1,
           int rows = 25) : sysopPty(rows, 80) {
     if (how == Sysop::kNamedTerminal) env["NOVRADEX_LOCAL"] = sysopPty.name;
     if (how != Sysop::kNone) sysop.fd = sysopPty.master;
-    pid = ::fork();
-    if (pid == 0) {
-      ::setsid();
-      if (how == Sysop::kControllingTerminal) {
-        ::ioctl(sysopPty.slave, TIOCSCTTY, 0);
-        for (int fd : {0, 1, 2}) ::dup2(sysopPty.slave, fd);
-      } else {
-        const int null = ::open("/dev/null", O_RDWR);
-        for (int fd : {0, 1, 2}) ::dup2(null, fd);
-      }
-      if (lineFd >= 0) ::dup2(lineFd, 3);  // dup2 leaves close-on-exec off
-      ::setenv("TERM", "xterm", 1);
-      for (const char* v : {"PCBDOOR", "NOVRADEX_LINE", "NOVRADEX_LOCAL", "NOVRADEX_COM3"}) ::unsetenv(v);
-      for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
-      std::vector<char*> argv;
-      for (auto& w : words) argv.push_back(w.data());
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      _exit(127);
-    }
+    novra_testing::ChildSetup setup;
+    if (how == Sysop::kControllingTerminal) setup.terminal = sysopPty.slave;
+    setup.line = lineFd;
+    setup.env = {"TERM=xterm", "NOVRADEX_COM3"};
+    for (const auto& [name, value] : env) setup.env.push_back(name + "=" + value);
+    pid = novra_testing::startChild(words, setup);
   }
   ~DoorRun() {
-    if (status >= 0) return;  // a test that gave up early
-    ::kill(pid, SIGKILL);
+    if (pid < 0) return;
+    ::kill(pid, SIGKILL);  // a test that gave up early
     ::waitpid(pid, nullptr, 0);
   }
 
-  // Waits for the exit (20 seconds at most, then kills it).
+  // Waits for the exit (20 seconds at most, then kills it), keeping the
+  // sysop's terminal drained: a full one would hold the door up.
   void finish() {
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    for (;;) {
-      int st = 0;
-      if (::waitpid(pid, &st, WNOHANG) == pid) {
-        status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-        return;
-      }
-      if (Clock::now() > deadline) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &st, 0);
-        status = 999;
-        return;
-      }
-      // Keep the sysop's terminal drained: a full one would hold the door up.
-      if (sysop.fd >= 0 && sysopPty.master >= 0) sysop.waitUntil([] { return false; }, std::chrono::milliseconds(5));
-      ::poll(nullptr, 0, 5);
-    }
+    status = novra_testing::finishChild(pid, sysopPty.master >= 0 ? &sysop : nullptr);
+    pid = -1;
   }
 
   // Seconds of processor time the door has used (user + system).
@@ -347,7 +282,7 @@ TEST_P(ForcedLineOnALocalDropFile, StatusLineShowsASpeed) {
   const SpeedCase& c = GetParam();
   DoorDir door(c.bbsType, c.dropName, c.dropFile);
   Pty linePty;
-  linePty.setSpeed(B19200);
+  setSpeed(linePty, B19200);
   int sockets[2] = {-1, -1};
   LinePeer caller;
   if (c.socketLine) {

@@ -1,18 +1,15 @@
 // The real novradex program on a pseudo-terminal, as a sysop starts it.
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "door/session/config_file.h"
+#include "testing/built_programs.h"
+#include "testing/headless_program.h"
+#include "testing/pty_program.h"
 #include "testing/temp_dir.h"
 #include "testing/vt_screen.h"
 
@@ -24,10 +21,7 @@ struct ProgramRun {
   std::size_t repliesTyped = 0;  // how far the script got
 };
 
-std::string programPath() {
-  const char* dir = std::getenv("NOVRA_BIN_DIR");
-  return std::string(dir ? dir : ".") + "/novradex";
-}
+std::string programPath() { return novra_testing::builtProgram("novradex"); }
 
 // What a terminal shows after these bytes: the renderer redraws only the
 // cells that change, so a text on screen need not stand whole in the bytes.
@@ -42,51 +36,18 @@ std::string screenOf(const std::string& bytes) {
 // that a broken program cannot hang the suite.
 ProgramRun runOnPty(const std::vector<std::string>& args, const std::string& workDir,
              std::vector<std::pair<std::string, std::string>> script) {
-  int master = -1;
-  winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
-  pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
-  if (pid == 0) {
-    if (::chdir(workDir.c_str()) != 0) _exit(126);
-    ::setenv("TERM", "xterm", 1);
-    ::unsetenv("NOVRADEX_LINE");
-    ::unsetenv("PCBDOOR");
-    std::vector<char*> argv;
-    std::string prog = programPath();
-    argv.push_back(prog.data());
-    std::vector<std::string> copy = args;
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(prog.c_str(), argv.data());
-    _exit(127);
-  }
+  std::vector<std::string> words{programPath()};
+  words.insert(words.end(), args.begin(), args.end());
+  novra_testing::PtyProgram program(words, workDir);
+  novra_testing::LinePeer& terminal = program.terminal();
   ProgramRun run;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  std::size_t step = 0;
-  for (;;) {
-    if (step < script.size() && screenOf(run.output).find(script[step].first) != std::string::npos) {
-      std::string reply = script[step].second;
-      if (::write(master, reply.data(), reply.size()) < 0) break;
-      ++step;
-    }
-    pollfd p{master, POLLIN, 0};
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      break;
-    }
-    if (::poll(&p, 1, 100) > 0) {
-      char buf[4096];
-      ssize_t n = ::read(master, buf, sizeof buf);
-      if (n <= 0) break;  // the program is gone
-      run.output.append(buf, static_cast<std::size_t>(n));
-    }
+  for (const auto& [trigger, reply] : script) {
+    if (!terminal.waitForScreen(trigger)) break;
+    terminal.send(reply);
+    ++run.repliesTyped;
   }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ::close(master);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.repliesTyped = step;
+  run.status = program.finish();
+  run.output = terminal.seen;
   return run;
 }
 
@@ -158,41 +119,11 @@ struct Headless {
 class ProgramHeadless : public ::testing::TestWithParam<Headless> {};
 
 TEST_P(ProgramHeadless, UsageGoesWhereTheSysopReadsIt) {
-  int out[2], err[2];
-  ASSERT_EQ(::pipe(out), 0);
-  ASSERT_EQ(::pipe(err), 0);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    int null = ::open("/dev/null", O_RDONLY);
-    ::dup2(null, 0);
-    ::dup2(out[1], 1);
-    ::dup2(err[1], 2);
-    ::close(out[0]);
-    ::close(err[0]);
-    if (GetParam().line) {
-      ::setenv("NOVRADEX_LINE", GetParam().line, 1);
-    } else {
-      ::unsetenv("NOVRADEX_LINE");
-    }
-    std::string prog = programPath();
-    ::execl(prog.c_str(), prog.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  ::close(out[1]);
-  ::close(err[1]);
-  auto slurp = [](int fd) {
-    std::string s;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<std::size_t>(n));
-    ::close(fd);
-    return s;
-  };
-  std::string stdoutText = slurp(out[0]);
-  std::string stderrText = slurp(err[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  novra_testing::ChildSetup setup;
+  if (GetParam().line) setup.env.push_back(std::string("NOVRADEX_LINE=") + GetParam().line);
+  const novra_testing::HeadlessRun run = novra_testing::runHeadless({programPath()}, setup);
+  const std::string &stdoutText = run.out, &stderrText = run.err;
+  EXPECT_EQ(run.status, 0);  // exited, with 0
   const std::string& expected = GetParam().onStdout ? stdoutText : stderrText;
   const std::string& other = GetParam().onStdout ? stderrText : stdoutText;
   EXPECT_NE(expected.find("Usage:    novradex /L\n"), std::string::npos) << expected;

@@ -7,9 +7,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -18,7 +16,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,8 +25,10 @@
 
 #include <gtest/gtest.h>
 
-#include "door/session/config_file.h"
+#include "door/session/testing/built_door.h"
+#include "testing/headless_program.h"
 #include "testing/line_peer.h"
+#include "testing/pty_pair.h"
 #include "testing/temp_dir.h"
 #include "testing/tmux_pane.h"
 #include "testing/vt_screen.h"
@@ -38,12 +37,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using novra_testing::LinePeer;
-namespace fs = std::filesystem;
-
-std::string binDir() {
-  const char* dir = std::getenv("NOVRA_BIN_DIR");
-  return dir ? dir : ".";
-}
 
 std::string crlfLines(const std::vector<std::string>& lines) {
   std::string text;
@@ -69,22 +62,16 @@ std::string doorSys(const std::string& port, int node, int minutes, std::vector<
 
 // A door directory of its own (NOVRADEX.LOG is written beside the program),
 // with the system directory pcb/ for the drop files.
-struct DoorDir {
-  novra_testing::TempDir dir;
+struct DoorDir : door::testing::BuiltDoor {
   explicit DoorDir(int bbsType) {
-    for (const auto& e : fs::directory_iterator(binDir()))
-      if (e.is_regular_file()) fs::copy_file(e.path(), dir.file(e.path().filename().string()));
     configure(bbsType, 3);
-    dir.write("NOVRA123.LST", "The NOVRA list\r\n");
     dir.write("pcb/.keep", "");
   }
   void configure(int bbsType, int idleMinutes) const {
-    door::DoorConfig c;
+    door::DoorConfig c = config();
     c.bbsType = bbsType;
     c.idleMinutes = idleMinutes;
-    c.listDirectory = dir.path() + "/";
-    c.downloadDirectory = "NONE";
-    dir.write("NOVRADEX.CNF", door::formatConfig(c));
+    writeConfig(c);
   }
   // As a door batch file starts it, in the door's directory: the command
   // tail holds 64 characters, so the words after the system directory fit
@@ -94,30 +81,10 @@ struct DoorDir {
     a.insert(a.end(), more.begin(), more.end());
     return a;
   }
-  std::string log() const { return dir.read("NOVRADEX.LOG"); }
 };
 
-// A pty kept open on both sides: the test plays the far end on the master.
-struct Pty {
-  int master = -1, slave = -1;
-  std::string name;
-  Pty() {
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    EXPECT_EQ(::openpty(&master, &slave, nullptr, nullptr, &ws), 0);
-    ::fcntl(master, F_SETFD, FD_CLOEXEC);
-    ::fcntl(slave, F_SETFD, FD_CLOEXEC);
-    name = ::ttyname(slave);
-  }
-  ~Pty() {
-    closeMaster();
-    ::close(slave);
-  }
-  void closeMaster() {
-    if (master >= 0) ::close(master);
-    master = -1;
-  }
+struct Pty : novra_testing::PtyPair {
+  explicit Pty(int rows = 25, int cols = 80) : PtyPair(rows, cols) { EXPECT_GE(master, 0) << "no pty"; }
 };
 
 // The door process. `sysopTty` (a pty slave), when given, becomes its
@@ -131,41 +98,25 @@ struct DoorProcess {
   int status = -1;
   LinePeer* drain = nullptr;  // a terminal to keep reading while waiting
 
-  DoorProcess(const DoorDir& door, std::vector<std::string> words, const std::map<std::string, std::string>& env,
+  DoorProcess(const DoorDir& door, const std::vector<std::string>& words, const std::map<std::string, std::string>& env,
               int sysopTty, int stdioFd = -1, int lineFd = -1) {
     int err[2] = {-1, -1};
     EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
-    pid = ::fork();
-    if (pid == 0) {
-      ::setsid();
-      if (::chdir(door.dir.path().c_str()) != 0) _exit(126);
-      if (sysopTty >= 0) {
-        ::ioctl(sysopTty, TIOCSCTTY, 0);
-        for (int fd : {0, 1, 2}) ::dup2(sysopTty, fd);
-      } else {
-        const int in = stdioFd >= 0 ? stdioFd : ::open("/dev/null", O_RDWR);
-        ::dup2(in, 0);
-        ::dup2(in, 1);
-        ::dup2(err[1], 2);
-      }
-      if (lineFd >= 0) ::dup2(lineFd, 3);  // dup2 leaves close-on-exec off
-      ::setenv("TERM", "xterm", 1);
-      for (const char* v : {"PCBDOOR", "NOVRADEX_LINE", "NOVRADEX_LOCAL", "NOVRADEX_COM1", "NOVRADEX_TELNET",
-                            "NOVRADEX_CHARSET", "NO_COLOR"})
-        ::unsetenv(v);
-      for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
-      std::vector<char*> argv;
-      for (auto& w : words) argv.push_back(w.data());
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      _exit(127);
-    }
+    novra_testing::ChildSetup setup;
+    setup.workDir = door.dir.path();
+    setup.terminal = sysopTty;
+    setup.in = setup.out = stdioFd;
+    setup.err = err[1];
+    setup.line = lineFd;
+    setup.env = {"TERM=xterm", "NOVRADEX_COM1", "NOVRADEX_TELNET", "NOVRADEX_CHARSET", "NO_COLOR"};
+    for (const auto& [name, value] : env) setup.env.push_back(name + "=" + value);
+    pid = novra_testing::startChild(words, setup);
     ::close(err[1]);
     errFd = err[0];
     ::fcntl(errFd, F_SETFL, O_NONBLOCK);
   }
   ~DoorProcess() {
-    if (status < 0) {
+    if (pid > 0) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, nullptr, 0);
     }
@@ -173,30 +124,26 @@ struct DoorProcess {
   }
   // Waits for the exit (20 seconds at most, then kills it).
   void finish() {
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    for (;;) {
-      int st = 0;
-      if (::waitpid(pid, &st, WNOHANG) == pid) {
-        status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-        break;
-      }
-      if (Clock::now() > deadline) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &st, 0);
-        status = 999;
-        break;
-      }
-      if (drain && drain->fd >= 0) drain->waitUntil([] { return false; }, std::chrono::milliseconds(5));
-      ::poll(nullptr, 0, 5);
-    }
+    status = novra_testing::finishChild(pid, drain);
+    pid = -1;
     // What the door wrote last, up to its exit.
     if (drain && drain->fd >= 0) drain->waitUntil([] { return false; }, std::chrono::milliseconds(200));
   }
-  std::string stderrText() const {
-    std::string s;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(errFd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<std::size_t>(n));
-    return s;
+  std::string stderrText() const { return novra_testing::readToEnd(errFd); }
+};
+
+// A caller on the pty named for COM1 (NOVRADEX_COM1), and the sysop on
+// the door's own terminal, read while the door is waited for.
+struct SerialCall {
+  Pty line, sysopTty;
+  LinePeer caller, sysop;
+  DoorProcess run;
+  SerialCall(const DoorDir& door, const std::vector<std::string>& words)
+      : run(door, words, {{"NOVRADEX_COM1", line.name}}, sysopTty.slave) {
+    caller.fd = line.master;
+    sysop.fd = sysopTty.master;
+    sysop.answerPauses = false;
+    run.drain = &sysop;
   }
 };
 
@@ -295,13 +242,9 @@ TEST_P(DropFileSession, CallerReachesTheMenuAndTheEndIsLogged) {
   const End end = std::get<1>(GetParam());
   DoorDir door(c.bbsType);
   c.write(door);
-  Pty line, sysopTty;
-  LinePeer caller, sysop;
-  caller.fd = line.master;
-  sysop.fd = sysopTty.master;
-  sysop.answerPauses = false;
-  DoorProcess run(door, door.args(c.words), {{"NOVRADEX_COM1", line.name}}, sysopTty.slave);
-  run.drain = &sysop;
+  SerialCall call(door, door.args(c.words));
+  LinePeer &caller = call.caller, &sysop = call.sysop;
+  DoorProcess& run = call.run;
 
   ASSERT_TRUE(caller.waitFor("(30 min. left) NOVRADEX Command? ")) << caller.seen << "\n" << [&] {
     sysop.waitUntil([] { return false; }, std::chrono::milliseconds(200));
@@ -317,7 +260,7 @@ TEST_P(DropFileSession, CallerReachesTheMenuAndTheEndIsLogged) {
     caller.answer("Q");
     EXPECT_TRUE(caller.waitFor("NOVRADEX", at)) << caller.seen.substr(at);  // the closing notice
   } else {
-    line.closeMaster();
+    call.line.closeMaster();
     caller.fd = -1;
   }
   run.finish();
@@ -574,13 +517,9 @@ TEST_P(CallEnd, CallerSeesTheLastWordsAndTheLogsAgree) {
   const EndCase& c = GetParam();
   DoorDir door(c.bbsType);
   c.setUp(door);
-  Pty line, sysopTty;
-  LinePeer caller, sysop;
-  caller.fd = line.master;
-  sysop.fd = sysopTty.master;
-  sysop.answerPauses = false;
-  DoorProcess run(door, door.args(c.words), {{"NOVRADEX_COM1", line.name}}, sysopTty.slave);
-  run.drain = &sysop;
+  SerialCall call(door, door.args(c.words));
+  LinePeer &caller = call.caller, &sysop = call.sysop;
+  DoorProcess& run = call.run;
 
   if (c.atMenu) {
     ASSERT_TRUE(caller.waitFor("NOVRADEX Command? ")) << caller.seen;

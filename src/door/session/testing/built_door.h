@@ -4,11 +4,11 @@
 // directory, and a small list.
 #pragma once
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "door/session/config_file.h"
+#include "testing/built_programs.h"
 #include "testing/temp_dir.h"
 
 namespace door::testing {
@@ -16,22 +16,29 @@ namespace door::testing {
 struct BuiltDoor {
   novra_testing::TempDir dir;
   BuiltDoor() {
-    const char* bin = std::getenv("NOVRA_BIN_DIR");
-    for (const auto& e : std::filesystem::directory_iterator(bin ? bin : "."))
-      if (e.is_regular_file()) std::filesystem::copy_file(e.path(), dir.file(e.path().filename().string()));
+    novra_testing::copyBuiltPrograms(dir.path());
+    writeConfig(config());
+    dir.write("NOVRA123.LST", "The NOVRA list\r\n");
+  }
+  // The configuration the door starts with: BBS type 3, the list directory
+  // here, no download directory. A test changes it and writes it again.
+  door::DoorConfig config() const {
     door::DoorConfig c;
     c.bbsType = 3;
     c.listDirectory = dir.path() + "/";
     c.downloadDirectory = "NONE";
-    dir.write("NOVRADEX.CNF", door::formatConfig(c));
-    dir.write("NOVRA123.LST", "The NOVRA list\r\n");
+    return c;
   }
+  void writeConfig(const door::DoorConfig& c) const { dir.write("NOVRADEX.CNF", door::formatConfig(c)); }
   std::string program() const { return dir.file("novradex"); }
-  // A DOOR.SYS for JOHN SMITH on COM1 with 30 minutes, in `systemDir`
-  // below the door directory.
-  void writeDoorSys(const std::string& systemDir) const {
-    dir.write(systemDir + "/DOOR.SYS",
-              "COM1:\r\n2400\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n10\r\n\r\n\r\n\r\n30\r\n");
+  // The program, its configuration and the system directory pcb/, by full paths.
+  std::vector<std::string> args() const { return {program(), dir.file("NOVRADEX.CNF"), dir.path() + "/pcb"}; }
+  std::string log() const { return dir.read("NOVRADEX.LOG"); }
+  // A DOOR.SYS for JOHN SMITH on COM1 at `speed` with 30 minutes, in
+  // `systemDir` below the door directory.
+  void writeDoorSys(const std::string& systemDir, const std::string& speed = "2400") const {
+    dir.write(systemDir + "/DOOR.SYS", "COM1:\r\n" + speed +
+                                           "\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n10\r\n\r\n\r\n\r\n30\r\n");
   }
 };
 

@@ -8,20 +8,10 @@
 namespace door::testing {
 
 DoorFixture::DoorFixture(std::int32_t timeOfDay, platform::CalendarDate date)
-    : systemDir(dir.path() + "/pcb/"), clock(date, timeOfDay) {
+    : DoorDoubles(timeOfDay, date), systemDir(dir.path() + "/pcb/") {
   dir.write("pcb/.keep", "");
-  sys.clock = &clock;
-  sys.screen = &screen;
-  sys.keyboard = &keys;
-  sys.lines = &lines;
-  sys.printer = &printer;
-  sys.commands = &commands;
-  sys.env = &env;
-  sys.process = &process;
-  sys.programPath = dir.path() + "/novradex";
-  door = std::make_unique<Door>(sys);
   // As startDoor sets it; tests that skip startDoor keep NOVRADEX.LOG here too.
-  door->programDirectory = dir.path() + "/";
+  openDoor(dir.path() + "/");
   door->writeStdout = [this](std::string_view t) { out += t; };
 }
 

@@ -1,7 +1,7 @@
-// An in-process door for tests: virtual clock, scripted caller and keyboard,
-// memory screen, fake environment and processes, and a temporary door
-// directory (program directory) with a system directory inside it. The
-// session's ends are observable as the exit code they end with.
+// An in-process door for tests: the door on doubles (door_doubles), a
+// temporary door directory (program directory) with a system directory
+// inside it, and the session's ends observable as the exit code they end
+// with.
 #pragma once
 
 #include <functional>
@@ -10,27 +10,12 @@
 #include <vector>
 
 #include "door/session/door.h"
-#include "platform/scripted_caller.h"
+#include "door/session/testing/door_doubles.h"
 #include "testing/temp_dir.h"
 
 namespace door::testing {
 
-// A line the door can own while the test keeps the scripted caller.
-class BorrowedLine final : public platform::CallerLine {
- public:
-  explicit BorrowedLine(platform::CallerLine& l) : l_(l) {}
-  bool carrierLost() override { return l_.carrierLost(); }
-  bool bytesWaiting() override { return l_.bytesWaiting(); }
-  int readByte() override { return l_.readByte(); }
-  void write(std::string_view bytes) override { l_.write(bytes); }
-  void flushInput() override { l_.flushInput(); }
-  void close() override { l_.close(); }
-
- private:
-  platform::CallerLine& l_;
-};
-
-struct DoorFixture {
+struct DoorFixture : DoorDoubles {
   // 12:00:00 on 20 December 2026 unless a test says otherwise.
   explicit DoorFixture(std::int32_t timeOfDay = 12 * 3600,
                        platform::CalendarDate date = platform::CalendarDate{2026, 12, 20});
@@ -38,17 +23,6 @@ struct DoorFixture {
 
   novra_testing::TempDir dir;  // the door (program) directory
   std::string systemDir;       // dir + "/pcb/", holds the drop files
-  platform::VirtualClock clock;
-  platform::TextScreen screen;
-  platform::ScriptedKeyboard keys;
-  platform::ScriptedCaller caller;
-  platform::FakeLineOpener lines{&caller};
-  platform::FakePrinter printer;
-  platform::FakeCommandRunner commands;
-  platform::FakeEnvironment env;
-  platform::FakeProcessControl process;
-  platform::Platform sys;
-  std::unique_ptr<Door> door;
   std::string out;  // what the program wrote to standard output
 
   // Writes a file in the door directory (or the system directory).
