@@ -47,42 +47,36 @@ void discardOutput(const char*, size_t, void*) {}
 std::string ansiBytesToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 4);
-  // Where a control sequence stands, to cut its parameters. Kept on the
-  // safe side: only a final byte, CAN or SUB ends a sequence here, while
-  // the emulator also ends it at other bytes.
-  enum class Seq { None, Escape, Csi } seq = Seq::None;
+  // The separators of a run that could be a control sequence's parameters
+  // are counted and cut past the limit. The emulator's parameters always
+  // follow a "[" (and its leader bytes), are digits, ";" and ":" with
+  // control bytes acted on in between, and end at any other byte. Every
+  // "[" starts a count, whether or not the emulator takes it as a sequence
+  // (it does after "ESC #" and after ESC held over other bytes, too), so
+  // no way into a sequence escapes the count.
+  enum class Run { None, Leader, Parameters } run = Run::None;
   std::size_t separators = 0;
-  // An ESC is passed on only when a printable ASCII byte follows it: the
-  // emulator keeps an ESC pending across control and non-ASCII bytes, so
-  // "ESC x [" would start a sequence there that this count never saw.
-  bool escapeHeld = false;
   for (char ch : bytes) {
     const auto b = static_cast<unsigned char>(ch);
-    if (escapeHeld) {
-      escapeHeld = false;
-      if (b >= 32 && b < 127) {
-        out += '\x1b';
-      } else {
-        seq = Seq::None;
-      }
-    }
-    if (b == 27) {
-      seq = Seq::Escape;
-      escapeHeld = true;
-      continue;
-    }
-    if (seq == Seq::Escape) {
-      seq = b == '[' ? Seq::Csi : Seq::None;
+    if (b == '[') {
+      run = Run::Leader;
       separators = 0;
-    } else if (seq == Seq::Csi) {
-      if (b >= 0x30 && b <= 0x3F) {  // a parameter byte
+    } else if (run != Run::None) {
+      if (b == 27 || b == 0x18 || b == 0x1A) {
+        run = Run::None;  // ESC, CAN and SUB end a sequence
+      } else if (b < 32 || b == 127) {
+        // acted on in place; the sequence goes on
+      } else if (run == Run::Leader && b >= 0x3C && b <= 0x3F) {
+        // leader bytes
+      } else if ((b >= '0' && b <= '9') || b == ';' || b == ':') {
+        run = Run::Parameters;
         if (b == ';' || b == ':') ++separators;
-        if (separators > kMaxCsiSeparators) continue;
-      } else if ((b >= 0x40 && b <= 0x7E) || b == 0x18 || b == 0x1A) {
-        seq = Seq::None;
+        if (separators > kMaxCsiSeparators) continue;  // the parameters past the limit go
+      } else {
+        run = Run::None;
       }
     }
-    if (b == 8 || b == 9 || b == 10 || b == 13 || (b >= 32 && b < 127))
+    if (b == 27 || b == 8 || b == 9 || b == 10 || b == 13 || (b >= 32 && b < 127))
       out += ch;
     else if (b != 7)
       out += platform::cp437ToUtf8(b);

@@ -124,12 +124,16 @@ TEST(AnsiBytesToUtf8, ControlSequencesKeepAtMostSixteenParameters) {
       {"a new escape starts afresh", kEsc + "[" + semis(10) + kEsc + "[" + semis(10) + "m",
        kEsc + "[" + semis(10) + kEsc + "[" + semis(10) + "m"},
       {"text after a sequence keeps its separators", kEsc + "[0m" + semis(20), kEsc + "[0m" + semis(20)},
-      // The emulator would hold the ESC over the other bytes and start a
-      // sequence at the "[": the ESC is not passed on.
-      {"escape before a non-ASCII byte", kEsc + "\xeb[2" + semis(20) + "!J", "\xce\xb4[2" + semis(20) + "!J"},
-      {"escape before a control byte", kEsc + "\x10[" + semis(20) + "m", "\xe2\x96\xba[" + semis(20) + "m"},
-      {"escape at the end", "A" + kEsc, "A"},
-      {"two escapes", kEsc + kEsc + "[" + semis(20) + "m", kEsc + "[" + semis(15) + "m"},
+      // Ways the emulator also takes into a sequence.
+      {"escape held over a non-ASCII byte", kEsc + "\xeb[2" + semis(20) + "!J",
+       kEsc + "\xce\xb4[2" + semis(15) + "!J"},
+      {"escape held over a control byte", kEsc + "\x10[" + semis(20) + "m", kEsc + "\xe2\x96\xba[" + semis(15) + "m"},
+      {"escape with an intermediate", kEsc + "#[" + semis(21), kEsc + "#[" + semis(15)},
+      {"leader bytes", kEsc + "[?" + semis(20) + "h", kEsc + "[?" + semis(15) + "h"},
+      // The count is kept from every "[", never elsewhere.
+      {"a bracket in text", "[" + semis(20), "[" + semis(15)},
+      {"separators in text", std::string(30, ':') + " " + semis(30), std::string(30, ':') + " " + semis(30)},
+      {"a letter ends the run", "[1;2x" + semis(20), "[1;2x" + semis(20)},
   };
   for (const Case& c : cases) EXPECT_EQ(ansiBytesToUtf8(c.in), c.out) << c.what;
 }
