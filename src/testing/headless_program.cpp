@@ -105,7 +105,12 @@ int finishChild(pid_t pid, LinePeer* keepReading) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   for (;;) {
     int st = 0;
-    if (::waitpid(pid, &st, WNOHANG) == pid) return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    if (::waitpid(pid, &st, WNOHANG) == pid) {
+      // What the program wrote just before it ended is still on its way.
+      if (keepReading && keepReading->fd >= 0)
+        keepReading->waitUntil([] { return false; }, std::chrono::milliseconds(100));
+      return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    }
     if (std::chrono::steady_clock::now() > deadline) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, &st, 0);

@@ -32,7 +32,8 @@ pid_t startHeadless(const std::vector<std::string>& argv, int in, int out, int e
 // Waits for a child, killing it after 20 seconds so that a broken program
 // cannot hang the suite: its exit status, 128 + the signal that ended it,
 // or -1 when it had to be killed. `keepReading`, when given and open, is
-// read meanwhile, so that a full terminal or line cannot hold the child up.
+// read meanwhile, so that a full terminal or line cannot hold the child up,
+// and once more after the end for the last of what the child wrote.
 int finishChild(pid_t pid, LinePeer* keepReading = nullptr);
 // What a program left when it ran to its end: finishChild's status and
 // its standard output and error.
