@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "platform/environment.h"
+#include "platform/replacement_file.h"
 
 namespace platform {
 
@@ -269,37 +270,6 @@ int deleteFile(std::string_view path) {
   return fileerr::kOk;
 }
 
-namespace {
-
-// An empty file of a free name beside `target`, for a copy in progress.
-int createBeside(const std::string& target, std::string& name, int& fd) {
-  const auto slash = target.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  for (int n = 0; n < 100; ++n) {
-    name = dir + "." + base + "." + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp";
-    do {
-      fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd >= 0) return fileerr::kOk;
-    if (errno != EEXIST) return errorFor(name, errno);
-  }
-  return fileerr::kFileExists;
-}
-
-int copyBytes(int in, int out) {
-  std::vector<char> buf(65536);
-  for (;;) {
-    const ssize_t n = ::read(in, buf.data(), buf.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return fileerr::fromErrno(errno);
-    if (n == 0) return fileerr::kOk;
-    if (int e = writeAll(out, std::string_view(buf.data(), static_cast<std::size_t>(n)))) return e;
-  }
-}
-
-}  // namespace
-
 int copyFile(std::string_view from, std::string_view to) {
   const std::string src = hostPath(from);
   std::string dst = hostPath(to);
@@ -310,6 +280,7 @@ int copyFile(std::string_view from, std::string_view to) {
     ::close(in);
     return fileerr::kAccessDenied;
   }
+  // A link at the destination stays a link: its target is the file replaced.
   struct stat lt;
   if (::lstat(dst.c_str(), &lt) == 0 && S_ISLNK(lt.st_mode)) {
     if (char* target = ::realpath(dst.c_str(), nullptr)) {
@@ -318,26 +289,23 @@ int copyFile(std::string_view from, std::string_view to) {
     }
   }
   struct stat dt;
-  const bool replacing = statHost(dst, dt);
-  if (replacing && (S_ISDIR(dt.st_mode) || (dt.st_dev == st.st_dev && dt.st_ino == st.st_ino))) {
+  if (statHost(dst, dt) && (S_ISDIR(dt.st_mode) || (dt.st_dev == st.st_dev && dt.st_ino == st.st_ino))) {
     ::close(in);
     return S_ISDIR(dt.st_mode) ? fileerr::kAccessDenied : fileerr::kOk;
   }
 
-  std::string partial;
-  int out = -1;
-  int result = createBeside(dst, partial, out);
-  if (result == fileerr::kOk) {
-    if (replacing) ::fchmod(out, dt.st_mode & 07777);
-    result = copyBytes(in, out);
-    // A copy keeps the file's date, as DOS COPY does.
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    if (result == fileerr::kOk && ::futimens(out, times) != 0) result = fileerr::fromErrno(errno);
-    if (result == fileerr::kOk && ::fsync(out) != 0) result = fileerr::fromErrno(errno);
-    if (::close(out) != 0 && result == fileerr::kOk) result = fileerr::fromErrno(errno);
-    if (result == fileerr::kOk && ::rename(partial.c_str(), dst.c_str()) != 0) result = errorFor(dst, errno);
-    if (result != fileerr::kOk) ::unlink(partial.c_str());
+  ReplacementFile out;
+  int result = out.create(dst);
+  std::vector<char> buf(65536);
+  while (result == fileerr::kOk) {
+    const ssize_t n = ::read(in, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) result = fileerr::fromErrno(errno);
+    if (n <= 0) break;
+    result = out.write(std::string_view(buf.data(), static_cast<std::size_t>(n)));
   }
+  // A copy keeps the file's date, as DOS COPY does.
+  if (result == fileerr::kOk) result = out.commit(fileStamp(from));
   ::close(in);
   return result;
 }

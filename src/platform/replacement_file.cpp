@@ -49,9 +49,15 @@ int ReplacementFile::create(std::string_view finalPath) {
   // or a file someone else prepared under that name.
   const int fd = ::mkostemp(buf.data(), O_CLOEXEC);
   if (fd < 0) return lastError();
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, static_cast<mode_t>(0666 & ~mask));
+  // A file replaced keeps its permissions; a new one gets the usual ones.
+  struct stat old;
+  if (::stat(final_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    ::fchmod(fd, old.st_mode & 07777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, static_cast<mode_t>(0666 & ~mask));
+  }
   fd_ = fd;
   temporary_ = buf.data();
   return fileerr::kOk;

@@ -23,7 +23,8 @@ class ReplacementFile {
 
   // Creates the temporary file: a new, empty regular file of the door's own
   // in the directory of `finalPath` (a DOS-style path, as File takes it). A
-  // name that exists there already in another case is the one replaced.
+  // name that exists there already in another case is the one replaced, and
+  // its permissions are kept.
   int create(std::string_view finalPath);
   int write(std::string_view bytes);
   // Bytes in the file now; -1 when it is not open.
