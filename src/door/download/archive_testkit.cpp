@@ -51,7 +51,7 @@ std::string arjFixed(std::uint8_t fileType, const CraftedMember& m) {
   put32(b, m.compressedSize);
   put32(b, m.uncompressedSize);
   put32(b, 0);  // CRC of the data
-  put16(b, 0);  // file spec position
+  put16(b, 0);  // where the name part starts in the stored path
   put16(b, 0);  // access mode
   put16(b, 0);  // host data
   return b;

@@ -98,12 +98,7 @@ TEST(ConfigEditorProgram, HandEditedValuesStayInTheirFieldsAndSurviveBeingPassed
   ASSERT_TRUE(pane.waitForCursor(5, 38));
   expectFrameIntact(pane, "after every field");
   EXPECT_EQ(pane.row(5).substr(0, 42), "\u2551 BBS software (door file) type    : 12 ");
-  pane.press("Escape");
-  ASSERT_TRUE(pane.waitFor("Save changes Y/N (ESC to continue editing) : Y"));
-  pane.press("Enter");
-  ASSERT_TRUE(pane.waitFor("(3) Quit - (End NOVRADEX local maintenance)"));
-  pane.type("3");
-  ASSERT_TRUE(pane.waitFor("NOVRADEX Local Maintenance Completed"));
+  ASSERT_NO_FATAL_FAILURE(door::testing::saveAndQuit(pane));
 
   EXPECT_EQ(work.read("NOVRADEX.CNF"), handEdited());
 }

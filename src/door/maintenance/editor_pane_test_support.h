@@ -20,4 +20,15 @@ inline void openConfigEditor(novra_testing::TmuxPane& pane) {
   ASSERT_TRUE(pane.waitFor("Configuration File Editor ]"));
 }
 
+// Leaves the editor saving the changes, then the maintenance program with
+// choice 3, until it has said it is done.
+inline void saveAndQuit(novra_testing::TmuxPane& pane) {
+  pane.press("Escape");
+  ASSERT_TRUE(pane.waitFor("Save changes Y/N (ESC to continue editing) : Y"));
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor("(3) Quit - (End NOVRADEX local maintenance)"));
+  pane.type("3");
+  ASSERT_TRUE(pane.waitFor("NOVRADEX Local Maintenance Completed"));
+}
+
 }  // namespace door::testing

@@ -30,12 +30,7 @@ TEST(MaintenanceProgram, CreatesAConfigurationWithTheEditor) {
   pane.press("Down");
   pane.press("BSpace");  // nothing before the cursor
   pane.type("Night Owl BBS");
-  pane.press("Escape");
-  ASSERT_TRUE(pane.waitFor("Save changes Y/N (ESC to continue editing) : Y"));
-  pane.press("Enter");
-  ASSERT_TRUE(pane.waitFor("(3) Quit - (End NOVRADEX local maintenance)"));
-  pane.type("3");
-  ASSERT_TRUE(pane.waitFor("NOVRADEX Local Maintenance Completed"));
+  ASSERT_NO_FATAL_FAILURE(door::testing::saveAndQuit(pane));
 
   door::DoorConfig expected;
   expected.systemName = "Night Owl BBS";
