@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: demo test deps build clean sanitize bench fuzz
+.PHONY: demo test deps build clean sanitize bench fuzz release-build dist deb
 
 deps:
 	@sh scripts/deps.sh
@@ -41,5 +41,18 @@ fuzz:
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	sh fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
+# The release (a Release build of its own in build-dist): `make dist` writes
+# the door archive novradex-VERSION-linux-ARCH.tar.gz, `make deb` the Debian
+# package, both into build-dist/ from the same install step.
+release-build: deps
+	cmake -S . -B build-dist -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build build-dist -j $(JOBS) --target release-programs
+
+dist: release-build
+	cd build-dist && cpack -G TGZ
+
+deb: release-build
+	cd build-dist && cpack -G DEB
+
 clean:
-	rm -rf $(BUILD) build-asan build-bench build-fuzz demo-run
+	rm -rf $(BUILD) build-asan build-bench build-fuzz build-dist demo-run

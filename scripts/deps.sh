@@ -20,6 +20,8 @@ tmux tmux
 socat socat
 telnet telnet
 python3 python3
+dpkg-shlibdeps dpkg-dev
+readelf binutils
 /usr/lib/python3/dist-packages/pexpect python3-pexpect
 '
 # `deps.sh fuzz` (make fuzz): clang and its libFuzzer runtime as well.
