@@ -246,6 +246,27 @@ TEST_P(ReleasePackage, RunsADoorSessionOnATerminal) {
   EXPECT_EQ(door.screenAfterExit().find("ALT-H=Help"), std::string::npos) << door.screenAfterExit();
 }
 
+// "/REG" on the release's own LOKNOVR.EXE (stripped, built for release):
+// patched, packed and copied to the download directory.
+TEST_P(ReleasePackage, PersonalisesItsLoknovr) {
+  if (!haveTool("zip")) GTEST_SKIP() << "zip is not installed";
+  novra_testing::TempDir dir;
+  const Unpacked u = unpack(GetParam().kind, dir);
+  prepareExampleDoor(u, dir);
+  const std::string shipped = readFile(u.door + "/LOKNOVR.EXE");
+  novra_testing::PtyProgram reg({"./novradex", "NOVRADEX.CNF", "/REG"}, u.door);
+  ASSERT_TRUE(reg.terminal().waitForScreen("Enter your system's PHONE in the above format:")) << reg.terminal().seen;
+  reg.terminal().answer("212-555-1212");
+  EXPECT_EQ(reg.finish(), 0);
+  const std::string screen = reg.screenAfterExit();
+  EXPECT_NE(screen.find("LOKNOVR personalization completed!"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("SKIPPED"), std::string::npos) << screen;
+  const std::string patched = readFile(u.door + "/LOKNOVR.EXE");
+  EXPECT_EQ(patched.size(), shipped.size());
+  EXPECT_NE(patched, shipped);
+  EXPECT_TRUE(dir.exists("run/download/LOKNOVR.ZIP"));
+}
+
 TEST_P(ReleasePackage, LoknovrSearchesAListInTmux) {
   if (!novra_testing::TmuxPane::available()) GTEST_SKIP() << "tmux is not installed";
   novra_testing::TempDir dir;
