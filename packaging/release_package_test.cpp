@@ -332,6 +332,7 @@ TEST_F(DebianPackage, PutsTheDoorInOptTheCommandsInUsrBinAndTheManPagesInTheManP
 }
 
 TEST_F(DebianPackage, DependsOnlyOnTheCLibraryAndRecommendsTheTransferTools) {
+  if (!haveTool("dpkg-shlibdeps")) GTEST_SKIP() << "dpkg-shlibdeps (dpkg-dev) is not installed: the package has no Depends";
   const auto info = run({"dpkg-deb", "-I", deb});
   ASSERT_EQ(info.status, 0) << info.err;
   EXPECT_EQ(field("Package"), "novradex");
