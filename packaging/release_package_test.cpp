@@ -45,20 +45,21 @@ const std::vector<std::string> kReleaseFiles = {"novradex-setup", "README.md", "
                                                 "example/DOOR.SYS"};
 const std::vector<std::string> kPrograms = {"novradex", "loknovr", "novr-xlt", "LOKNOVR.EXE"};
 
-bool haveTool(const std::string& name) {
+// The tool's path as the shell would find it, or "".
+std::string toolPath(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::stringstream dirs(path ? path : "/usr/bin:/bin");
   for (std::string dir; std::getline(dirs, dir, ':');)
-    if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0) return true;
-  return false;
+    if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
+  return "";
 }
 
-novra_testing::HeadlessRun run(const std::vector<std::string>& argv, const std::string& workDir = "") {
-  novra_testing::ChildSetup setup;
-  setup.workDir = workDir;
-  std::vector<std::string> words = argv;
-  if (words[0].find('/') == std::string::npos) words[0] = "/usr/bin/" + words[0];
-  return novra_testing::runHeadless(words, setup);
+bool haveTool(const std::string& name) { return !toolPath(name).empty(); }
+
+// Runs a program (a tool by its name, anything else by its path) to its end.
+novra_testing::HeadlessRun run(std::vector<std::string> argv) {
+  if (argv[0].find('/') == std::string::npos) argv[0] = toolPath(argv[0]);
+  return novra_testing::runHeadless(argv);
 }
 
 std::string packageDir() {
@@ -148,6 +149,12 @@ class ReleasePackage : public ::testing::TestWithParam<PackageCase> {
 };
 
 TEST_P(ReleasePackage, HoldsAReadyDoorDirectory) {
+  if (GetParam().kind == Kind::Archive) {
+    // One top folder, so that unpacking never spills into the BBS's folder.
+    const auto list = run({"tar", "-tzf", archiveFile()});
+    ASSERT_EQ(list.status, 0) << list.err;
+    for (const std::string& entry : lines(list.out)) EXPECT_EQ(entry.rfind(kTopFolder + "/", 0), 0u) << entry;
+  }
   novra_testing::TempDir dir;
   const Unpacked u = unpack(GetParam().kind, dir);
   std::vector<std::string> expected = kDoorFiles;
@@ -157,8 +164,7 @@ TEST_P(ReleasePackage, HoldsAReadyDoorDirectory) {
     for (const std::string& page : sourceDocs("man")) expected.push_back("share/man/" + page);
   for (const std::string& name : expected) EXPECT_TRUE(fs::is_regular_file(u.installed + "/" + name)) << name;
   for (const std::string& name : kCommands) EXPECT_EQ(::access((u.installed + "/" + name).c_str(), X_OK), 0) << name;
-  // The sysop's door directory has the programs and shipped files, and
-  // none of the release's papers.
+  // The door directory the sysop runs holds the programs and shipped files.
   for (const std::string& name : kDoorFiles) EXPECT_TRUE(fs::is_regular_file(u.door + "/" + name)) << name;
   for (const std::string& name : kPrograms) EXPECT_EQ(::access((u.door + "/" + name).c_str(), X_OK), 0) << name;
 }
