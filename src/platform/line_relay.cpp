@@ -160,7 +160,7 @@ RelayEnd LineRelay::run(const RelayLine& line, int ended) {
   // The program's last words (the end of a protocol) go out to the caller,
   // for a bounded time; what the caller sends from now on is the door's.
   if (!toProgram.empty()) writeSome(doorEnd_, toProgram);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRelayDrainMilliseconds);
+  const auto deadline = std::chrono::steady_clock::now() + kRelayDrainTime;
   bool programHasMore = true;
   for (;;) {
     while (programHasMore && toLine.size() < kRelayHeldMax) {

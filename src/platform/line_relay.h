@@ -4,6 +4,7 @@
 // client sees every 255 doubled and its commands never reach the program.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -49,6 +50,6 @@ class LineRelay {
 // Bounds of the relay: bytes held on their way in either direction, and
 // how long the program's last output may wait for the line at its end.
 inline constexpr std::size_t kRelayHeldMax = 16384;
-inline constexpr int kRelayDrainMilliseconds = 5000;
+inline constexpr std::chrono::milliseconds kRelayDrainTime{5000};
 
 }  // namespace platform
