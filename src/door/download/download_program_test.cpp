@@ -262,6 +262,22 @@ TEST_P(TelnetDownload, CtrlXFromTheCallerAbortsTheTransferAndTheMenuComesBack) {
   EXPECT_NE(log.find(" Aborted -- NOVRA124.ZIP"), std::string::npos) << log;
 }
 
+TEST_P(TelnetDownload, ACallerWhoHangsUpMidTransferEndsTheProgramAndTheCall) {
+  if (!door::testkit::haveProgram("sz")) GTEST_SKIP() << "lrzsz is not installed";
+  startTelnetDoor();
+  Caller& caller = door.caller;
+  const std::size_t transfer = chooseZmodem();
+  ASSERT_NE(transfer, std::string::npos);
+  ASSERT_TRUE(caller.waitFor("**\x18" "B00", transfer)) << caller.seen.substr(transfer);
+  ::close(caller.fd);
+  caller.fd = -1;
+
+  EXPECT_EQ(door.end(), 0);
+  const std::string log = door.dir.read("NOVRADEX.LOG");
+  EXPECT_NE(log.find(" Aborted -- NOVRA124.ZIP"), std::string::npos) << log;
+  EXPECT_NE(log.find(" Dropped Carrier "), std::string::npos) << log;
+}
+
 INSTANTIATE_TEST_SUITE_P(Lines, TelnetDownload, ::testing::Values("fd", "stdio"),
                          [](const ::testing::TestParamInfo<const char*>& p) {
                            return std::string(p.param) == "fd" ? std::string("InheritedSocket")
