@@ -3,7 +3,10 @@
 // caller's end, the result line, the log and back to the menu; and what
 // the caller and the start-up get from a crafted list archive. Every wait
 // is limited to 20 seconds so that a broken run cannot hang the suite.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -46,26 +49,58 @@ struct DoorOnSocket : door::testing::BuiltDoor {
     writeDoorSys("pcb", "19200");
   }
 
-  // Starts the door with the socket's other end as its line (fd 3, or its
-  // standard input and output for "stdio"), what else it writes in out.txt.
+  // Starts the door with the caller's socket as its line: the other end of
+  // a pair as fd 3 ("fd") or as its standard input and output ("stdio"),
+  // or ("tcp") a loopback connection the door makes. What else it writes
+  // goes to out.txt.
   void start(const std::string& dszLog = "", const std::vector<std::string>& env = {},
              const std::string& lineKind = "fd") {
     novra_testing::ChildSetup setup;
-    const int line = caller.openSocketPair();
-    ASSERT_GE(line, 0);
     const int out = ::open(dir.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     setup.out = setup.err = out;
     setup.env = {dszLog.empty() ? "DSZLOG" : "DSZLOG=" + dszLog};
     setup.env.insert(setup.env.end(), env.begin(), env.end());
-    if (lineKind == "stdio") {
-      setup.in = setup.out = line;
-      setup.env.push_back("NOVRADEX_LINE=stdio");
+    int line = -1;
+    int listener = -1;
+    if (lineKind == "tcp") {
+      listener = listenOnLoopback();
+      ASSERT_GE(listener, 0);
+      sockaddr_in a{};
+      socklen_t len = sizeof a;
+      ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+      setup.env.push_back("NOVRADEX_LINE=tcp:127.0.0.1:" + std::to_string(ntohs(a.sin_port)));
     } else {
-      setup.line = line;
+      line = caller.openSocketPair();
+      ASSERT_GE(line, 0);
+      if (lineKind == "stdio") {
+        setup.in = setup.out = line;
+        setup.env.push_back("NOVRADEX_LINE=stdio");
+      } else {
+        setup.line = line;
+      }
     }
     pid = novra_testing::startChild(args(), setup);
-    ::close(line);
     ::close(out);
+    if (listener >= 0) {
+      pollfd p{listener, POLLIN, 0};
+      if (::poll(&p, 1, 20000) == 1) caller.fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+      ::close(listener);
+      ASSERT_GE(caller.fd, 0) << "the door did not connect";
+    } else {
+      ::close(line);
+    }
+  }
+
+  static int listenOnLoopback() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 1) != 0) {
+      if (fd >= 0) ::close(fd);
+      return -1;
+    }
+    return fd;
   }
 
   // The door's exit status once it has ended by itself.
@@ -177,8 +212,9 @@ std::string everyByteArchive() {
   return bytes;
 }
 
-// The caller's telnet line: a door on an inherited socket or on its own
-// standard input and output, with NOVRADEX_TELNET=1.
+// The caller's telnet line: a door on an inherited socket, on its own
+// standard input and output or on a loopback connection, with
+// NOVRADEX_TELNET=1.
 class TelnetDownload : public ::testing::TestWithParam<const char*> {
  protected:
   void startTelnetDoor() {
@@ -278,10 +314,12 @@ TEST_P(TelnetDownload, ACallerWhoHangsUpMidTransferEndsTheProgramAndTheCall) {
   EXPECT_NE(log.find(" Dropped Carrier "), std::string::npos) << log;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, TelnetDownload, ::testing::Values("fd", "stdio"),
+INSTANTIATE_TEST_SUITE_P(Lines, TelnetDownload, ::testing::Values("fd", "stdio", "tcp"),
                          [](const ::testing::TestParamInfo<const char*>& p) {
-                           return std::string(p.param) == "fd" ? std::string("InheritedSocket")
-                                                               : std::string("StandardInputAndOutput");
+                           const std::string kind = p.param;
+                           return std::string(kind == "fd"      ? "InheritedSocket"
+                                              : kind == "stdio" ? "StandardInputAndOutput"
+                                                                : "LoopbackTcp");
                          });
 
 // The 14 bytes of a broken ARJ: an empty main header, then a member whose
