@@ -9,7 +9,9 @@
 #   $5 port base address, $6 IRQ (empty in a local session)
 #   $7 port speed
 #   $8 the caller's line: a descriptor number, "stdio", a device path,
-#      or empty when there is no caller line
+#      or empty when there is no caller line. On a telnet line
+#      (NOVRADEX_TELNET=1) the descriptor is the door's relay, which
+#      speaks telnet to the caller: send plain bytes to it.
 #
 # The result goes to the file named by $DSZLOG (when set), as one line in
 # DSZ's format: the status code in column 1 (E error, L carrier lost,

@@ -1,6 +1,7 @@
 #include "platform/commands.h"
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,8 +90,20 @@ void readAll(int fd, const DataSink& sink) {
   ::close(fd);
 }
 
+// A descriptor that polls readable once the child has ended, or -1.
+int endedDescriptor(pid_t pid) {
+#ifdef SYS_pidfd_open
+  const long fd = ::syscall(SYS_pidfd_open, pid, 0);
+  return fd >= 0 ? static_cast<int>(fd) : -1;
+#else
+  (void)pid;
+  return -1;
+#endif
+}
+
 int runProgram(const std::vector<std::string>& args, bool searchPath, const RunOptions& options,
-               const DataSink* sink = nullptr, DataChannel channel = DataChannel::StandardOutput) {
+               const DataSink* sink = nullptr, DataChannel channel = DataChannel::StandardOutput,
+               const Companion* companion = nullptr) {
   if (args.empty() || args[0].empty()) return kNotRun;
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
@@ -127,6 +140,11 @@ int runProgram(const std::vector<std::string>& args, bool searchPath, const RunO
   while (got < 0 && errno == EINTR);
   ::close(report[0]);
   if (sink != nullptr) readAll(data[0], *sink);
+  if (companion != nullptr && *companion) {
+    const int ended = endedDescriptor(pid);
+    (*companion)(ended);
+    if (ended >= 0) ::close(ended);
+  }
 
   int status = 0;
   pid_t r;
@@ -153,6 +171,11 @@ int SystemCommandRunner::run(const std::vector<std::string>& argv, const RunOpti
 int SystemCommandRunner::runReading(const std::vector<std::string>& argv, const RunOptions& options,
                                     DataChannel channel, const DataSink& sink) {
   return runProgram(argv, true, options, &sink, channel);
+}
+
+int SystemCommandRunner::runAlongside(const std::vector<std::string>& argv, const RunOptions& options,
+                                      const Companion& companion) {
+  return runProgram(argv, true, options, nullptr, DataChannel::StandardOutput, &companion);
 }
 
 }  // namespace platform

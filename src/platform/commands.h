@@ -2,6 +2,8 @@
 // waits for (extractors, the sysop's SEND.BAT, the packer).
 #pragma once
 
+#include <unistd.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,6 +32,11 @@ std::string dataDescriptorName();
 // then finds its output closed).
 using DataSink = std::function<bool(std::string_view)>;
 
+// Works in the door while a program runs (the relay of a transfer program's
+// line): `ended` polls readable once the program has ended, -1 when the
+// system cannot tell. It returns when it is done with the program.
+using Companion = std::function<void(int ended)>;
+
 // Exit status of the program; kNotRun when it could not be started.
 inline constexpr int kNotRun = 127;
 
@@ -47,6 +54,10 @@ class CommandRunner {
   // the channel.
   virtual int runReading(const std::vector<std::string>& argv, const RunOptions& options, DataChannel channel,
                          const DataSink& sink) = 0;
+  // As run(), with `companion` called once the program has started; the
+  // program is waited for when the companion has returned.
+  virtual int runAlongside(const std::vector<std::string>& argv, const RunOptions& options,
+                           const Companion& companion) = 0;
 };
 
 class SystemCommandRunner final : public CommandRunner {
@@ -55,6 +66,8 @@ class SystemCommandRunner final : public CommandRunner {
   int run(const std::vector<std::string>& argv, const RunOptions& options) override;
   int runReading(const std::vector<std::string>& argv, const RunOptions& options, DataChannel channel,
                  const DataSink& sink) override;
+  int runAlongside(const std::vector<std::string>& argv, const RunOptions& options,
+                   const Companion& companion) override;
 };
 
 // Test double: records every call and answers with a preset status; an
@@ -69,6 +82,7 @@ class FakeCommandRunner final : public CommandRunner {
     RunOptions options;
     bool reading = false;  // runReading, with this channel
     DataChannel channel = DataChannel::StandardOutput;
+    bool alongside = false;  // runAlongside
   };
   std::vector<Call> calls;
   int status = 0;
@@ -90,6 +104,24 @@ class FakeCommandRunner final : public CommandRunner {
     calls.push_back({false, {}, argv, options, true, channel});
     if (action) action(calls.back());
     if (!data.empty() && sink) sink(data);
+    return status;
+  }
+  // The companion runs after the action, with the program already ended.
+  int runAlongside(const std::vector<std::string>& argv, const RunOptions& options,
+                   const Companion& companion) override {
+    calls.push_back({false, {}, argv, options});
+    calls.back().alongside = true;
+    if (action) action(calls.back());
+    if (companion) {
+      int ended[2];
+      if (::pipe(ended) == 0) {
+        ::close(ended[1]);
+        companion(ended[0]);
+        ::close(ended[0]);
+      } else {
+        companion(-1);
+      }
+    }
     return status;
   }
 };

@@ -1,6 +1,7 @@
 #include "platform/commands.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <climits>
@@ -42,6 +43,27 @@ TEST(SystemCommandRunner, ArgumentsReachTheProgramAsTheyAre) {
   auto r = capture([&] { return runner.run({"printf", "%s|", "a;echo b", "$(id)", "*", "x y"}, {}); });
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "a;echo b|$(id)|*|x y|");
+}
+
+TEST(SystemCommandRunner, ACompanionWorksWhileTheProgramRunsAndIsToldOfItsEnd) {
+  SystemCommandRunner runner;
+  int toProgram[2];
+  ASSERT_EQ(::pipe2(toProgram, O_CLOEXEC), 0);
+  RunOptions options;
+  options.inheritFds = {toProgram[0]};
+  bool endSeen = false;
+  // The program waits for the companion's word, so the companion runs while it does.
+  const int status = runner.runAlongside(
+      {"sh", "-c", "read word <&" + std::to_string(toProgram[0]) + " && exit 3"}, options, [&](int ended) {
+        ::close(toProgram[0]);
+        ASSERT_GE(ended, 0);
+        ASSERT_EQ(::write(toProgram[1], "go\n", 3), 3);
+        pollfd p{ended, POLLIN, 0};
+        endSeen = ::poll(&p, 1, 20000) == 1;
+      });
+  ::close(toProgram[1]);
+  EXPECT_EQ(status, 3);
+  EXPECT_TRUE(endSeen);
 }
 
 TEST(SystemCommandRunner, StandardInputIsTheNullDevice) {

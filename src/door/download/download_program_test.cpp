@@ -3,7 +3,10 @@
 // caller's end, the result line, the log and back to the menu; and what
 // the caller and the start-up get from a crafted list archive. Every wait
 // is limited to 20 seconds so that a broken run cannot hang the suite.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,6 +21,7 @@
 #include "door/session/testing/built_door.h"
 #include "testing/headless_program.h"
 #include "testing/line_peer.h"
+#include "testing/telnet_client.h"
 #include "testing/temp_dir.h"
 #include "testing/vt_screen.h"
 
@@ -45,18 +49,58 @@ struct DoorOnSocket : door::testing::BuiltDoor {
     writeDoorSys("pcb", "19200");
   }
 
-  // Starts the door with the socket's other end as its line (fd 3), its
-  // standard output and error in out.txt.
-  void start(const std::string& dszLog = "") {
+  // Starts the door with the caller's socket as its line: the other end of
+  // a pair as fd 3 ("fd") or as its standard input and output ("stdio"),
+  // or ("tcp") a loopback connection the door makes. What else it writes
+  // goes to out.txt.
+  void start(const std::string& dszLog = "", const std::vector<std::string>& env = {},
+             const std::string& lineKind = "fd") {
     novra_testing::ChildSetup setup;
-    setup.line = caller.openSocketPair();
-    ASSERT_GE(setup.line, 0);
     const int out = ::open(dir.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     setup.out = setup.err = out;
     setup.env = {dszLog.empty() ? "DSZLOG" : "DSZLOG=" + dszLog};
+    setup.env.insert(setup.env.end(), env.begin(), env.end());
+    int line = -1;
+    int listener = -1;
+    if (lineKind == "tcp") {
+      listener = listenOnLoopback();
+      ASSERT_GE(listener, 0);
+      sockaddr_in a{};
+      socklen_t len = sizeof a;
+      ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+      setup.env.push_back("NOVRADEX_LINE=tcp:127.0.0.1:" + std::to_string(ntohs(a.sin_port)));
+    } else {
+      line = caller.openSocketPair();
+      ASSERT_GE(line, 0);
+      if (lineKind == "stdio") {
+        setup.in = setup.out = line;
+        setup.env.push_back("NOVRADEX_LINE=stdio");
+      } else {
+        setup.line = line;
+      }
+    }
     pid = novra_testing::startChild(args(), setup);
-    ::close(setup.line);
     ::close(out);
+    if (listener >= 0) {
+      pollfd p{listener, POLLIN, 0};
+      if (::poll(&p, 1, 20000) == 1) caller.fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+      ::close(listener);
+      ASSERT_GE(caller.fd, 0) << "the door did not connect";
+    } else {
+      ::close(line);
+    }
+  }
+
+  static int listenOnLoopback() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 1) != 0) {
+      if (fd >= 0) ::close(fd);
+      return -1;
+    }
+    return fd;
   }
 
   // The door's exit status once it has ended by itself.
@@ -137,6 +181,146 @@ TEST(DownloadProgram, ZmodemThroughTheShippedSendBatToACallerOnASocket) {
   EXPECT_EQ(dir.read("in/NOVRA124.ZIP"), archive);
   EXPECT_NE(dir.read("NOVRADEX.LOG").find(" Downloaded NOVRA124.ZIP ("), std::string::npos) << dir.read("NOVRADEX.LOG");
 }
+
+// rz in `dir` on a socket of its own; the test's end of that socket, or -1.
+int startRz(const std::string& dir, pid_t& pid) {
+  int sv[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return -1;
+  pid = ::fork();
+  if (pid == 0) {
+    ::dup2(sv[1], 0);
+    ::dup2(sv[1], 1);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 2);
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    ::execlp("rz", "rz", "--binary", "--quiet", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(sv[1]);
+  return sv[0];
+}
+
+// A list archive that holds every byte value many times over, runs of 255
+// and byte pairs a telnet client would take for commands.
+std::string everyByteArchive() {
+  std::string bytes;
+  for (int round = 0; round < 64; ++round)
+    for (int c = 0; c < 256; ++c) bytes.push_back(static_cast<char>(c ^ round));
+  bytes += std::string(700, '\xff');
+  bytes += "\xff\xfb\x01\xff\xfd\x03\xff\xfa\x18\x00ANSI\xff\xf0\xff\xf1\x18\x18\x18\x18\x18";
+  for (int i = 0; i < 20000; ++i) bytes.push_back(static_cast<char>((i * 131) ^ (i >> 7)));
+  return bytes;
+}
+
+// The caller's telnet line: a door on an inherited socket, on its own
+// standard input and output or on a loopback connection, with
+// NOVRADEX_TELNET=1.
+class TelnetDownload : public ::testing::TestWithParam<const char*> {
+ protected:
+  void startTelnetDoor() {
+    door.dir.write("dl/NOVRA124.ZIP", archive);
+    door.dir.write("in/.keep", "");
+    door.start(door.dir.file("dsz.log"), {"NOVRADEX_TELNET=1"}, GetParam());
+  }
+  // D, then Z: where the transfer starts in the caller's bytes, or npos.
+  std::size_t chooseZmodem() {
+    Caller& caller = door.caller;
+    if (!caller.waitFor("Command? ", 0)) {
+      ADD_FAILURE() << caller.seen << door.diagnostics();
+      return std::string::npos;
+    }
+    caller.answer("D");
+    if (!caller.waitFor(kProtocolPrompt, 0)) {
+      ADD_FAILURE() << caller.seen;
+      return std::string::npos;
+    }
+    caller.answer("Z");
+    if (!caller.waitFor("Begin transfer now (CTRL X (Several times) to abort)\r\n", 0)) {
+      ADD_FAILURE() << caller.seen;
+      return std::string::npos;
+    }
+    return caller.seen.size();
+  }
+
+  DoorOnSocket door;
+  const std::string archive = everyByteArchive();
+};
+
+TEST_P(TelnetDownload, EveryByteValueArrivesWholeThroughATelnetClient) {
+  if (!door::testkit::haveProgram("sz") || !door::testkit::haveProgram("rz")) GTEST_SKIP() << "lrzsz is not installed";
+  startTelnetDoor();
+  Caller& caller = door.caller;
+  const std::size_t transfer = chooseZmodem();
+  ASSERT_NE(transfer, std::string::npos);
+
+  pid_t rz = -1;
+  const int rzLine = startRz(door.dir.file("in"), rz);
+  ASSERT_GE(rzLine, 0);
+  // The client keeps its line alive with a NOP now and then.
+  const novra_testing::TelnetClientRun run = novra_testing::relayAsTelnetClient(caller.fd, rzLine, 97);
+  ::close(rzLine);
+  EXPECT_TRUE(run.programEnded);
+  EXPECT_EQ(finishChild(rz), 0);
+  caller.seen += run.afterEnd;
+
+  EXPECT_TRUE(caller.waitFor("Transfer Successful, John. (Avg cps: ", transfer)) << caller.seen.substr(transfer);
+  EXPECT_TRUE(caller.waitFor("Command? ", transfer));
+  caller.answer("Q");
+  EXPECT_EQ(door.end(), 0);
+
+  const std::string received = door.dir.read("in/NOVRA124.ZIP");
+  EXPECT_EQ(received.size(), archive.size());
+  EXPECT_TRUE(received == archive) << "the received file differs";
+  const std::string log = door.dir.read("NOVRADEX.LOG");
+  EXPECT_NE(log.find(" Downloaded NOVRA124.ZIP ("), std::string::npos) << log;
+  EXPECT_EQ(log.find("Aborted"), std::string::npos) << log;
+}
+
+TEST_P(TelnetDownload, CtrlXFromTheCallerAbortsTheTransferAndTheMenuComesBack) {
+  if (!door::testkit::haveProgram("sz")) GTEST_SKIP() << "lrzsz is not installed";
+  startTelnetDoor();
+  Caller& caller = door.caller;
+  const std::size_t transfer = chooseZmodem();
+  ASSERT_NE(transfer, std::string::npos);
+  // sz asks for a receiver; the caller answers with Ctrl-X, its client
+  // slipping a NOP between every two.
+  ASSERT_TRUE(caller.waitFor("**\x18" "B00", transfer)) << caller.seen.substr(transfer);
+  std::string abort;
+  for (int i = 0; i < 10; ++i) abort += "\x18\xff\xf1";
+  caller.send(abort);
+
+  EXPECT_TRUE(caller.waitFor("Transfer Aborted...", transfer)) << caller.seen.substr(transfer);
+  EXPECT_TRUE(caller.waitFor("Command? ", transfer));
+  caller.answer("Q");
+  EXPECT_EQ(door.end(), 0);
+  EXPECT_FALSE(fs::exists(door.dir.file("in/NOVRA124.ZIP")));
+  const std::string log = door.dir.read("NOVRADEX.LOG");
+  EXPECT_NE(log.find(" Aborted -- NOVRA124.ZIP"), std::string::npos) << log;
+}
+
+TEST_P(TelnetDownload, ACallerWhoHangsUpMidTransferEndsTheProgramAndTheCall) {
+  if (!door::testkit::haveProgram("sz")) GTEST_SKIP() << "lrzsz is not installed";
+  startTelnetDoor();
+  Caller& caller = door.caller;
+  const std::size_t transfer = chooseZmodem();
+  ASSERT_NE(transfer, std::string::npos);
+  ASSERT_TRUE(caller.waitFor("**\x18" "B00", transfer)) << caller.seen.substr(transfer);
+  ::close(caller.fd);
+  caller.fd = -1;
+
+  EXPECT_EQ(door.end(), 0);
+  const std::string log = door.dir.read("NOVRADEX.LOG");
+  EXPECT_NE(log.find(" Aborted -- NOVRA124.ZIP"), std::string::npos) << log;
+  EXPECT_NE(log.find(" Dropped Carrier "), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, TelnetDownload, ::testing::Values("fd", "stdio", "tcp"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                           const std::string kind = p.param;
+                           return std::string(kind == "fd"      ? "InheritedSocket"
+                                              : kind == "stdio" ? "StandardInputAndOutput"
+                                                                : "LoopbackTcp");
+                         });
 
 // The 14 bytes of a broken ARJ: an empty main header, then a member whose
 // basic header is one byte long, far shorter than the fields it must hold.

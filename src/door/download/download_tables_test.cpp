@@ -1,5 +1,6 @@
 // The download's rules as tables: PROTOCOL.DAT, the time estimate and the
-// time check, DSZLOG's result line, the log texts and SEND.BAT's arguments.
+// time check, DSZLOG's result line, the log texts, SEND.BAT's arguments and
+// its line.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -235,6 +236,58 @@ TEST(SendArguments, SevenValuesThenTheLine) {
   EXPECT_EQ(o.inheritFds, std::vector<int>{5});
   EXPECT_TRUE(o.stdinFromNull);
   EXPECT_FALSE(sendRunOptions(LineHandover{"stdio", {}, true}).stdinFromNull);
+}
+
+// A line that only says which descriptor carries the call.
+class HandedLine final : public platform::CallerLine {
+ public:
+  explicit HandedLine(int fd) : fd_(fd) {}
+  bool carrierLost() override { return false; }
+  bool bytesWaiting() override { return false; }
+  int readByte() override { return -1; }
+  void write(std::string_view) override {}
+  void flushInput() override {}
+  void close() override {}
+  int connectionFd() const override { return fd_; }
+
+ private:
+  int fd_;
+};
+
+TEST(SendCommand, OnlyATelnetLineWithDescriptorsGoesThroughTheRelay) {
+  struct Case {
+    const char* what;
+    const char* lineName;
+    bool telnet;
+    int connectionFd;
+    platform::RelayLine expected;
+  };
+  const Case cases[] = {
+      {"inherited socket", "fd:3", true, 3, {3, 3}},
+      {"loopback tcp", "tcp:2323", true, 7, {7, 7}},
+      {"loopback unix", "unix:/run/bbs.sock", true, 8, {8, 8}},
+      {"stdio reads 0 and writes 1", "stdio", true, 0, {0, 1}},
+      {"without telnet the program gets the line", "fd:3", false, 3, {-1, -1}},
+      {"a device is opened by the program", "/dev/ttyS0", true, -1, {-1, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HandedLine line(c.connectionFd);
+    platform::LineRequest request;
+    request.lineName = c.lineName;
+    request.telnet = c.telnet;
+    const platform::RelayLine r = relayLineFor(&line, request);
+    EXPECT_EQ(r.in, c.expected.in);
+    EXPECT_EQ(r.out, c.expected.out);
+  }
+  platform::LineRequest telnet;
+  telnet.lineName = "fd:3";
+  telnet.telnet = true;
+  EXPECT_EQ(relayLineFor(nullptr, telnet).in, -1);
+  const LineHandover relayed = relayHandover(9);
+  EXPECT_EQ(relayed.argument, "9");
+  EXPECT_EQ(sendRunOptions(relayed).inheritFds, std::vector<int>{9});
+  EXPECT_TRUE(sendRunOptions(relayed).stdinFromNull);
 }
 
 }  // namespace

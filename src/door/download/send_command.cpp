@@ -31,6 +31,23 @@ LineHandover lineHandoverFor(const platform::CallerLine* line, const platform::L
   return h;
 }
 
+platform::RelayLine relayLineFor(const platform::CallerLine* line, const platform::LineRequest& request) {
+  if (line == nullptr || !request.telnet) return {};
+  const platform::LineAddress address = platform::parseLineAddress(request.lineName);
+  if (address.kind == platform::LineAddress::Kind::kStdio) return {0, 1};
+  if (address.kind == platform::LineAddress::Kind::kDevice) return {};
+  const int fd = line->connectionFd();
+  if (fd < 0) return {};
+  return {fd, fd};
+}
+
+LineHandover relayHandover(int programFd) {
+  LineHandover h;
+  h.argument = std::to_string(programFd);
+  h.inheritFds.push_back(programFd);
+  return h;
+}
+
 std::vector<std::string> sendArguments(const Door& door, const std::string& filePath, const std::string& letter,
                                        const LineHandover& line) {
   const CallerSession& s = door.session;

@@ -8,6 +8,7 @@
 
 #include "platform/caller_line.h"
 #include "platform/commands.h"
+#include "platform/line_relay.h"
 
 namespace door {
 
@@ -24,6 +25,13 @@ struct LineHandover {
 // What the door's line is for a transfer program: `line` the open line (or
 // null), `request` the request it was opened with.
 LineHandover lineHandoverFor(const platform::CallerLine* line, const platform::LineRequest& request);
+
+// On a telnet line the program gets the door's relay instead of the line
+// itself: the line's descriptors the relay works on, or {-1, -1} when the
+// program gets the line as it is (no telnet, a device, no line).
+platform::RelayLine relayLineFor(const platform::CallerLine* line, const platform::LineRequest& request);
+// The handover of the relay's end for the program: its descriptor number.
+LineHandover relayHandover(int programFd);
 
 // {"/bin/sh", SEND.BAT, speed, port, file path, protocol letter, base, irq,
 // port speed, line}. A local session passes 9600 and 0 and empty base and

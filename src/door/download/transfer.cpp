@@ -1,5 +1,6 @@
 #include "door/download/transfer.h"
 
+#include <optional>
 #include <string>
 
 #include "door/download/dsz_log.h"
@@ -59,7 +60,14 @@ void runTransfer(Door& door, DownloadState& state, ListState& list, const Chosen
 
   // 1. What the script gets.
   const platform::LineRequest request = platform::lineRequestFor(*door.sys.env, s.comPort, door.flowControlMode);
-  const LineHandover handover = lineHandoverFor(remote ? door.line.get() : nullptr, request);
+  // On a telnet line the script's program speaks to the door's relay, which
+  // keeps the telnet stream whole; elsewhere it gets the line itself.
+  const platform::RelayLine relayLine = remote ? relayLineFor(door.line.get(), request) : platform::RelayLine{};
+  std::optional<platform::LineRelay> relay;
+  if (relayLine.in >= 0) relay.emplace();
+  const bool relayed = relay && relay->programFd() >= 0;
+  const LineHandover handover =
+      relayed ? relayHandover(relay->programFd()) : lineHandoverFor(remote ? door.line.get() : nullptr, request);
   const std::string filePath = platform::hostPath(door.config.downloadDirectory + chosen.name);
   const std::vector<std::string> argv = sendArguments(door, filePath, protocol.letter, handover);
 
@@ -88,12 +96,18 @@ void runTransfer(Door& door, DownloadState& state, ListState& list, const Chosen
   waitTicks(door, kTicksBefore);
   screen.flush();
   if (state.terminal.release) state.terminal.release();
-  door.sys.commands->run(argv, sendRunOptions(handover));
+  bool carrierGone = false;
+  if (relayed) {
+    door.sys.commands->runAlongside(argv, sendRunOptions(handover), [&](int ended) {
+      if (relay->run(relayLine, ended) == platform::RelayEnd::kCallerGone) carrierGone = true;
+    });
+  } else {
+    door.sys.commands->run(argv, sendRunOptions(handover));
+  }
   if (state.terminal.retake) state.terminal.retake();
   waitTicks(door, kTicksAfter);
 
   // 7, 8. The line and the list again.
-  bool carrierGone = false;
   if (remote && !retakeCallerLine(door)) carrierGone = true;
   int listError = platform::fileerr::kOk;
   if (listWasOpen) listError = reopenList(door.config.listDirectory, list);

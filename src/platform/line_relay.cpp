@@ -1,0 +1,184 @@
+#include "platform/line_relay.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string_view>
+
+#include "platform/telnet_filter.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kChunk = 4096;
+
+// A line descriptor made non-blocking for the relay and given back as found.
+class NonBlocking {
+ public:
+  explicit NonBlocking(int fd) : fd_(fd), flags_(fd >= 0 ? ::fcntl(fd, F_GETFL) : -1) {
+    if (changed()) ::fcntl(fd_, F_SETFL, flags_ | O_NONBLOCK);
+  }
+  ~NonBlocking() {
+    if (changed()) ::fcntl(fd_, F_SETFL, flags_);
+  }
+  NonBlocking(const NonBlocking&) = delete;
+  NonBlocking& operator=(const NonBlocking&) = delete;
+
+ private:
+  bool changed() const { return flags_ >= 0 && (flags_ & O_NONBLOCK) == 0; }
+  int fd_;
+  int flags_;
+};
+
+// Bytes on their way to one side.
+struct Pending {
+  std::string bytes;
+  std::size_t head = 0;
+  std::size_t size() const { return bytes.size() - head; }
+  bool empty() const { return size() == 0; }
+  std::string_view view() const { return std::string_view(bytes).substr(head); }
+  void consume(std::size_t n) {
+    head += n;
+    if (head == bytes.size()) {
+      bytes.clear();
+      head = 0;
+    }
+  }
+};
+
+enum class Io { kMoved, kNotNow, kClosed };
+
+// One read without waiting; the bytes are appended to `into`.
+Io readSome(int fd, std::string& into) {
+  char buf[kChunk];
+  const ssize_t n = ::read(fd, buf, sizeof buf);
+  if (n > 0) {
+    into.append(buf, static_cast<std::size_t>(n));
+    return Io::kMoved;
+  }
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return Io::kNotNow;
+  return Io::kClosed;  // end of input, reset, or an error
+}
+
+// One write without waiting, and without SIGPIPE on a socket whose far end
+// is gone.
+Io writeSome(int fd, Pending& from) {
+  const std::string_view v = from.view();
+  ssize_t n = ::send(fd, v.data(), v.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  if (n < 0 && errno == ENOTSOCK) n = ::write(fd, v.data(), v.size());
+  if (n >= 0) {
+    from.consume(static_cast<std::size_t>(n));
+    return Io::kMoved;
+  }
+  if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return Io::kNotNow;
+  return Io::kClosed;
+}
+
+void closeFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+// A poll entry only for what is wanted now: an entry with no events would
+// still report a hang-up at once, again and again.
+pollfd entry(int fd, short events) { return pollfd{events != 0 ? fd : -1, events, 0}; }
+
+bool ready(const pollfd& p) { return p.fd >= 0 && p.revents != 0; }
+
+}  // namespace
+
+LineRelay::LineRelay() {
+  int sv[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return;
+  doorEnd_ = sv[0];
+  programEnd_ = sv[1];
+  ::fcntl(doorEnd_, F_SETFL, ::fcntl(doorEnd_, F_GETFL) | O_NONBLOCK);
+}
+
+LineRelay::~LineRelay() {
+  closeFd(doorEnd_);
+  closeFd(programEnd_);
+}
+
+RelayEnd LineRelay::run(const RelayLine& line, int ended) {
+  if (doorEnd_ < 0) return RelayEnd::kNoRelay;
+  closeFd(programEnd_);  // the program holds its own copy; its end is seen when all are gone
+  const NonBlocking inFlags(line.in);
+  const NonBlocking outFlags(line.out);
+  TelnetDecoder decoder;
+  Pending toProgram, toLine;
+  std::string chunk;
+  bool callerGone = false;
+  bool programDone = false;
+
+  while (!callerGone && !programDone) {
+    pollfd p[5] = {
+        entry(line.in, toProgram.size() < kRelayHeldMax ? POLLIN : 0),
+        entry(line.out, toLine.empty() ? 0 : POLLOUT),
+        entry(doorEnd_, toLine.size() < kRelayHeldMax ? POLLIN : 0),
+        entry(doorEnd_, toProgram.empty() ? 0 : POLLOUT),
+        entry(ended, POLLIN),
+    };
+    if (::poll(p, 5, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (ready(p[0])) {
+      chunk.clear();
+      const Io r = readSome(line.in, chunk);
+      if (r == Io::kClosed) callerGone = true;
+      decoder.feed(chunk, toProgram.bytes);
+    }
+    if (ready(p[2])) {
+      chunk.clear();
+      const Io r = readSome(doorEnd_, chunk);
+      if (r == Io::kClosed) programDone = true;
+      toLine.bytes += telnetEscape(chunk);
+    }
+    if (ready(p[1]) && writeSome(line.out, toLine) == Io::kClosed) callerGone = true;
+    if (ready(p[3]) && writeSome(doorEnd_, toProgram) == Io::kClosed) programDone = true;
+    if (ready(p[4])) programDone = true;
+  }
+
+  if (callerGone) {
+    // The caller's last bytes (a row of Ctrl-X, say) still reach the
+    // program; then it finds its line at an end, as on a hang-up.
+    if (!toProgram.empty()) writeSome(doorEnd_, toProgram);
+    closeFd(doorEnd_);
+    while (ended >= 0) {
+      pollfd e{ended, POLLIN, 0};
+      if (::poll(&e, 1, -1) >= 0 || errno != EINTR) break;
+    }
+    return RelayEnd::kCallerGone;
+  }
+
+  // The program's last words (the end of a protocol) go out to the caller,
+  // for a bounded time; what the caller sends from now on is the door's.
+  if (!toProgram.empty()) writeSome(doorEnd_, toProgram);
+  const auto deadline = std::chrono::steady_clock::now() + kRelayDrainTime;
+  bool programHasMore = true;
+  for (;;) {
+    while (programHasMore && toLine.size() < kRelayHeldMax) {
+      chunk.clear();
+      if (readSome(doorEnd_, chunk) != Io::kMoved) programHasMore = false;
+      toLine.bytes += telnetEscape(chunk);
+    }
+    if (toLine.empty() && !programHasMore) break;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) break;
+    pollfd o{line.out, POLLOUT, 0};
+    const int n = ::poll(&o, 1, static_cast<int>(left));
+    if (n < 0 && errno != EINTR) break;
+    if (n > 0 && writeSome(line.out, toLine) == Io::kClosed) break;
+  }
+  closeFd(doorEnd_);
+  return RelayEnd::kProgramEnded;
+}
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+// A transfer program on a telnet line: the program gets one end of a socket
+// pair of its own, and the door passes the bytes between the pair and the
+// line, so that the program speaks plain bytes while the caller's telnet
+// client sees every 255 doubled and its commands never reach the program.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+// Where the line is: one descriptor for both ways (a socket) or two (stdio).
+struct RelayLine {
+  int in = -1;
+  int out = -1;
+};
+
+enum class RelayEnd {
+  kProgramEnded,  // the program ended (or closed its end); its last output was passed on
+  kCallerGone,    // the line hung up or failed; the program was given end of input
+  kNoRelay,       // no socket pair could be made
+};
+
+class LineRelay {
+ public:
+  // Makes the socket pair; programFd() is -1 when that failed.
+  LineRelay();
+  ~LineRelay();
+  LineRelay(const LineRelay&) = delete;
+  LineRelay& operator=(const LineRelay&) = delete;
+
+  // The end the program gets as its line (close-on-exec: hand it on with
+  // RunOptions::inheritFds).
+  int programFd() const { return programEnd_; }
+
+  // Passes bytes both ways until the program is done, without ever waiting
+  // for one side while the other has something to give. `ended` polls
+  // readable once the program has ended (-1: the end of its socket tells).
+  // Call it once the program has been started: the door's copy of the
+  // program's end is closed first. The line's descriptors are left with
+  // the status flags they had.
+  RelayEnd run(const RelayLine& line, int ended);
+
+ private:
+  int doorEnd_ = -1;
+  int programEnd_ = -1;
+};
+
+// Bounds of the relay: bytes held on their way in either direction, and
+// how long the program's last output may wait for the line at its end.
+inline constexpr std::size_t kRelayHeldMax = 16384;
+inline constexpr std::chrono::milliseconds kRelayDrainTime{5000};
+
+}  // namespace platform
