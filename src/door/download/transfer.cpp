@@ -60,7 +60,8 @@ void runTransfer(Door& door, DownloadState& state, ListState& list, const Chosen
   // 1. What the script gets.
   const platform::LineRequest request = platform::lineRequestFor(*door.sys.env, s.comPort, door.flowControlMode);
   const LineHandover handover = lineHandoverFor(remote ? door.line.get() : nullptr, request);
-  const std::string filePath = platform::hostPath(door.config.downloadDirectory + chosen.name);
+  const std::string filePath =
+      chosen.path.empty() ? platform::hostPath(door.config.downloadDirectory + chosen.name) : chosen.path;
   const std::vector<std::string> argv = sendArguments(door, filePath, protocol.letter, handover);
 
   // 2. What the caller is about to get.
@@ -103,7 +104,7 @@ void runTransfer(Door& door, DownloadState& state, ListState& list, const Chosen
   if (useDszLog) {
     result = readDszLog(door.dszLog);
     if (result.carrierLost) carrierGone = true;
-    logTransfer(door, TransferRecord{chosen.name, protocol.letter, result});
+    logTransfer(door, TransferRecord{chosen.logName.empty() ? chosen.name : chosen.logName, protocol.letter, result});
   }
 
   // 10. The sysop's screen back.
