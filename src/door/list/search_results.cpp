@@ -6,7 +6,10 @@ namespace door {
 
 namespace {
 
-constexpr std::size_t kFlushAt = 64 * 1024;
+// Written in pieces of about 16 KiB: few writes, and the buffer never
+// grows past one piece and one line.
+constexpr std::size_t kFlushAt = 16 * 1024;
+constexpr std::size_t kLongestLine = 8192 + 2;
 constexpr std::size_t kCountLineWidth = 79;
 constexpr const char* kCrLf = "\r\n";
 
@@ -102,7 +105,8 @@ void beginResults(SearchResults& r, const std::string& programDirectory, int nod
   if (r.file.open(r.directory + listName(r), platform::File::Mode::Create) != platform::fileerr::kOk) return;
   r.writeFailed = false;
   std::size_t at = 0;
-  r.buffer = resultsHeader(source, request, at);
+  r.buffer.reserve(kFlushAt + kLongestLine);
+  r.buffer += resultsHeader(source, request, at);
   r.countLineAt = static_cast<std::int64_t>(at);
 }
 
