@@ -171,14 +171,16 @@ struct ResultsDoor : door::testing::BuiltDoor {
     dir.write("dl/NOVRA123.ZIP", "PK\x03\x04 not read by this test");
     dir.write("in/.keep", "");
   }
-  // The door for a caller on node `node`, with DSZLOG set.
-  void start(Call& call, int node = 1) const {
+  // The door for a caller on node `node` with `minutes` for the call,
+  // DSZLOG set.
+  void start(Call& call, int node = 1, int minutes = 30) const {
     call.doorDir = dir.path();
     call.node = node;
     const std::string systemDir = "pcb" + std::to_string(node);
     dir.write(systemDir + "/DOOR.SYS",
               "COM1:\r\n19200\r\n\r\n" + std::to_string(node) +
-                  "\r\n\r\nY\r\n\r\n\r\n\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n10\r\n\r\n\r\n\r\n30\r\n");
+                  "\r\n\r\nY\r\n\r\n\r\n\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n10\r\n\r\n\r\n\r\n" +
+                  std::to_string(minutes) + "\r\n");
     novra_testing::ChildSetup setup;
     setup.line = call.caller.openSocketPair();
     ASSERT_GE(setup.line, 0);
@@ -254,18 +256,34 @@ TEST(ResultsDownloadProgram, AHangUpDuringTheTransferTakesTheFileWithTheCall) {
   EXPECT_NE(door.log().find(" Dropped Carrier "), std::string::npos) << door.log();
 }
 
-TEST(ResultsDownloadProgram, TheIdleTimeOutTakesTheFileWithTheCall) {
-  ResultsDoor door(5, 1);
+// The call ends by itself at the menu prompt a minute after the search.
+struct TimedEnd {
+  const char* name;
+  int idleMinutes;
+  int callMinutes;
+  const char* lastWords;  // what the caller gets near the end (the idle warning's bell)
+};
+
+class ResultsAtATimedEnd : public ::testing::TestWithParam<TimedEnd> {};
+
+TEST_P(ResultsAtATimedEnd, TakesTheFileWithTheCall) {
+  const TimedEnd& c = GetParam();
+  ResultsDoor door(5, c.idleMinutes);
   Call call;
-  door.start(call);
+  door.start(call, 1, c.callMinutes);
   ASSERT_TRUE(call.areaSearch("212", kFive)) << call.caller.seen;
   ASSERT_TRUE(fs::exists(call.resultsFile("LST")));
-  // A minute at the menu prompt without a key, its warning bells, the end:
-  // the door closes the line.
+  // No key at the menu prompt: the door ends and closes the line.
+  EXPECT_TRUE(call.caller.waitFor(c.lastWords, call.mark, std::chrono::minutes(3))) << call.caller.seen.substr(call.mark);
   EXPECT_FALSE(call.caller.waitFor("never sent", call.mark, std::chrono::minutes(3)));
   EXPECT_EQ(call.end(), 0);
   EXPECT_FALSE(fs::exists(call.workDir()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, ResultsAtATimedEnd,
+                         ::testing::Values(TimedEnd{"IdleTimeOut", 1, 30, "\a"},
+                                           TimedEnd{"TimeLimit", 3, 1, "Time limit exceeded"}),
+                         [](const ::testing::TestParamInfo<TimedEnd>& p) { return std::string(p.param.name); });
 
 TEST(ResultsDownloadProgram, TwoNodesSearchingAtOnceGetTheirOwnFiles) {
   ResultsDoor door;
