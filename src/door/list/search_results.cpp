@@ -66,9 +66,11 @@ std::string resultsDirectory(const std::string& programDirectory, int node) {
 
 std::string searchDescription(const SearchRequest& r) {
   switch (r.filter) {
-    case SearchFilter::None:
-      return r.scope == SearchScope::State ? "(S) " + where(r) : r.scope == SearchScope::AreaCode ? "(A) " + where(r)
-                                                                                                   : "(E) " + where(r);
+    case SearchFilter::None: {
+      // A and S search without a filter (F runs one of them).
+      const char* command = r.scope == SearchScope::State ? "(S) " : "(A) ";
+      return command + where(r);
+    }
     case SearchFilter::Text: return "(T) text " + plain(r.filterValue) + ", " + where(r);
     case SearchFilter::NewChanged: return "(N) new/changed listings, " + where(r);
     case SearchFilter::Modem: return "(M) type " + plain(r.filterValue) + " 9600+ modems, " + where(r);
