@@ -13,6 +13,7 @@
 #include "door/io/text_file_screens.h"
 #include "door/list/info_files.h"
 #include "door/list/list_hooks.h"
+#include "door/list/search_results.h"
 #include "door/maintenance/maintenance_menu.h"
 #include "door/session/after_run.h"
 #include "door/maintenance/personalise_door.h"
@@ -128,6 +129,9 @@ int main(int argc, char** argv) {
 
   // The areas of the door plug in here as they are built (door.hooks).
   static door::ListState listState;
+  // Every end of the call, a dropped line and a fatal signal included,
+  // takes the caller's search results with it.
+  platform::addRestoreHook([] { door::removeResults(listState.results); });
   door::installListHooks(door, listState);
   door::installInfoHooks(door, listState);
   door::installTextScreenHooks(door.hooks);

@@ -270,6 +270,36 @@ int deleteFile(std::string_view path) {
   return fileerr::kOk;
 }
 
+int makeDirectory(std::string_view path) {
+  std::string host = hostPath(path);
+  while (host.size() > 1 && host.back() == '/') host.pop_back();
+  std::string partial;
+  std::size_t from = 0;
+  while (from <= host.size()) {
+    std::size_t slash = host.find('/', from);
+    if (slash == std::string::npos) slash = host.size();
+    partial = host.substr(0, slash);
+    from = slash + 1;
+    if (partial.empty()) continue;
+    struct stat st;
+    if (::lstat(partial.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) continue;
+      // A link to a directory is taken above the last part (the system's
+      // own /tmp may be one), never as the directory itself.
+      if (S_ISLNK(st.st_mode) && slash < host.size() && statHost(partial, st) && S_ISDIR(st.st_mode)) continue;
+      return fileerr::kAccessDenied;
+    }
+    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return errorFor(partial, errno);
+  }
+  return fileerr::kOk;
+}
+
+int removeDirectory(std::string_view path) {
+  const std::string host = hostPath(path);
+  if (::rmdir(host.c_str()) != 0 && errno != ENOENT) return errorFor(host, errno);
+  return fileerr::kOk;
+}
+
 int copyFile(std::string_view from, std::string_view to) {
   const std::string src = hostPath(from);
   std::string dst = hostPath(to);

@@ -62,6 +62,12 @@ int setFileStamp(std::string_view path, const FileStamp& stamp);
 // Refuses (kFileExists) when `to` names another existing file, as DOS does.
 int renameFile(std::string_view from, std::string_view to);
 int deleteFile(std::string_view path);
+// A directory for the program's own working files, with its missing
+// parents, open to its owner only; one that is already there is fine. A
+// link in its place is refused.
+int makeDirectory(std::string_view path);
+// Removes an empty directory; a missing one is no error.
+int removeDirectory(std::string_view path);
 // Keeps the date. The copy is written beside `to` and renamed into place,
 // so a failed copy leaves `to` as it was; `to` naming `from` itself (under
 // any spelling or link) changes nothing. A symbolic link at `to` stays and

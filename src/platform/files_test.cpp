@@ -184,6 +184,27 @@ TEST_F(FilesTest, SameFileComparesIdentityNotSpelling) {
   EXPECT_FALSE(sameFile(at("door/none"), at("door/none")));
 }
 
+TEST_F(FilesTest, MakeDirectoryBuildsThePathForItsOwnerAndRefusesAFileOrLinkInItsPlace) {
+  ASSERT_EQ(makeDirectory(at("work/node1/")), fileerr::kOk);
+  EXPECT_TRUE(directoryExists(at("work/node1")));
+  EXPECT_EQ(fs::status(at("work/node1")).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(makeDirectory(at("work/node1")), fileerr::kOk);  // already there
+  put("work/file", "x");
+  EXPECT_NE(makeDirectory(at("work/file")), fileerr::kOk);
+  EXPECT_NE(makeDirectory(at("work/file/below")), fileerr::kOk);
+  fs::create_directory_symlink(at("work/node1"), at("work/node2"));
+  EXPECT_NE(makeDirectory(at("work/node2")), fileerr::kOk);
+  // Above the last part a link to a directory is followed.
+  EXPECT_EQ(makeDirectory(at("work/node2/inner")), fileerr::kOk);
+  EXPECT_TRUE(directoryExists(at("work/node1/inner")));
+
+  EXPECT_EQ(removeDirectory(at("work/node1/inner")), fileerr::kOk);
+  EXPECT_FALSE(directoryExists(at("work/node1/inner")));
+  EXPECT_EQ(removeDirectory(at("work/node1/inner")), fileerr::kOk);  // gone already
+  put("work/node1/left", "x");
+  EXPECT_NE(removeDirectory(at("work/node1")), fileerr::kOk);  // not empty
+}
+
 TEST(Wildcard, DosPatterns) {
   struct Case {
     const char* pattern;

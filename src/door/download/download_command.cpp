@@ -12,9 +12,11 @@
 #include "door/io/paging.h"
 #include "door/list/list_output.h"
 #include "door/list/list_state.h"
+#include "door/list/search_results.h"
 #include "door/session/door.h"
 #include "door/session/file_error.h"
 #include "door/session/minutes_left.h"
+#include "door/session/text_fields.h"
 #include "platform/files.h"
 
 namespace door {
@@ -44,29 +46,56 @@ std::string fileMenuLine(int number, const std::string& name, std::int64_t size,
          date + "   " + what;
 }
 
-// The file menu when both archives are there: 1 or 2, or 0 for none.
-int chooseFile(Door& door, const ListState& list) {
+// The caller's search results as a download, when the last search found
+// listings and its file is there.
+bool resultsDownload(Door& door, ListState& list, ChosenDownload& out) {
+  SearchResults& r = list.results;
+  if (!prepareResults(r, *door.sys.commands)) return false;
+  const std::string path = resultsSendPath(r);
+  out.which = 3;
+  out.name = r.sendName;
+  out.path = platform::hostPath(path);
+  out.size = size32(platform::fileSize(path));
+  const auto stamp = platform::fileStamp(path);
+  const platform::CalendarDate date = stamp ? stamp->date : door.sys.clock->wallNow().date;
+  out.dateText = zeroPadded(date.month, 2) + "-" + zeroPadded(date.day, 2) + "-" + zeroPadded(date.year, 4);
+  out.logName = r.sendName + " (search results)";
+  return true;
+}
+
+// The file menu when there is more than the list archive: 1, 2 when the
+// searcher archive is there, 3 after a search that found listings; 0 for none.
+int chooseFile(Door& door, const ListState& list, const ChosenDownload* results) {
   CallerSession& s = door.session;
   const DownloadCandidates& d = list.downloads;
+  std::string keys = "1";
+  if (d.searcher.present) keys += "2";
+  if (results != nullptr) keys += "3";
   for (;;) {
     printBlankLine(door);
     printColoured(door,
                   fileMenuLine(1, d.listArchive.name, d.listArchive.size, d.listArchive.dateText,
                                "The Halvik National NOVRA Listings"),
                   colour::Cyan, true);
-    printBlankLine(door);
-    printColoured(door,
-                  fileMenuLine(2, d.searcher.name, d.searcher.size, d.searcher.dateText,
-                               "Offline NOVRA List Searcher & Viewer"),
-                  colour::Cyan, true);
+    if (d.searcher.present) {
+      printBlankLine(door);
+      printColoured(door,
+                    fileMenuLine(2, d.searcher.name, d.searcher.size, d.searcher.dateText,
+                                 "Offline NOVRA List Searcher & Viewer"),
+                    colour::Cyan, true);
+    }
+    if (results != nullptr) {
+      printBlankLine(door);
+      printColoured(door, fileMenuLine(3, results->name, results->size, results->dateText, "Your search results"),
+                    colour::Cyan, true);
+    }
     printBlankLine(door);
     printColoured(door, "Select the file NUMBER to download (Enter)=none? ", colour::Brown, true, NoNewline);
-    s.hotKeys = "12";
+    s.hotKeys = keys;
     inputLine(door);
     s.hotKeys.clear();
     if (menuRestartAsked(door) || s.inputText.empty()) return 0;
-    if (s.inputText == "1") return 1;
-    if (s.inputText == "2") return 2;
+    if (s.inputText.size() == 1 && keys.find(s.inputText[0]) != std::string::npos) return s.inputText[0] - '0';
   }
 }
 
@@ -106,15 +135,21 @@ void downloadCommand(Door& door, DownloadState& state, ListState& list) {
     return;
   }
 
+  ChosenDownload results;
+  const bool haveResults = resultsDownload(door, list, results);
   ChosenDownload chosen;
-  chosen.which = d.searcher.present ? chooseFile(door, list) : 1;
+  chosen.which = d.searcher.present || haveResults ? chooseFile(door, list, haveResults ? &results : nullptr) : 1;
   if (chosen.which == 0) {
     s.displayCancelled = true;
     closingStep(door);
     return;
   }
-  chosen.name = chosen.which == 1 ? d.listArchive.name : d.searcher.name;
-  chosen.size = size32(chosen.which == 1 ? d.listArchive.size : d.searcher.size);
+  if (chosen.which == 3) {
+    chosen = results;
+  } else {
+    chosen.name = chosen.which == 1 ? d.listArchive.name : d.searcher.name;
+    chosen.size = size32(chosen.which == 1 ? d.listArchive.size : d.searcher.size);
+  }
 
   chosen.estimate = estimateTransfer(chosen.size, s.cpsEstimate);
   updateMinutesLeft(door);
@@ -132,7 +167,8 @@ void showFileInformation(Door& door, const ListState& list, const ChosenDownload
   printBlankLine(door);
   printColoured(door,
                 "(File: " + chosen.name + ") " + " (Size: " + std::to_string(chosen.size) + " Bytes) " +
-                    " (Date: " + list.downloads.listArchive.dateText + ")",
+                    " (Date: " + (chosen.dateText.empty() ? list.downloads.listArchive.dateText : chosen.dateText) +
+                    ")",
                 colour::Brown, true);
 }
 

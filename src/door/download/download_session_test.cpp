@@ -1,5 +1,7 @@
 // The D command over whole door sessions: the file menu, the protocol
 // menu, the archive view and a transfer whose script is a stand-in.
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include "door/download/archive_lookup.h"
@@ -311,6 +313,49 @@ TEST(DownloadLocal, ChatKeyAtTheProtocolPromptLeavesTheCommand) {
   EXPECT_NE(r.t.f.screenText().find("Chat is not available in local mode."), std::string::npos) << r.t.f.screenText();
   EXPECT_NE(r.t.f.screenText().find("Select protocol,"), std::string::npos);
   EXPECT_TRUE(r.t.f.commands.calls.empty());
+}
+
+// After a search, choice 3 sends its listings from the node's work
+// directory; where zip leaves no archive the text itself goes.
+TEST_F(DownloadSession, SearchResultsAreChoiceThreeAndGoAsTextWithoutAnArchive) {
+  transferResult("Z  46532  2400 bps  229 cps   0 errors     0 1024 RESULTS.LST\r\n");
+  const std::string kChoose = "Select the file NUMBER to download (Enter)=none? ";
+  t.f.caller.when("Command? ", "A 212\r")
+      .when("Enter Area Code, (Enter)=none? ", "\r")
+      .when("Command? ", "D\r")
+      .when(kChoose, "3\r")
+      .when("Select protocol, (Enter)=(N)? ", "Z\r")
+      .when(kPause, "\r")
+      .when("Command? ", "Q\r");
+  EXPECT_EQ(t.run(), 0);
+  const std::string work = t.f.door->programDirectory + "WORK/NODE0/";
+  const std::string file = work + "RESULTS.LST";
+  const std::string size = std::to_string(platform::fileSize(file));
+  // The file's own date.
+  const platform::CalendarDate d = platform::fileStamp(file).value().date;
+  char date[16];
+  std::snprintf(date, sizeof date, "%02d-%02d-%04d", d.month, d.day, d.year);
+  EXPECT_TRUE(said("(3) RESULTS.LST   " + std::string(6 - size.size(), ' ') + size + "   " + date +
+                   "   Your search results\r\n"))
+      << t.sent();
+  EXPECT_FALSE(said("(2) "));  // no searcher archive, yet the menu
+  EXPECT_TRUE(said("(File: RESULTS.LST)  (Size: " + size + " Bytes)  (Date: " + date + ")\r\n"));
+  EXPECT_TRUE(said("File Selected:  RESULTS.LST\r\n"));
+  EXPECT_FALSE(said("(V) Verify"));
+
+  ASSERT_EQ(t.f.commands.calls.size(), 2u);
+  const std::vector<std::string> zip{"zip", "-q", "-X", "-D", "RESULTS.ZIP", "RESULTS.LST"};
+  EXPECT_EQ(t.f.commands.calls[0].argv, zip);
+  EXPECT_EQ(t.f.commands.calls[0].options.workDir, work);
+  ASSERT_GE(t.f.commands.calls[1].argv.size(), 5u);
+  EXPECT_EQ(t.f.commands.calls[1].argv[4], file);
+
+  const std::string text = testkit::readFile(file);
+  EXPECT_TRUE(text.starts_with("NOVRADEX search results\r\nList:     NOVRA123.LST of 11-05-2026\r\n"
+                               "Search:   (A) area code 212\r\nFound:    4 listings ")) << text;
+  EXPECT_NE(text.find("\r\n\r\nPHONE        STATE  CITY"), std::string::npos);
+  EXPECT_EQ(countOf(text, "\r\n212-555-000"), 4);
+  EXPECT_NE(doorLog().find(" Downloaded RESULTS.LST (search results) (12-20-2026 "), std::string::npos) << doorLog();
 }
 
 }  // namespace

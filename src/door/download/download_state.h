@@ -30,10 +30,16 @@ struct TransferEstimate {
 };
 
 struct ChosenDownload {
-  int which = 1;  // 1 the list archive, 2 the searcher archive
+  int which = 1;  // 1 the list archive, 2 the searcher archive, 3 the caller's search results
   std::string name;
   std::int32_t size = 0;
   TransferEstimate estimate;
+  // A file outside the download directory (the search results): its full
+  // path, its date (MM-DD-YYYY) and what the logs call it. Empty for the
+  // download directory's own files.
+  std::string path;
+  std::string dateText;
+  std::string logName;
 };
 
 struct DownloadState {

@@ -68,7 +68,8 @@ void runTransfer(Door& door, DownloadState& state, ListState& list, const Chosen
   const bool relayed = relay && relay->programFd() >= 0;
   const LineHandover handover =
       relayed ? relayHandover(relay->programFd()) : lineHandoverFor(remote ? door.line.get() : nullptr, request);
-  const std::string filePath = platform::hostPath(door.config.downloadDirectory + chosen.name);
+  const std::string filePath =
+      chosen.path.empty() ? platform::hostPath(door.config.downloadDirectory + chosen.name) : chosen.path;
   const std::vector<std::string> argv = sendArguments(door, filePath, protocol.letter, handover);
 
   // 2. What the caller is about to get.
@@ -117,7 +118,7 @@ void runTransfer(Door& door, DownloadState& state, ListState& list, const Chosen
   if (useDszLog) {
     result = readDszLog(door.dszLog);
     if (result.carrierLost) carrierGone = true;
-    logTransfer(door, TransferRecord{chosen.name, protocol.letter, result});
+    logTransfer(door, TransferRecord{chosen.logName.empty() ? chosen.name : chosen.logName, protocol.letter, result});
   }
 
   // 10. The sysop's screen back.

@@ -3,13 +3,18 @@
 #include "door/io/paging.h"
 #include "door/list/list_startup.h"
 #include "door/list/search_commands.h"
+#include "door/list/search_results.h"
 #include "door/session/door.h"
 
 namespace door {
 
 void installListHooks(Door& door, ListState& state) {
   DoorHooks& h = door.hooks;
-  h.listDiscovery = [&state](Door& d) { discoverList(d, state); };
+  h.listDiscovery = [&state](Door& d) {
+    // A call of this node that crashed may have left its search results.
+    removeLeftResults(state.results, d.programDirectory, d.session.node);
+    discoverList(d, state);
+  };
   h.listTakeUp = [&state](Door& d) { takeUpList(d, state); };
   h.listFinish = [&state](Door& d) { finishListStartup(d, state); };
   h.listArchiveFound = [&state](Door&) { return !state.downloads.listArchive.missing; };

@@ -8,6 +8,7 @@
 
 #include "door/download/archive_lookup.h"
 #include "door/list/search_request.h"
+#include "door/list/search_results.h"
 #include "platform/files.h"
 
 namespace door {
@@ -35,6 +36,9 @@ struct ListState {
   // The search the result display is drawing for.
   SearchRequest search;
   bool dotsActive = false;
+
+  // The listings of the caller's last search, for the D command.
+  SearchResults results;
 };
 
 // The companion file names of a list: everything up to and including the

@@ -7,6 +7,7 @@
 #include "door/list/list_output.h"
 #include "door/list/list_scan.h"
 #include "door/list/result_display.h"
+#include "door/list/search_results.h"
 #include "door/session/door.h"
 #include "door/session/session_end.h"
 
@@ -233,11 +234,16 @@ bool runSearch(Door& door, ListState& st, const SearchRequest& r) {
 
   common::FileByteSource source(st.list.file);
   common::BlockReader reader(source, st.list.size, common::kDoorBlockSize);
-  DisplaySink sink(door, st);
+  DisplaySink display(door, st);
+  beginResults(st.results, door.programDirectory, s.node, {st.list.name, st.list.dateText}, r);
+  RecordingSink sink(display, st.results);
   ScanOptions options;
   options.searchingMessage = door.config.searchingMessage != 0;
   options.dotsActive = st.dotsActive;
   const ScanOutcome out = scanList(reader, r, sink, options);
+  // A search the caller stopped keeps what was shown; one the list failed
+  // part-way keeps nothing.
+  finishResults(st.results, reader.error() == platform::fileerr::kOk || out.aborted, sink.stopped());
   if (out.aborted) return false;
   if (reader.error() != platform::fileerr::kOk) {
     // Not "none found": the caller learns that the list could not be read.

@@ -1,0 +1,198 @@
+// results-file-bench: the two ways to build the caller's search results
+// file, over generated lists: written while the search runs (the door's
+// way), or the search run again into the file when the caller asks for it.
+// Entire-list searches with tens of thousands of matches; each run in a
+// process of its own for its peak memory, the best of three. Not a test:
+// `make bench` runs it.
+//
+//   results-file-bench [--sizes 20M,100M] [--dir DIR]
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/block_reader.h"
+#include "door/list/list_scan.h"
+#include "door/list/search_results.h"
+#include "listgen/list_generator.h"
+#include "platform/files.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class NullSink final : public door::ScanSink {
+ public:
+  void addDot() override {}
+  void removeDot() override {}
+  void newProgressLine(bool) override {}
+  bool showListing(std::string_view) override { return true; }
+};
+
+enum class Way { SearchOnly, WrittenDuring, RunAgain };
+
+struct Result {
+  double seconds = 0;
+  int found = 0;
+  long peakKb = 0;
+};
+
+int scan(const std::string& list, const door::SearchRequest& request, door::ScanSink& sink) {
+  platform::File file;
+  if (file.open(list, platform::File::Mode::Read) != 0) return -1;
+  common::FileByteSource source(file);
+  common::BlockReader reader(source, file.size(), common::kDoorBlockSize);
+  return door::scanList(reader, request, sink, {}).count;
+}
+
+Result runOnce(const std::string& list, const std::string& work, const door::SearchRequest& request, Way way) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    Result r;
+    door::SearchResults results;
+    NullSink display;
+    const auto start = Clock::now();
+    if (way == Way::RunAgain) {
+      // The search as the caller sees it, then once more into the file.
+      r.found = scan(list, request, display);
+      door::beginResults(results, work, 1, {"NOVRA.LST", "12-01-2026"}, request);
+      door::RecordingSink into(display, results);
+      scan(list, request, into);
+      door::finishResults(results, true, false);
+    } else if (way == Way::WrittenDuring) {
+      door::beginResults(results, work, 1, {"NOVRA.LST", "12-01-2026"}, request);
+      door::RecordingSink into(display, results);
+      r.found = scan(list, request, into);
+      door::finishResults(results, true, false);
+    } else {
+      r.found = scan(list, request, display);
+    }
+    r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (way != Way::SearchOnly && !results.ready) r.found = -1;
+    door::removeResults(results);
+    if (::write(fds[1], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) ::_exit(1);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  Result r;
+  if (::read(fds[0], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) r = {};
+  ::close(fds[0]);
+  int status = 0;
+  rusage usage{};
+  ::wait4(child, &status, 0, &usage);
+  r.peakKb = usage.ru_maxrss;
+  return r;
+}
+
+Result best(const std::string& list, const std::string& work, const door::SearchRequest& request, Way way) {
+  Result b = runOnce(list, work, request, way);
+  for (int i = 0; i < 2; ++i) {
+    const Result r = runOnce(list, work, request, way);
+    if (r.seconds < b.seconds) b.seconds = r.seconds;
+    b.peakKb = std::max(b.peakKb, r.peakKb);
+  }
+  return b;
+}
+
+std::uint64_t parseSize(const std::string& s) {
+  std::uint64_t v = std::strtoull(s.c_str(), nullptr, 10);
+  const char unit = s.empty() ? ' ' : s.back();
+  if (unit == 'K' || unit == 'k') v <<= 10;
+  if (unit == 'M' || unit == 'm') v <<= 20;
+  if (unit == 'G' || unit == 'g') v <<= 30;
+  return v;
+}
+
+door::SearchRequest entireList(door::SearchFilter filter, std::string value) {
+  door::SearchRequest r;
+  r.scope = door::SearchScope::EntireList;
+  r.filter = filter;
+  r.filterValue = std::move(value);
+  return r;
+}
+
+void row(const char* what, const std::string& which, double ratio, const char* goal, bool ok) {
+  std::printf("ROW|%s|%s|%.2f|%s|%s\n", what, which.c_str(), ratio, goal, ok ? "ok" : "MISS");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> sizes = {"20M", "100M"};
+  std::string dir = (std::filesystem::temp_directory_path() / "novra-results-bench").string();
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--sizes" && i + 1 < argc) {
+      sizes.clear();
+      const std::string list = argv[++i];
+      for (std::size_t from = 0; from <= list.size();) {
+        std::size_t comma = list.find(',', from);
+        if (comma == std::string::npos) comma = list.size();
+        if (comma > from) sizes.push_back(list.substr(from, comma - from));
+        from = comma + 1;
+      }
+    } else if (a == "--dir" && i + 1 < argc) {
+      dir = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: results-file-bench [--sizes 20M,100M] [--dir DIR]\n");
+      return 2;
+    }
+  }
+  std::filesystem::create_directories(dir);
+  const std::string work = dir + "/door/";
+
+  std::printf("%-6s %-12s %9s %10s %10s %10s %8s %8s %8s\n", "size", "search", "found", "search s", "during s",
+              "again s", "KB", "KB during", "KB again");
+  for (const std::string& sizeText : sizes) {
+    const std::string path = dir + "/NOVRA" + sizeText + ".LST";
+    {
+      std::ofstream out(path, std::ios::binary);
+      listgen::ListOptions options;
+      options.approxBytes = parseSize(sizeText);
+      options.seed = 1992;
+      listgen::writeList(options, [&out](std::string_view piece) {
+        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+      });
+    }
+    struct Kind {
+      const char* name;
+      door::SearchRequest request;
+    };
+    const Kind kinds[] = {{"brand R", entireList(door::SearchFilter::Brand, "R")},
+                          {"new/changed", entireList(door::SearchFilter::NewChanged, "")}};
+    for (const Kind& k : kinds) {
+      best(path, work, k.request, Way::SearchOnly);  // the list into the page cache
+      const Result alone = best(path, work, k.request, Way::SearchOnly);
+      const Result during = best(path, work, k.request, Way::WrittenDuring);
+      const Result again = best(path, work, k.request, Way::RunAgain);
+      std::printf("%-6s %-12s %9d %10.3f %10.3f %10.3f %8ld %8ld %8ld\n", sizeText.c_str(), k.name, during.found,
+                  alone.seconds, during.seconds, again.seconds, alone.peakKb, during.peakKb, again.peakKb);
+      if (during.found <= 0 || again.found <= 0) {
+        std::fprintf(stderr, "no results file was made for %s %s\n", sizeText.c_str(), k.name);
+        return 1;
+      }
+      const std::string which = sizeText + " " + k.name;
+      const double speed = during.seconds > 0 ? again.seconds / during.seconds : 0;
+      row("results file written during the search vs search run again into it", which, speed, ">=1.0", speed >= 1.0);
+      // Flat memory: the file costs no memory that grows with the matches.
+      const double memory = during.peakKb > 0 ? static_cast<double>(alone.peakKb) / static_cast<double>(during.peakKb)
+                                              : 0;
+      row("peak memory of the search alone vs with its results file", which, memory, ">=0.9", memory >= 0.9);
+    }
+    std::filesystem::remove(path);
+  }
+  std::filesystem::remove_all(dir);
+  std::printf("during: the file written while the search runs; again: the search, then run once more into the file.\n");
+  return 0;
+}
