@@ -124,12 +124,9 @@ const std::vector<std::string>& usageLines() {
       "Usage:    novradex /L",
       "",
       "Options, anywhere on the command line (they win over the variables)",
-      "  --line=SPEC      the caller's line, as NOVRADEX_LINE (fd:N, stdio, a device)",
-      "  --telnet         telnet on the line, as NOVRADEX_TELNET=1",
-      "  --charset=utf8   CP437 sent to the caller as UTF-8, as NOVRADEX_CHARSET",
-      "  --local=DEVICE   the sysop's screen, as NOVRADEX_LOCAL",
-      "  --node=N         the node number (DORINFOn.DEF), in place of word 3",
-      "  --help           this text      --version   the program's version",
+      "  --line=SPEC    as NOVRADEX_LINE       --charset=utf8   as NOVRADEX_CHARSET",
+      "  --telnet       as NOVRADEX_TELNET=1   --local=DEVICE   as NOVRADEX_LOCAL",
+      "  --node=N       the node (word 3)      --help, --version",
       "",
   };
   return kLines;
