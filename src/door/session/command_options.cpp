@@ -81,11 +81,11 @@ CommandOptions parseCommandOptions(const std::vector<std::string>& args) {
       optionsEnded = true;
       continue;
     }
-    if (isOption(whole)) {
+    if (isOption(whole) && whole.find(' ') == std::string::npos) {
       take(whole, o);
       continue;
     }
-    if (namesExistingPath(arg) || whole.find(" --") == std::string::npos) {
+    if (namesExistingPath(arg) || (!isOption(whole) && whole.find(" --") == std::string::npos)) {
       o.args.push_back(arg);
       continue;
     }
@@ -97,7 +97,11 @@ CommandOptions parseCommandOptions(const std::vector<std::string>& args) {
       const std::size_t end = std::min(arg.find(' ', pos), arg.size());
       const std::string word = arg.substr(pos, end - pos);
       pos = end;
-      if (isOption(word)) {
+      if (!optionsEnded && word == "--") {
+        optionsEnded = true;
+        continue;
+      }
+      if (!optionsEnded && isOption(word)) {
         take(word, o);
         continue;
       }
