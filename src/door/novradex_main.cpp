@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,8 +19,10 @@
 #include "door/session/after_run.h"
 #include "door/maintenance/personalise_door.h"
 #include "door/session/caller_line_setup.h"
+#include "door/session/command_options.h"
 #include "door/session/console_output.h"
 #include "door/session/door.h"
+#include "door/session/early_drop_file_line.h"
 #include "door/session/start_door.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -71,14 +74,36 @@ int sysopFdWithoutScreen(const door::LocalConsole& console) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  static platform::SystemEnvironment env;
-  platform::setDriveMapFromEnvironment(env);
+  static platform::SystemEnvironment systemEnv;
+  platform::setDriveMapFromEnvironment(systemEnv);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  static const door::CommandOptions options = door::parseCommandOptions(args);
+  // Written straight to standard output, before any screen is set up, so
+  // that they can be read in a pipe.
+  if (options.help || options.version) {
+    if (options.help) {
+      for (const std::string& line : door::usageLines()) writeFd(1, line + "\n");
+    } else {
+      writeFd(1, door::versionText() + "\n");
+    }
+    return 0;
+  }
+  // The options stand for their variables for the whole run.
+  static const door::OptionEnvironment env(systemEnv, options.variables);
 
   // What the run leaves for the sysop (the reason it ended, what it did)
   // stays readable after it: the terminal is given back first (restore
   // hooks run newest first), then the text goes onto the sysop's own
   // screen, or where the sysop reads it when there is no local screen.
-  static const door::LocalConsole console = door::localConsoleFor(env);
+  // A line DOOR32.SYS names counts as NOVRADEX_LINE would for the choice.
+  const std::string selfPath = programPath(argc > 0 ? argv[0] : nullptr);
+  const std::string dropFileLine = platform::lineForcedByEnvironment(env)
+                                       ? std::string()
+                                       : door::dropFileLineBeforeStart(args, selfPath);
+  std::map<std::string, std::string> consoleLine;
+  if (!dropFileLine.empty()) consoleLine["NOVRADEX_LINE"] = dropFileLine;
+  static const door::LocalConsole console =
+      door::localConsoleFor(door::OptionEnvironment(env, std::move(consoleLine)));
   static std::unique_ptr<platform::Terminal> terminal;
   static door::Door* runningDoor = nullptr;
   platform::addRestoreHook([] {
@@ -116,7 +141,7 @@ int main(int argc, char** argv) {
   sys.commands = &commands;
   sys.env = &env;
   sys.process = &process;
-  sys.programPath = programPath(argc > 0 ? argv[0] : nullptr);
+  sys.programPath = selfPath;
 
   static door::Door door(sys);
   runningDoor = &door;
@@ -140,6 +165,5 @@ int main(int argc, char** argv) {
   door::installDownloadHooks(door, listState,
                              {[] { if (terminal) terminal->restore(); }, [] { if (terminal) terminal->resume(); }});
 
-  std::vector<std::string> args(argv + 1, argv + argc);
   door::startDoor(door, args);
 }

@@ -59,7 +59,7 @@ void runTransfer(Door& door, DownloadState& state, ListState& list, const Chosen
   const bool useDszLog = door.dszLogSet && !door.dszLog.empty();
 
   // 1. What the script gets.
-  const platform::LineRequest request = platform::lineRequestFor(*door.sys.env, s.comPort, door.flowControlMode);
+  const platform::LineRequest request = callerLineRequest(door);
   // On a telnet line the script's program speaks to the door's relay, which
   // keeps the telnet stream whole; elsewhere it gets the line itself.
   const platform::RelayLine relayLine = remote ? relayLineFor(door.line.get(), request) : platform::RelayLine{};
