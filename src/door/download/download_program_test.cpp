@@ -50,8 +50,9 @@ struct DoorOnSocket : door::testing::BuiltDoor {
   }
 
   // Starts the door with the caller's socket as its line: the other end of
-  // a pair as fd 3 ("fd") or as its standard input and output ("stdio"),
-  // or ("tcp") a loopback connection the door makes. What else it writes
+  // a pair as fd 3 ("fd", or "door32" where a DOOR32.SYS names it) or as its
+  // standard input and output ("stdio"), or ("tcp") a loopback connection
+  // the door makes. What else it writes
   // goes to out.txt.
   void start(const std::string& dszLog = "", const std::vector<std::string>& env = {},
              const std::string& lineKind = "fd") {
@@ -75,6 +76,13 @@ struct DoorOnSocket : door::testing::BuiltDoor {
       if (lineKind == "stdio") {
         setup.in = setup.out = line;
         setup.env.push_back("NOVRADEX_LINE=stdio");
+      } else if (lineKind == "door32") {
+        // As a socket-mode BBS starts it: the socket inherited, its number
+        // in DOOR32.SYS and nothing in the environment.
+        setup.beforeExec = [line] {
+          ::dup2(line, 3);
+          ::fcntl(3, F_SETFD, 0);
+        };
       } else {
         setup.line = line;
       }
@@ -214,12 +222,22 @@ std::string everyByteArchive() {
 
 // The caller's telnet line: a door on an inherited socket, on its own
 // standard input and output or on a loopback connection, with
-// NOVRADEX_TELNET=1.
+// NOVRADEX_TELNET=1; or a socket that DOOR32.SYS names as comm type 2.
 class TelnetDownload : public ::testing::TestWithParam<const char*> {
  protected:
   void startTelnetDoor() {
     door.dir.write("dl/NOVRA124.ZIP", archive);
     door.dir.write("in/.keep", "");
+    if (std::string(GetParam()) == "door32") {
+      // A telnet socket of comm type 2 at descriptor 3: telnet is on without NOVRADEX_TELNET.
+      door::DoorConfig c = door.config();
+      c.downloadDirectory = door.dir.path() + "/dl/";
+      c.bbsType = door::bbs::Door32;
+      door.writeConfig(c);
+      door.dir.write("pcb/DOOR32.SYS", "2\r\n3\r\n19200\r\nTest BBS 1.0\r\n12\r\nJOHN SMITH\r\nJS\r\n50\r\n30\r\n1\r\n1\r\n");
+      door.start(door.dir.file("dsz.log"), {}, GetParam());
+      return;
+    }
     door.start(door.dir.file("dsz.log"), {"NOVRADEX_TELNET=1"}, GetParam());
   }
   // D, then Z: where the transfer starts in the caller's bytes, or npos.
@@ -314,12 +332,13 @@ TEST_P(TelnetDownload, ACallerWhoHangsUpMidTransferEndsTheProgramAndTheCall) {
   EXPECT_NE(log.find(" Dropped Carrier "), std::string::npos) << log;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, TelnetDownload, ::testing::Values("fd", "stdio", "tcp"),
+INSTANTIATE_TEST_SUITE_P(Lines, TelnetDownload, ::testing::Values("fd", "stdio", "tcp", "door32"),
                          [](const ::testing::TestParamInfo<const char*>& p) {
                            const std::string kind = p.param;
-                           return std::string(kind == "fd"      ? "InheritedSocket"
-                                              : kind == "stdio" ? "StandardInputAndOutput"
-                                                                : "LoopbackTcp");
+                           return std::string(kind == "fd"       ? "InheritedSocket"
+                                              : kind == "stdio"  ? "StandardInputAndOutput"
+                                              : kind == "door32" ? "Door32SysTelnetSocket"
+                                                                 : "LoopbackTcp");
                          });
 
 // The 14 bytes of a broken ARJ: an empty main header, then a member whose
