@@ -10,6 +10,7 @@ target_sources(platform PRIVATE
   line_choice.cpp
   line_speed.cpp
   telnet_filter.cpp
+  telnet_options.cpp
   utf8_line.cpp
   signals.cpp
   process.cpp
@@ -24,6 +25,7 @@ novra_test(line_tests SOURCES
   line_stream_test.cpp
   line_socket_test.cpp
   telnet_filter_test.cpp
+  telnet_options_test.cpp
   line_flood_test.cpp
   byte_queue_test.cpp
   utf8_line_test.cpp
