@@ -1,0 +1,181 @@
+// The real novradex with callers on today's terminals, in tmux panes: a
+// terminal on the door's standard input and output (as BBS packages run
+// native doors), and Debian's telnet client calling a door that stands on
+// the accepted socket itself (as inetd or a socket unit start it, with
+// NOVRADEX_TELNET=1). Backspace sends DEL there and cursor keys send
+// escape sequences; the telnet client is left to negotiate its modes.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "door/session/testing/built_door.h"
+#include "testing/headless_program.h"
+#include "testing/tmux_pane.h"
+
+namespace {
+
+using novra_testing::TmuxPane;
+
+const std::string kPrompt = "(30 min. left) NOVRADEX Command?";
+const std::string kAreaQuestion = "Enter Area Code, (Enter)=none?";
+
+struct KeysDoor : door::testing::BuiltDoor {
+  KeysDoor() { writeDoorSys("pcb"); }
+};
+
+std::string paneText(TmuxPane& pane) {
+  std::string t;
+  for (const std::string& row : pane.rows()) t += row + "\n";
+  return t;
+}
+
+int rowsHolding(TmuxPane& pane, const std::string& text) {
+  int n = 0;
+  for (const std::string& row : pane.rows()) n += row.find(text) != std::string::npos ? 1 : 0;
+  return n;
+}
+
+// From the welcome pause to the area code question; then the caller types
+// "21X", corrects the X with Backspace, types "2" and Enter, with cursor
+// and editing keys pressed on the way. The door searches area 212 and no
+// part of a key's sequence ever shows in the answer.
+void editTheAreaCode(TmuxPane& pane) {
+  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << paneText(pane);
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor(kPrompt)) << paneText(pane);
+  pane.type("A");
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor(kAreaQuestion)) << paneText(pane);
+  for (const char* k : {"Up", "F1"}) pane.press(k);
+  pane.type("21X");
+  pane.press("BSpace");
+  pane.press("Left");
+  pane.press("DC");  // Delete
+  pane.type("2");
+  pane.press("Enter");
+  EXPECT_TRUE(pane.waitFor("(No listings found in 212)")) << paneText(pane);
+  for (const std::string& row : pane.rows()) {
+    EXPECT_EQ(row.find("[A"), std::string::npos) << row;
+    EXPECT_EQ(row.find("Invalid"), std::string::npos) << row;
+  }
+  ASSERT_TRUE(pane.waitFor("(Enter)=none?"));
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor(kPrompt));
+}
+
+void quit(TmuxPane& pane) {
+  pane.type("Q");
+  pane.press("Enter");
+}
+
+TEST(CallerKeysProgram, BackspaceAndCursorKeysOfATerminalOnStdio) {
+  if (!TmuxPane::available()) GTEST_SKIP() << "tmux not installed";
+  KeysDoor door;
+  TmuxPane pane(80, 25,
+                {"env", "-u", "NOVRADEX_TELNET", "-u", "NOVRADEX_LOCAL", "-u", "PCBDOOR", "NOVRADEX_LINE=stdio", door.program(), door.dir.file("NOVRADEX.CNF"), door.dir.path() + "/pcb"},
+                door.dir.path());
+  ASSERT_TRUE(pane.started());
+  editTheAreaCode(pane);
+  quit(pane);
+  EXPECT_TRUE(pane.waitFor("NOVRADEX 1.0")) << paneText(pane);  // the closing notice
+}
+
+// A loopback listening socket on a port of the system's choice.
+struct Listener {
+  int fd = -1;
+  int port = 0;
+  Listener() {
+    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 1) != 0) return;
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+  }
+  ~Listener() { ::close(fd); }
+  // The next caller's connection, close-on-exec; -1 after 20 seconds.
+  int accept() const {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 20000) != 1) return -1;
+    return ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+  }
+};
+
+// Debian's telnet client calls; the door is started on the accepted socket.
+struct DirectTelnetCall {
+  KeysDoor door;
+  Listener listener;
+  std::unique_ptr<TmuxPane> pane;
+  pid_t pid = -1;
+
+  DirectTelnetCall() {
+    EXPECT_GT(listener.port, 0);
+    pane = std::make_unique<TmuxPane>(80, 25, std::vector<std::string>{"telnet", "127.0.0.1", std::to_string(listener.port)},
+                                      door.dir.path());
+    EXPECT_TRUE(pane->started());
+    const int call = listener.accept();
+    EXPECT_GE(call, 0) << "the telnet client did not connect";
+    novra_testing::ChildSetup setup;
+    setup.line = call;
+    setup.env = {"NOVRADEX_TELNET=1"};
+    pid = novra_testing::startChild(door.args(), setup);
+    ::close(call);
+  }
+  // The caller quits; the door's exit status.
+  int quit() {
+    ::quit(*pane);
+    EXPECT_TRUE(pane->waitFor("Connection closed by foreign host.")) << paneText(*pane);
+    return novra_testing::finishChild(pid);
+  }
+};
+
+bool telnetInstalled() { return ::access("/usr/bin/telnet", X_OK) == 0; }
+
+TEST(TelnetServerProgram, ADirectTelnetCallerTypesInCharacterModeWithASingleEcho) {
+  if (!TmuxPane::available() || !telnetInstalled()) GTEST_SKIP() << "tmux or telnet not installed";
+  DirectTelnetCall call;
+  TmuxPane& pane = *call.pane;
+  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << paneText(pane);
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor(kPrompt)) << paneText(pane);
+
+  // Each key shows once: the door's echo, at the prompt (a client echoing
+  // locally too would show the answer again on the next row).
+  pane.type("x");
+  ASSERT_TRUE(pane.waitFor(kPrompt + " x")) << paneText(pane);
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor("Expert mode is now on John")) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor(kPrompt)) << paneText(pane);
+  EXPECT_EQ(rowsHolding(pane, kPrompt + " x"), 1) << paneText(pane);
+  for (const std::string& row : pane.rows()) EXPECT_NE(row, "x") << paneText(pane);
+
+  // The client's own account of the modes it was put in.
+  pane.press("C-]");
+  ASSERT_TRUE(pane.waitFor("telnet>")) << paneText(pane);
+  pane.type("status");
+  pane.press("Enter");
+  EXPECT_TRUE(pane.waitFor("Operating in single character mode")) << paneText(pane);
+  EXPECT_TRUE(pane.waitFor("Remote character echo")) << paneText(pane);
+  pane.press("Enter");  // back to the door: an empty answer at the prompt
+
+  EXPECT_EQ(call.quit(), 0);
+  EXPECT_EQ(call.door.log().find("Dropped Carrier"), std::string::npos) << call.door.log();
+}
+
+TEST(TelnetServerProgram, ADirectTelnetCallersBackspaceAndCursorKeysEdit) {
+  if (!TmuxPane::available() || !telnetInstalled()) GTEST_SKIP() << "tmux or telnet not installed";
+  DirectTelnetCall call;
+  editTheAreaCode(*call.pane);
+  EXPECT_EQ(call.quit(), 0);
+}
+
+}  // namespace
