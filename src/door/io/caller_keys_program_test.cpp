@@ -8,15 +8,19 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "door/session/testing/built_door.h"
+#include "platform/telnet_options.h"
 #include "testing/headless_program.h"
+#include "testing/line_peer.h"
 #include "testing/tmux_pane.h"
 
 namespace {
@@ -176,6 +180,47 @@ TEST(TelnetServerProgram, ADirectTelnetCallersBackspaceAndCursorKeysEdit) {
   DirectTelnetCall call;
   editTheAreaCode(*call.pane);
   EXPECT_EQ(call.quit(), 0);
+}
+
+// A caller that keeps asking for options and changing its mind, faster
+// than the door reads: the door keeps taking the stream, says a bounded
+// number of words in answer, and then answers the command typed after it.
+TEST(TelnetServerProgram, AFloodOfOptionRequestsGetsFewAnswersAndTheNextCommandIsServed) {
+  KeysDoor door;
+  novra_testing::LinePeer caller;
+  novra_testing::ChildSetup setup;
+  setup.line = caller.openSocketPair();
+  ASSERT_GE(setup.line, 0);
+  setup.env = {"NOVRADEX_TELNET=1"};
+  const pid_t pid = novra_testing::startChild(door.args(), setup);
+  ::close(setup.line);
+  const timeval stalled{20, 0};
+  ::setsockopt(caller.fd, SOL_SOCKET, SO_SNDTIMEO, &stalled, sizeof stalled);
+  ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen;
+  const std::size_t before = static_cast<std::size_t>(std::count(caller.seen.begin(), caller.seen.end(), '\xff'));
+
+  using namespace platform::telnet;
+  std::string requests;
+  for (std::uint8_t r : {kDo, kDont, kWill, kWont, kDo})
+    requests += {static_cast<char>(kIac), static_cast<char>(r), static_cast<char>(kEcho)};
+  requests += {static_cast<char>(kIac), static_cast<char>(kDo), 6};  // TIMING-MARK, never agreed
+  std::string chunk;
+  while (chunk.size() < 60000) chunk += requests;
+  std::size_t sent = 0;
+  for (; sent < (std::size_t{4} << 20); sent += chunk.size())
+    if (::send(caller.fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(chunk.size())) break;
+  EXPECT_GE(sent, std::size_t{4} << 20) << "the door stopped taking the stream";
+
+  const std::size_t at = caller.seen.size();
+  caller.send("X\r");
+  EXPECT_TRUE(caller.waitFor("Expert mode is now on John", at)) << caller.seen.substr(at);
+  const auto iacs = static_cast<std::size_t>(std::count(caller.seen.begin(), caller.seen.end(), '\xff'));
+  EXPECT_GT(iacs, before);  // some requests were answered
+  EXPECT_LE(iacs - before, platform::TelnetOptions::kMaxAnswers);
+
+  caller.answer("Q");
+  EXPECT_EQ(novra_testing::finishChild(pid, &caller), 0);
+  ::close(caller.fd);
 }
 
 }  // namespace
