@@ -114,20 +114,46 @@ struct Listener {
   }
 };
 
-// Debian's telnet client calls; the door is started on the accepted socket.
+// What a BBS's telnet server says at connect, and the client's five
+// acknowledgements; false when they did not all come within 20 seconds.
+bool negotiateAsABbs(int call) {
+  using namespace platform::telnet;
+  std::string offers;
+  for (std::uint8_t verb : {kWill, kDo})
+    for (std::uint8_t option : {kBinary, kSuppressGoAhead})
+      offers += {static_cast<char>(kIac), static_cast<char>(verb), static_cast<char>(option)};
+  offers += {static_cast<char>(kIac), static_cast<char>(kWill), static_cast<char>(kEcho)};
+  if (::send(call, offers.data(), offers.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(offers.size())) return false;
+  std::size_t answered = 0;
+  while (answered < offers.size()) {
+    pollfd p{call, POLLIN, 0};
+    char buffer[64];
+    if (::poll(&p, 1, 20000) != 1) return false;
+    const ssize_t n = ::recv(call, buffer, sizeof buffer, 0);
+    if (n <= 0) return false;
+    answered += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Debian's telnet client calls; the door is started on the accepted socket,
+// straight away or after a BBS has negotiated with the client.
 struct DirectTelnetCall {
   KeysDoor door;
   Listener listener;
   std::unique_ptr<TmuxPane> pane;
   pid_t pid = -1;
 
-  DirectTelnetCall() {
+  explicit DirectTelnetCall(bool bbsNegotiatedFirst = false) {
     EXPECT_GT(listener.port, 0);
     pane = std::make_unique<TmuxPane>(80, 25, std::vector<std::string>{"telnet", "127.0.0.1", std::to_string(listener.port)},
                                       door.dir.path());
     EXPECT_TRUE(pane->started());
     const int call = listener.accept();
     EXPECT_GE(call, 0) << "the telnet client did not connect";
+    if (bbsNegotiatedFirst) {
+      EXPECT_TRUE(negotiateAsABbs(call)) << "the client did not answer the offers";
+    }
     novra_testing::ChildSetup setup;
     setup.line = call;
     setup.env = {"NOVRADEX_TELNET=1"};
@@ -144,9 +170,13 @@ struct DirectTelnetCall {
 
 bool telnetInstalled() { return ::access("/usr/bin/telnet", X_OK) == 0; }
 
-TEST(TelnetServerProgram, ADirectTelnetCallerTypesInCharacterModeWithASingleEcho) {
+// Straight on the socket, the door's offers put the client in character
+// mode; behind a BBS that negotiated the same already, they change nothing.
+class TelnetCallerModes : public ::testing::TestWithParam<bool> {};
+
+TEST_P(TelnetCallerModes, TypeInCharacterModeWithASingleEcho) {
   if (!TmuxPane::available() || !telnetInstalled()) GTEST_SKIP() << "tmux or telnet not installed";
-  DirectTelnetCall call;
+  DirectTelnetCall call(GetParam());
   TmuxPane& pane = *call.pane;
   ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << paneText(pane);
   pane.press("Enter");
@@ -174,6 +204,9 @@ TEST(TelnetServerProgram, ADirectTelnetCallerTypesInCharacterModeWithASingleEcho
   EXPECT_EQ(call.quit(), 0);
   EXPECT_EQ(call.door.log().find("Dropped Carrier"), std::string::npos) << call.door.log();
 }
+
+INSTANTIATE_TEST_SUITE_P(TelnetServerProgram, TelnetCallerModes, ::testing::Bool(),
+                         [](const auto& p) { return std::string(p.param ? "BehindABbsThatNegotiated" : "DirectOnTheSocket"); });
 
 TEST(TelnetServerProgram, ADirectTelnetCallersBackspaceAndCursorKeysEdit) {
   if (!TmuxPane::available() || !telnetInstalled()) GTEST_SKIP() << "tmux or telnet not installed";
