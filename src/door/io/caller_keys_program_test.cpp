@@ -3,7 +3,8 @@
 // native doors), and Debian's telnet client calling a door that stands on
 // the accepted socket itself (as inetd or a socket unit start it, with
 // NOVRADEX_TELNET=1). Backspace sends DEL there and cursor keys send
-// escape sequences; the telnet client is left to negotiate its modes.
+// escape sequences; the telnet client is left to negotiate its modes. And
+// a telnet caller that floods the door with option requests.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
