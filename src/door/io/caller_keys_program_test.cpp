@@ -4,7 +4,8 @@
 // the accepted socket itself (as inetd or a socket unit start it, with
 // NOVRADEX_TELNET=1). Backspace sends DEL there and cursor keys send
 // escape sequences; the telnet client is left to negotiate its modes. And
-// a telnet caller that floods the door with option requests.
+// a caller's Backspace in a chat with the sysop, and a telnet caller that
+// floods the door with option requests.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -23,6 +24,7 @@
 #include "platform/telnet_options.h"
 #include "testing/headless_program.h"
 #include "testing/line_peer.h"
+#include "testing/pty_pair.h"
 #include "testing/tmux_pane.h"
 
 namespace {
@@ -91,6 +93,42 @@ TEST(CallerKeysProgram, BackspaceAndCursorKeysOfATerminalOnStdio) {
   editTheAreaCode(pane);
   quit(pane);
   EXPECT_TRUE(pane.waitFor("NOVRADEX 1.0")) << paneText(pane);  // the closing notice
+}
+
+// The sysop (on the terminal NOVRADEX_LOCAL names) starts a chat with F10;
+// the caller's DEL erases a typo there as Backspace does, and a cursor key
+// types nothing; the sysop's Esc ends the chat.
+TEST(CallerKeysProgram, BackspaceAndCursorKeysOfTheCallerInAChat) {
+  KeysDoor door;
+  novra_testing::PtyPair sysopPty;
+  ASSERT_GE(sysopPty.master, 0);
+  novra_testing::LinePeer sysop;
+  sysop.fd = sysopPty.master;
+  sysop.answerPauses = false;
+  novra_testing::LinePeer caller;
+  novra_testing::ChildSetup setup;
+  setup.line = caller.openSocketPair();
+  ASSERT_GE(setup.line, 0);
+  setup.env = {"NOVRADEX_LOCAL=" + sysopPty.name, "TERM=xterm"};
+  const pid_t pid = novra_testing::startChild(door.args(), setup);
+  ::close(setup.line);
+
+  ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen;
+  ASSERT_TRUE(sysop.waitFor("ALT-H=Help")) << sysop.seen;
+  std::size_t at = caller.seen.size();
+  sysop.send("\x1b[21~");  // F10
+  ASSERT_TRUE(caller.waitFor("Hello, this is the Sysop. ", at)) << caller.seen.substr(at);
+  at = caller.seen.size();
+  caller.send("hx\x7fi\x1b[D\x1b[3~!");
+  EXPECT_TRUE(caller.waitFor("hx\b \bi!", at)) << caller.seen.substr(at);
+  sysop.send("\x1b");  // Esc
+  EXPECT_TRUE(caller.waitFor("Chat mode terminated", at)) << caller.seen.substr(at);
+  EXPECT_EQ(caller.seen.find("[D", at), std::string::npos) << caller.seen.substr(at);
+
+  caller.answer("");  // the input the chat broke into
+  caller.answer("Q");
+  EXPECT_EQ(novra_testing::finishChild(pid, &caller), 0);
+  ::close(caller.fd);
 }
 
 // A loopback listening socket on a port of the system's choice.
