@@ -78,21 +78,27 @@ void editTheAreaCode(TmuxPane& pane) {
   ASSERT_TRUE(pane.waitFor(kPrompt));
 }
 
-void quit(TmuxPane& pane) {
-  pane.type("Q");
-  pane.press("Enter");
+// Q at the prompt, typed again should it have come before the input was
+// ready for it; true once `ended` shows.
+bool quit(TmuxPane& pane, const std::string& ended) {
+  for (int i = 0; i < 3; ++i) {
+    pane.type("Q");
+    pane.press("Enter");
+    if (pane.waitFor(ended)) return true;
+  }
+  return false;
 }
 
 TEST(CallerKeysProgram, BackspaceAndCursorKeysOfATerminalOnStdio) {
   if (!TmuxPane::available()) GTEST_SKIP() << "tmux not installed";
   KeysDoor door;
-  TmuxPane pane(80, 25,
-                {"env", "-u", "NOVRADEX_TELNET", "-u", "NOVRADEX_LOCAL", "-u", "PCBDOOR", "NOVRADEX_LINE=stdio", door.program(), door.dir.file("NOVRADEX.CNF"), door.dir.path() + "/pcb"},
-                door.dir.path());
+  std::vector<std::string> argv = {"env", "-u", "NOVRADEX_TELNET", "-u", "NOVRADEX_LOCAL", "-u", "PCBDOOR",
+                                   "NOVRADEX_LINE=stdio"};
+  for (const std::string& word : door.args()) argv.push_back(word);
+  TmuxPane pane(80, 25, argv, door.dir.path());
   ASSERT_TRUE(pane.started());
   editTheAreaCode(pane);
-  quit(pane);
-  EXPECT_TRUE(pane.waitFor("NOVRADEX 1.0")) << paneText(pane);  // the closing notice
+  EXPECT_TRUE(quit(pane, "NOVRADEX 1.0")) << paneText(pane);  // the closing notice
 }
 
 // The sysop (on the terminal NOVRADEX_LOCAL names) starts a chat with F10;
@@ -125,7 +131,8 @@ TEST(CallerKeysProgram, BackspaceAndCursorKeysOfTheCallerInAChat) {
   EXPECT_TRUE(caller.waitFor("Chat mode terminated", at)) << caller.seen.substr(at);
   EXPECT_EQ(caller.seen.find("[D", at), std::string::npos) << caller.seen.substr(at);
 
-  caller.answer("");  // the input the chat broke into
+  // The chat broke into the menu prompt, which comes again.
+  ASSERT_TRUE(caller.waitFor("Command? ", caller.seen.find("Chat mode terminated", at))) << caller.seen.substr(at);
   caller.answer("Q");
   EXPECT_EQ(novra_testing::finishChild(pid, &caller), 0);
   ::close(caller.fd);
@@ -202,8 +209,7 @@ struct DirectTelnetCall {
   }
   // The caller quits; the door's exit status.
   int quit() {
-    ::quit(*pane);
-    EXPECT_TRUE(pane->waitFor("Connection closed by foreign host.")) << paneText(*pane);
+    EXPECT_TRUE(::quit(*pane, "Connection closed by foreign host.")) << paneText(*pane);
     return novra_testing::finishChild(pid);
   }
 };
@@ -239,7 +245,7 @@ TEST_P(TelnetCallerModes, TypeInCharacterModeWithASingleEcho) {
   pane.press("Enter");
   EXPECT_TRUE(pane.waitFor("Operating in single character mode")) << paneText(pane);
   EXPECT_TRUE(pane.waitFor("Remote character echo")) << paneText(pane);
-  pane.press("Enter");  // back to the door: an empty answer at the prompt
+  // One command, and the client is back in the call, at the door's prompt.
 
   EXPECT_EQ(call.quit(), 0);
   EXPECT_EQ(call.door.log().find("Dropped Carrier"), std::string::npos) << call.door.log();
