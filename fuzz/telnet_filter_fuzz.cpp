@@ -1,6 +1,7 @@
 // The telnet filter on the caller's line: the decoder gives the same data
 // however the bytes are split across reads, gives back exactly what the
-// escaping sent, and the line filters both ways.
+// escaping sent, the line filters both ways, and what it says of itself is
+// its offers and a bounded number of whole answers.
 #include <memory>
 
 #include "fuzz_support.h"
@@ -34,6 +35,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (read.size() > bytes.size()) novra_fuzz::fail("the line reads more than arrived");
   }
   if (read != whole) novra_fuzz::fail("the line reads other data than the decoder");
+  // The line said its offers, then answers only: whole commands, a bounded
+  // number of them.
+  const std::string offers = platform::TelnetOptions().offers();
+  if (raw.output.rfind(offers, 0) != 0) novra_fuzz::fail("the line did not start with its offers");
+  const std::string answers = raw.output.substr(offers.size());
+  if (answers.size() % 3 != 0 || answers.size() > 3 * platform::TelnetOptions::kMaxAnswers)
+    novra_fuzz::fail("answers are not a bounded number of commands");
+  for (std::size_t i = 0; i < answers.size(); i += 3) {
+    const auto verb = static_cast<std::uint8_t>(answers[i + 1]);
+    if (static_cast<std::uint8_t>(answers[i]) != platform::telnet::kIac || verb < platform::telnet::kWill)
+      novra_fuzz::fail("an answer that is no option command");
+  }
+  raw.output.clear();
   line.write(bytes);
   if (raw.output != platform::telnetEscape(bytes)) novra_fuzz::fail("the line sends other bytes than the escaping");
   return 0;

@@ -11,6 +11,7 @@ target_sources(platform PRIVATE
   line_speed.cpp
   telnet_filter.cpp
   line_relay.cpp
+  telnet_options.cpp
   utf8_line.cpp
   signals.cpp
   process.cpp
@@ -26,6 +27,7 @@ novra_test(line_tests SOURCES
   line_socket_test.cpp
   telnet_filter_test.cpp
   line_relay_test.cpp
+  telnet_options_test.cpp
   line_flood_test.cpp
   byte_queue_test.cpp
   utf8_line_test.cpp

@@ -4,9 +4,9 @@ namespace platform {
 
 namespace {
 
-constexpr std::uint8_t kIac = 255;
-constexpr std::uint8_t kDont = 254;
-constexpr std::uint8_t kWill = 251;
+using telnet::kDont;
+using telnet::kIac;
+using telnet::kWill;
 constexpr std::uint8_t kSb = 250;
 constexpr std::uint8_t kSe = 240;
 // A subnegotiation that never ends (a lost SE, a broken client) would leave
@@ -32,6 +32,7 @@ void TelnetDecoder::feedByte(std::uint8_t b, std::string& out) {
         out.push_back(static_cast<char>(kIac));
         state_ = State::kData;
       } else if (b >= kWill && b <= kDont) {
+        verb_ = b;
         state_ = State::kOption;
       } else if (b == kSb) {
         state_ = State::kSub;
@@ -42,6 +43,7 @@ void TelnetDecoder::feedByte(std::uint8_t b, std::string& out) {
       return;
     case State::kOption:
       state_ = State::kData;
+      if (options_ != nullptr) options_->received(verb_, b);
       return;
     case State::kSub:
       if (b == kIac) {
@@ -78,6 +80,18 @@ std::string telnetEscape(std::string_view bytes) {
   return out;
 }
 
+TelnetLine::TelnetLine(std::unique_ptr<CallerLine> inner) : inner_(std::move(inner)) {
+  decoder_.answerWith(&options_);
+  inner_->write(options_.offers());
+}
+
+// Answers go out through the line below as they stand: they are commands,
+// not data to escape.
+void TelnetLine::sendAnswers() {
+  const std::string answers = options_.takeAnswers();
+  if (!answers.empty()) inner_->write(answers);
+}
+
 // Decodes until one data byte is there (a line byte gives one at most), so
 // that data_ holds a single byte and the rest waits in the line below.
 void TelnetLine::pull() {
@@ -90,6 +104,7 @@ void TelnetLine::pull() {
     if (b < 0) break;
     decoder_.feedByte(static_cast<std::uint8_t>(b), data_);
   }
+  sendAnswers();
 }
 
 bool TelnetLine::bytesWaiting() {
@@ -110,10 +125,22 @@ void TelnetLine::write(std::string_view bytes) {
   }
 }
 
+// What waits is decoded before it goes (a bounded share; the rest goes
+// unread), so that the client's requests among it are still answered: an
+// input starts with a flush, and a client that has just connected sends
+// its requests while the door probes for ANSI and shows its first screen.
 void TelnetLine::flushInput() {
+  std::string dropped;
+  for (int n = 0; n < kMaxBytesPerPull && inner_->bytesWaiting(); ++n) {
+    const int b = inner_->readByte();
+    if (b < 0) break;
+    decoder_.feedByte(static_cast<std::uint8_t>(b), dropped);
+    if (dropped.size() > 64) dropped.clear();
+  }
   inner_->flushInput();
   data_.clear();
   head_ = 0;
+  sendAnswers();
 }
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 // Telnet on the caller's line, for BBSes that pass the raw telnet stream
-// through: commands and subnegotiations are dropped, a doubled 255 is one
-// data byte coming in and every 255 going out is doubled. No option is
-// negotiated; a client asking gets no answer, which telnet treats as "no".
+// through and for a door started straight on a socket: commands and
+// subnegotiations are dropped, a doubled 255 is one data byte coming in and
+// every 255 going out is doubled. The line negotiates its options as a
+// telnet server does (telnet_options.h).
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "platform/caller_line.h"
+#include "platform/telnet_options.h"
 
 namespace platform {
 
@@ -21,11 +23,16 @@ class TelnetDecoder {
   // Appends the data bytes among `bytes` to `out`.
   void feed(std::string_view bytes, std::string& out);
   void feedByte(std::uint8_t b, std::string& out);
+  // Hands each option request (WILL, WONT, DO, DONT) to `options` from now
+  // on; null: they are dropped as the other commands are.
+  void answerWith(TelnetOptions* options) { options_ = options; }
 
  private:
   enum class State { kData, kCommand, kOption, kSub, kSubCommand };
   State state_ = State::kData;
   std::size_t subLength_ = 0;
+  std::uint8_t verb_ = 0;
+  TelnetOptions* options_ = nullptr;
 };
 
 // 255 doubled, everything else as it stands.
@@ -33,7 +40,10 @@ std::string telnetEscape(std::string_view bytes);
 
 class TelnetLine final : public CallerLine {
  public:
-  explicit TelnetLine(std::unique_ptr<CallerLine> inner) : inner_(std::move(inner)) {}
+  // Sends the opening offers at once.
+  explicit TelnetLine(std::unique_ptr<CallerLine> inner);
+  TelnetLine(const TelnetLine&) = delete;
+  TelnetLine& operator=(const TelnetLine&) = delete;
   bool carrierLost() override { return inner_->carrierLost(); }
   bool bytesWaiting() override;
   int readByte() override;
@@ -45,7 +55,9 @@ class TelnetLine final : public CallerLine {
 
  private:
   void pull();
+  void sendAnswers();
   std::unique_ptr<CallerLine> inner_;
+  TelnetOptions options_;
   TelnetDecoder decoder_;
   std::string data_;
   std::size_t head_ = 0;

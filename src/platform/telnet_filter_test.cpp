@@ -73,10 +73,30 @@ TEST(TelnetLine, FiltersInputAndEscapesOutput) {
   EXPECT_EQ(line.readByte(), 255);
   EXPECT_EQ(line.readByte(), 'A');
   EXPECT_EQ(line.readByte(), -1);
+  // The offers went first; DO ECHO acknowledged one of them, so no answer.
+  const std::string offers = TelnetOptions().offers();
+  EXPECT_EQ(caller->sent(), offers);
   line.write(b({'x', 255, 'y'}));
-  EXPECT_EQ(caller->sent(), b({'x', 255, 255, 'y'}));
+  EXPECT_EQ(caller->sent(), offers + b({'x', 255, 255, 'y'}));
   line.close();
   EXPECT_EQ(caller->closeCount(), 1);
+}
+
+// Requests are answered on the line below, unescaped, as soon as they are
+// decoded: on a look for data and on a flush, which drops only the data.
+TEST(TelnetLine, AnswersRequestsOnReadAndOnFlush) {
+  auto inner = std::make_unique<ScriptedCaller>();
+  ScriptedCaller* caller = inner.get();
+  TelnetLine line(std::move(inner));
+  caller->clearSent();
+  caller->typeAhead(b({255, 251, 24}) + "a");  // WILL TERMINAL-TYPE
+  EXPECT_EQ(line.readByte(), 'a');
+  EXPECT_EQ(caller->sent(), b({255, 254, 24}));
+  caller->clearSent();
+  caller->typeAhead("zz" + b({255, 253, 99}) + "zz");  // DO an unknown option
+  line.flushInput();
+  EXPECT_EQ(caller->sent(), b({255, 252, 99}));
+  EXPECT_FALSE(line.bytesWaiting());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "door/io/caller_input.h"
 #include "door/io/door_wait.h"
 #include "door/io/local_echo.h"
 #include "door/io/output_channel.h"
@@ -136,7 +137,7 @@ void inputLine(Door& door) {
   s.lastPrompt = s.lineText;
   // Bytes that arrived while output ran (keys pressed at a More?, line
   // noise) are not part of this answer.
-  if (platform::CallerLine* line = remoteLine(door)) line->flushInput();
+  if (platform::CallerLine* line = remoteLine(door)) flushCallerInput(door, *line);
   s.inputText.clear();
   s.lineCount = 0;
   updateMinutesLeft(door);
@@ -183,7 +184,7 @@ void inputLine(Door& door) {
     // A local key wins the pass; the line is read only when there was none.
     if (k == 0 && line != nullptr) {
       if (line->carrierLost()) carrierLost(door);
-      if (line->bytesWaiting()) k = std::max(0, line->readByte());
+      k = readCallerKey(door, *line);
     }
     if (k == 0) {
       doorPoll(door);

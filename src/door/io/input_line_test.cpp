@@ -77,12 +77,58 @@ INSTANTIATE_TEST_SUITE_P(
             TypingCase{"BackspaceStillWorksWhenFull", "abc\bd\r", "", 2, "AD", "ab\b \bd\r\n"},
             TypingCase{"BackspaceOnEmptyLineDoesNothing", "\b\ba\r", "", 2, "A", "a\r\n"},
             TypingCase{"FilterAppliesAgainAfterErasingAll", "y\bqn\r", "YHN", 2, "N", "y\b \bn\r\n"},
-            TypingCase{"ControlAndHighBytesIgnored", "\x01" "a\x7f\xba" "b\x1b\r", "", 22, "AB", "ab\r\n"},
+            TypingCase{"ControlAndHighBytesIgnored", "\x01" "a\xba" "b\x02\r", "", 22, "AB", "ab\r\n"},
             TypingCase{"OnlyEnterEndsPressEnter", "abc\r", "\xba", 2, "", "\r\n"}),
         ::testing::Bool()),
     [](const auto& p) {
       return std::string(std::get<0>(p.param).name) + (std::get<1>(p.param) ? "_Keyboard" : "_Caller");
     });
+
+// What terminals send: DEL for Backspace, sequences for cursor, editing
+// and function keys.
+class CallerTerminalKeys : public ::testing::TestWithParam<TypingCase> {};
+
+TEST_P(CallerTerminalKeys, EditOrAreDroppedWhole) {
+  const TypingCase& c = GetParam();
+  IoRig rig;
+  rig.caller.when("", c.typed);
+  rig.s.hotKeys = c.hotKeys;
+  rig.s.maxInput = c.maxInput;
+  EXPECT_EQ(rig.run([&] { prompt(rig, "Area code? "); }), -1);
+  EXPECT_EQ(rig.s.inputText, c.result);
+  EXPECT_EQ(rig.caller.sent(), c.echoed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, CallerTerminalKeys,
+    ::testing::Values(
+        TypingCase{"DelErasesLikeBackspace", "21X\x7f" "2\r", "", 3, "212", "21X\b \b2\r\n"},
+        TypingCase{"DelOnAnEmptyLineDoesNothing", "\x7f\x7f" "a\r", "", 2, "A", "a\r\n"},
+        TypingCase{"CursorKeysAreNeverTyped", ESC + "[A" "a" + ESC + "[1;5D" + ESC + "OB\r", "", 22, "A", "a\r\n"},
+        TypingCase{"EditingAndFunctionKeysAreDropped", "ab" + ESC + "[3~" + ESC + "[D" + ESC + "OP" + ESC + "[[A" "c\r",
+                   "", 22, "ABC", "abc\r\n"},
+        TypingCase{"SequencesDoNotPassTheFirstKeyFilter", ESC + "[A" + ESC + "[Bn\r", "YHN", 2, "N", "n\r\n"},
+        TypingCase{"EscThenEnterStillEnds", "a" + ESC + "\r", "", 2, "A", "a\r\n"},
+        TypingCase{"CursorReportIsNotTyped", ESC + "[24;80Rq\r", "", 2, "Q", "q\r\n"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A sequence whose bytes come apart in time is still one key while each
+// byte follows the last within the wait; slower, each byte is a key.
+TEST(InputLine, ASequenceIsOneKeyOnlyWithinTheWait) {
+  struct Case {
+    int everyMillis;
+    std::string result;
+  } cases[] = {{150, ""}, {1000, "[A"}};
+  for (const Case& c : cases) {
+    IoRig rig;
+    testing::TimedLine& line = rig.useTimedLine();
+    line.typing = ESC + "[A\r";
+    line.typeEvery = std::chrono::milliseconds(c.everyMillis);
+    rig.s.maxInput = 3;
+    EXPECT_EQ(rig.run([&] { inputLine(rig.door); }), -1);
+    EXPECT_EQ(rig.s.inputText, c.result) << c.everyMillis;
+  }
+}
 
 TEST(InputLine, ReceivedBytesAreDiscardedWhenTheInputStarts) {
   IoRig rig;

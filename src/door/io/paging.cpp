@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "door/io/caller_input.h"
 #include "door/io/door_wait.h"
 #include "door/io/input_line.h"
 #include "door/io/output_channel.h"
@@ -34,7 +35,7 @@ int nonStopKey(Door& door) {
       s.nonStop = false;
       exitDoor(door);
     }
-    if (line->bytesWaiting()) k = std::max(0, line->readByte());
+    if (const int c = readCallerKey(door, *line); c != 0) k = c;
   }
   return k;
 }

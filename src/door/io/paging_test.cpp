@@ -110,7 +110,8 @@ TEST(Paging, NonStopKeysBetweenLines) {
     const char* name;
     std::string typed;
     bool aborted;
-  } cases[] = {{"Ctrl-K stops", "\x0b", true}, {"Ctrl-X stops", "\x18", true}, {"other key swallowed", "q", false}};
+  } cases[] = {{"Ctrl-K stops", "\x0b", true}, {"Ctrl-X stops", "\x18", true}, {"other key swallowed", "q", false},
+               {"cursor key swallowed whole", "\x1b[1;5A", false}};
   for (const auto& c : cases) {
     IoRig rig;
     rig.s.nonStop = true;
@@ -149,6 +150,20 @@ TEST(Paging, CtrlSPausesUntilAKeyThenAboutTwoSeconds) {
   EXPECT_EQ(rig.screen.cell(24, 80).attr, 112);
   EXPECT_TRUE(rig.s.nonStop);
   EXPECT_FALSE(rig.s.displayAborted);
+}
+
+TEST(Paging, ACallersEscOrCursorKeyEndsAPause) {
+  for (const std::string key : {"\x1b", "\x1b[B", "\x7f"}) {
+    IoRig rig;
+    rig.s.nonStop = true;
+    rig.s.shownMinutes = 60;
+    rig.caller.typeAhead("\x13" + key);
+    rig.s.lineText = "a line";
+    printLine(rig.door);
+    EXPECT_GE(rig.elapsedSeconds(), 1.9) << key.size();
+    EXPECT_LT(rig.elapsedSeconds(), 5.0) << key.size();
+    EXPECT_FALSE(rig.caller.bytesWaiting()) << key.size();
+  }
 }
 
 TEST(Paging, APauseNobodyEndsLastsTwoMinutes) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "door/io/caller_input.h"
 #include "door/io/door_wait.h"
 #include "door/io/local_echo.h"
 #include "door/io/output_channel.h"
@@ -137,16 +138,13 @@ void chatLoop(Door& door, ChatState& st) {
     platform::CallerLine* line = remoteLine(door);
     if (line != nullptr && line->carrierLost()) carrierLost(door);
 
-    int c = -1;
-    if (line != nullptr && line->bytesWaiting()) {
-      c = line->readByte();
-      if (c >= 0 && s.graphics && st.sysopColourOn) {
-        s.localAttr = 7;
-        send(door, s.colourReset);
-        st.sysopColourOn = false;
-      }
+    int c = line != nullptr ? readCallerKey(door, *line) : 0;
+    if (c != 0 && s.graphics && st.sysopColourOn) {
+      s.localAttr = 7;
+      send(door, s.colourReset);
+      st.sysopColourOn = false;
     }
-    if (c < 0) {
+    if (c == 0) {
       const int k = door.sys.keyboard != nullptr ? door.sys.keyboard->poll() : 0;
       if (k <= 0) {
         doorPoll(door);

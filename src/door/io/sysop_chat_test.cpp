@@ -125,6 +125,17 @@ TEST(SysopChat, CallerEscapeDoesNotEndIt) {
   EXPECT_EQ(rig.chatBytes(), "hiok");
 }
 
+TEST(SysopChat, CallersDelErasesAndCursorKeysAreNotTyped) {
+  ChatRig rig;
+  rig.caller.when(kHello, "hx\x7fi\x1b[D\x1b[3~!");
+  rig.keys.push(platform::key::F10);
+  for (int i = 0; i < 5; ++i) rig.keys.push(0);
+  rig.keys.push(platform::key::Esc);
+  rig.caller.when("Chat mode terminated", "\r");
+  EXPECT_EQ(rig.run([&] { inputLine(rig.door); }), -1);
+  EXPECT_EQ(rig.chatBytes(), "hx\b \bi!");
+}
+
 TEST(SysopChat, TenMinutesOfChatCostTheCallerNothing) {
   ChatRig rig;
   rig.clock.advance(std::chrono::minutes(5));

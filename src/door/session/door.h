@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "door/io/caller_keys.h"
 #include "door/session/caller_session.h"
 #include "door/session/door_hooks.h"
 #include "door/session/door_config.h"
@@ -56,6 +57,7 @@ struct Door {
   // sysop's own screen after the local screen is gone.
   std::string exitNote;
   std::unique_ptr<platform::CallerLine> line;  // the caller's line; null in a local session
+  CallerKeyReader callerKeys;                  // keys read from the line, a sequence half read
 
   // ---- Command line
   std::string commandTail;   // the switch words of the arguments, upper-cased

@@ -673,12 +673,14 @@ TEST(TelnetCaller, UsesTheDoorThroughATelnetClientAndQuits) {
   ASSERT_TRUE(pane.waitFor("(No listings found in 212)"));
   ASSERT_TRUE(pane.waitFor("(Enter)=none?"));
   pane.press("Enter");
-  // The menu comes again below the answered question, ending in the prompt.
+  // The menu comes again after the answered question, ending in the prompt
+  // (on a fresh screen: the negotiated client answers the ANSI probe).
   const auto backAtThePrompt = [&] {
     auto rows = pane.rows();
     while (!rows.empty() && rows.back().empty()) rows.pop_back();
-    return !rows.empty() && rows.back() == "(30 min. left) NOVRADEX Command?" && rows.size() > 1 &&
-           rows.front().find("(No listings found in 212)") != std::string::npos;
+    bool menu = false;
+    for (const std::string& row : rows) menu = menu || row.find("Search the list") != std::string::npos;
+    return !rows.empty() && rows.back() == "(30 min. left) NOVRADEX Command?" && menu;
   };
   for (int i = 0; i < 200 && !backAtThePrompt(); ++i) ::poll(nullptr, 0, 25);
   ASSERT_TRUE(backAtThePrompt()) << [&] {

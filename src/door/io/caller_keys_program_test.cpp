@@ -1,0 +1,305 @@
+// The real novradex with callers on today's terminals, in tmux panes: a
+// terminal on the door's standard input and output (as BBS packages run
+// native doors), and Debian's telnet client calling a door that stands on
+// the accepted socket itself (as inetd or a socket unit start it, with
+// NOVRADEX_TELNET=1). Backspace sends DEL there and cursor keys send
+// escape sequences; the telnet client is left to negotiate its modes. And
+// a caller's Backspace in a chat with the sysop, and a telnet caller that
+// floods the door with option requests.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "door/session/testing/built_door.h"
+#include "platform/telnet_options.h"
+#include "testing/headless_program.h"
+#include "testing/line_peer.h"
+#include "testing/pty_pair.h"
+#include "testing/tmux_pane.h"
+
+namespace {
+
+using novra_testing::TmuxPane;
+
+const std::string kPrompt = "(30 min. left) NOVRADEX Command?";
+const std::string kAreaQuestion = "Enter Area Code, (Enter)=none?";
+
+struct KeysDoor : door::testing::BuiltDoor {
+  KeysDoor() { writeDoorSys("pcb"); }
+};
+
+std::string paneText(TmuxPane& pane) {
+  std::string t;
+  for (const std::string& row : pane.rows()) t += row + "\n";
+  return t;
+}
+
+int rowsHolding(TmuxPane& pane, const std::string& text) {
+  int n = 0;
+  for (const std::string& row : pane.rows()) n += row.find(text) != std::string::npos ? 1 : 0;
+  return n;
+}
+
+// From the welcome pause to the area code question; then the caller types
+// "21X", corrects the X with Backspace, types "2" and Enter, with cursor
+// and editing keys pressed on the way. The door searches area 212 and no
+// part of a key's sequence ever shows in the answer.
+void editTheAreaCode(TmuxPane& pane) {
+  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << paneText(pane);
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor(kPrompt)) << paneText(pane);
+  pane.type("A");
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor(kAreaQuestion)) << paneText(pane);
+  for (const char* k : {"Up", "F1"}) pane.press(k);
+  pane.type("21X");
+  pane.press("BSpace");
+  pane.press("Left");
+  pane.press("DC");  // Delete
+  pane.type("2");
+  pane.press("Enter");
+  EXPECT_TRUE(pane.waitFor("(No listings found in 212)")) << paneText(pane);
+  for (const std::string& row : pane.rows()) {
+    EXPECT_EQ(row.find("[A"), std::string::npos) << row;
+    EXPECT_EQ(row.find("Invalid"), std::string::npos) << row;
+  }
+  ASSERT_TRUE(pane.waitFor("(Enter)=none?"));
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor(kPrompt));
+}
+
+// Q at the prompt, typed again should it have come before the input was
+// ready for it; true once `ended` shows.
+bool quit(TmuxPane& pane, const std::string& ended) {
+  for (int i = 0; i < 3; ++i) {
+    pane.type("Q");
+    pane.press("Enter");
+    if (pane.waitFor(ended)) return true;
+  }
+  return false;
+}
+
+TEST(CallerKeysProgram, BackspaceAndCursorKeysOfATerminalOnStdio) {
+  if (!TmuxPane::available()) GTEST_SKIP() << "tmux not installed";
+  KeysDoor door;
+  std::vector<std::string> argv = {"env", "-u", "NOVRADEX_TELNET", "-u", "NOVRADEX_LOCAL", "-u", "PCBDOOR",
+                                   "NOVRADEX_LINE=stdio"};
+  for (const std::string& word : door.args()) argv.push_back(word);
+  TmuxPane pane(80, 25, argv, door.dir.path());
+  ASSERT_TRUE(pane.started());
+  editTheAreaCode(pane);
+  EXPECT_TRUE(quit(pane, "NOVRADEX 1.0")) << paneText(pane);  // the closing notice
+}
+
+// The sysop (on the terminal NOVRADEX_LOCAL names) starts a chat with F10;
+// the caller's DEL erases a typo there as Backspace does, and a cursor key
+// types nothing; the sysop's Esc ends the chat.
+TEST(CallerKeysProgram, BackspaceAndCursorKeysOfTheCallerInAChat) {
+  KeysDoor door;
+  novra_testing::PtyPair sysopPty;
+  ASSERT_GE(sysopPty.master, 0);
+  novra_testing::LinePeer sysop;
+  sysop.fd = sysopPty.master;
+  sysop.answerPauses = false;
+  novra_testing::LinePeer caller;
+  novra_testing::ChildSetup setup;
+  setup.line = caller.openSocketPair();
+  ASSERT_GE(setup.line, 0);
+  setup.env = {"NOVRADEX_LOCAL=" + sysopPty.name, "TERM=xterm"};
+  const pid_t pid = novra_testing::startChild(door.args(), setup);
+  ::close(setup.line);
+
+  ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen;
+  ASSERT_TRUE(sysop.waitFor("ALT-H=Help")) << sysop.seen;
+  std::size_t at = caller.seen.size();
+  sysop.send("\x1b[21~");  // F10
+  ASSERT_TRUE(caller.waitFor("Hello, this is the Sysop. ", at)) << caller.seen.substr(at);
+  at = caller.seen.size();
+  caller.send("hx\x7fi\x1b[D\x1b[3~!");
+  EXPECT_TRUE(caller.waitFor("hx\b \bi!", at)) << caller.seen.substr(at);
+  sysop.send("\x1b");  // Esc
+  EXPECT_TRUE(caller.waitFor("Chat mode terminated", at)) << caller.seen.substr(at);
+  EXPECT_EQ(caller.seen.find("[D", at), std::string::npos) << caller.seen.substr(at);
+
+  // The chat broke into the menu prompt, which comes again.
+  ASSERT_TRUE(caller.waitFor("Command? ", caller.seen.find("Chat mode terminated", at))) << caller.seen.substr(at);
+  caller.answer("Q");
+  EXPECT_EQ(novra_testing::finishChild(pid, &caller), 0);
+  ::close(caller.fd);
+}
+
+// A loopback listening socket on a port of the system's choice.
+struct Listener {
+  int fd = -1;
+  int port = 0;
+  Listener() {
+    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 1) != 0) return;
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+  }
+  ~Listener() { ::close(fd); }
+  // The next caller's connection, close-on-exec; -1 after 20 seconds.
+  int accept() const {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 20000) != 1) return -1;
+    return ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+  }
+};
+
+// What a BBS's telnet server says at connect, and the client's five
+// acknowledgements; false when they did not all come within 20 seconds.
+bool negotiateAsABbs(int call) {
+  using namespace platform::telnet;
+  std::string offers;
+  for (std::uint8_t verb : {kWill, kDo})
+    for (std::uint8_t option : {kBinary, kSuppressGoAhead})
+      offers += {static_cast<char>(kIac), static_cast<char>(verb), static_cast<char>(option)};
+  offers += {static_cast<char>(kIac), static_cast<char>(kWill), static_cast<char>(kEcho)};
+  if (::send(call, offers.data(), offers.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(offers.size())) return false;
+  std::size_t answered = 0;
+  while (answered < offers.size()) {
+    pollfd p{call, POLLIN, 0};
+    char buffer[64];
+    if (::poll(&p, 1, 20000) != 1) return false;
+    const ssize_t n = ::recv(call, buffer, sizeof buffer, 0);
+    if (n <= 0) return false;
+    answered += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Debian's telnet client calls; the door is started on the accepted socket,
+// straight away or after a BBS has negotiated with the client.
+struct DirectTelnetCall {
+  KeysDoor door;
+  Listener listener;
+  std::unique_ptr<TmuxPane> pane;
+  pid_t pid = -1;
+
+  explicit DirectTelnetCall(bool bbsNegotiatedFirst = false) {
+    EXPECT_GT(listener.port, 0);
+    pane = std::make_unique<TmuxPane>(80, 25, std::vector<std::string>{"telnet", "127.0.0.1", std::to_string(listener.port)},
+                                      door.dir.path());
+    EXPECT_TRUE(pane->started());
+    const int call = listener.accept();
+    EXPECT_GE(call, 0) << "the telnet client did not connect";
+    if (bbsNegotiatedFirst) {
+      EXPECT_TRUE(negotiateAsABbs(call)) << "the client did not answer the offers";
+    }
+    novra_testing::ChildSetup setup;
+    setup.line = call;
+    setup.env = {"NOVRADEX_TELNET=1"};
+    pid = novra_testing::startChild(door.args(), setup);
+    ::close(call);
+  }
+  // The caller quits; the door's exit status.
+  int quit() {
+    EXPECT_TRUE(::quit(*pane, "Connection closed by foreign host.")) << paneText(*pane);
+    return novra_testing::finishChild(pid);
+  }
+};
+
+bool telnetInstalled() { return ::access("/usr/bin/telnet", X_OK) == 0; }
+
+// Straight on the socket, the door's offers put the client in character
+// mode; behind a BBS that negotiated the same already, they change nothing.
+class TelnetCallerModes : public ::testing::TestWithParam<bool> {};
+
+TEST_P(TelnetCallerModes, TypeInCharacterModeWithASingleEcho) {
+  if (!TmuxPane::available() || !telnetInstalled()) GTEST_SKIP() << "tmux or telnet not installed";
+  DirectTelnetCall call(GetParam());
+  TmuxPane& pane = *call.pane;
+  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << paneText(pane);
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor(kPrompt)) << paneText(pane);
+
+  // Each key shows once: the door's echo, at the prompt (a client echoing
+  // locally too would show the answer again on the next row).
+  pane.type("x");
+  ASSERT_TRUE(pane.waitFor(kPrompt + " x")) << paneText(pane);
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor("Expert mode is now on John")) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor(kPrompt)) << paneText(pane);
+  EXPECT_EQ(rowsHolding(pane, kPrompt + " x"), 1) << paneText(pane);
+  for (const std::string& row : pane.rows()) EXPECT_NE(row, "x") << paneText(pane);
+
+  // The client's own account of the modes it was put in.
+  pane.press("C-]");
+  ASSERT_TRUE(pane.waitFor("telnet>")) << paneText(pane);
+  pane.type("status");
+  pane.press("Enter");
+  EXPECT_TRUE(pane.waitFor("Operating in single character mode")) << paneText(pane);
+  EXPECT_TRUE(pane.waitFor("Remote character echo")) << paneText(pane);
+  // One command, and the client is back in the call, at the door's prompt.
+
+  EXPECT_EQ(call.quit(), 0);
+  EXPECT_EQ(call.door.log().find("Dropped Carrier"), std::string::npos) << call.door.log();
+}
+
+INSTANTIATE_TEST_SUITE_P(TelnetServerProgram, TelnetCallerModes, ::testing::Bool(),
+                         [](const auto& p) { return std::string(p.param ? "BehindABbsThatNegotiated" : "DirectOnTheSocket"); });
+
+TEST(TelnetServerProgram, ADirectTelnetCallersBackspaceAndCursorKeysEdit) {
+  if (!TmuxPane::available() || !telnetInstalled()) GTEST_SKIP() << "tmux or telnet not installed";
+  DirectTelnetCall call;
+  editTheAreaCode(*call.pane);
+  EXPECT_EQ(call.quit(), 0);
+}
+
+// A caller that keeps asking for options and changing its mind, faster
+// than the door reads: the door keeps taking the stream, says a bounded
+// number of words in answer, and then answers the command typed after it.
+TEST(TelnetServerProgram, AFloodOfOptionRequestsGetsFewAnswersAndTheNextCommandIsServed) {
+  KeysDoor door;
+  novra_testing::LinePeer caller;
+  novra_testing::ChildSetup setup;
+  setup.line = caller.openSocketPair();
+  ASSERT_GE(setup.line, 0);
+  setup.env = {"NOVRADEX_TELNET=1"};
+  const pid_t pid = novra_testing::startChild(door.args(), setup);
+  ::close(setup.line);
+  const timeval stalled{20, 0};
+  ::setsockopt(caller.fd, SOL_SOCKET, SO_SNDTIMEO, &stalled, sizeof stalled);
+  ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen;
+  const std::size_t before = static_cast<std::size_t>(std::count(caller.seen.begin(), caller.seen.end(), '\xff'));
+
+  using namespace platform::telnet;
+  std::string requests;
+  for (std::uint8_t r : {kDo, kDont, kWill, kWont, kDo})
+    requests += {static_cast<char>(kIac), static_cast<char>(r), static_cast<char>(kEcho)};
+  requests += {static_cast<char>(kIac), static_cast<char>(kDo), 6};  // TIMING-MARK, never agreed
+  std::string chunk;
+  while (chunk.size() < 60000) chunk += requests;
+  std::size_t sent = 0;
+  for (; sent < (std::size_t{4} << 20); sent += chunk.size())
+    if (::send(caller.fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(chunk.size())) break;
+  EXPECT_GE(sent, std::size_t{4} << 20) << "the door stopped taking the stream";
+
+  const std::size_t at = caller.seen.size();
+  caller.send("X\r");
+  EXPECT_TRUE(caller.waitFor("Expert mode is now on John", at)) << caller.seen.substr(at);
+  const auto iacs = static_cast<std::size_t>(std::count(caller.seen.begin(), caller.seen.end(), '\xff'));
+  EXPECT_GT(iacs, before);  // some requests were answered
+  EXPECT_LE(iacs - before, platform::TelnetOptions::kMaxAnswers);
+
+  caller.answer("Q");
+  EXPECT_EQ(novra_testing::finishChild(pid, &caller), 0);
+  ::close(caller.fd);
+}
+
+}  // namespace
