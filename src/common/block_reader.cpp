@@ -22,6 +22,28 @@ int MemoryByteSource::readAt(std::int64_t offset, char* buf, std::size_t n, std:
   return platform::fileerr::kOk;
 }
 
+int ReadAheadSource::readAt(std::int64_t offset, char* buf, std::size_t n, std::size_t& got) {
+  got = 0;
+  const std::int64_t end = start_ + static_cast<std::int64_t>(have_);
+  const bool covered = valid_ && offset >= start_ && offset + static_cast<std::int64_t>(n) <= end;
+  // A short piece ended at the end of the file: a block from it gets what is there.
+  const bool atEnd = valid_ && have_ < piece_.size() && offset >= start_ && offset <= end;
+  if (!covered && !atEnd) {
+    valid_ = false;
+    if (n > piece_.size() || offset < 0) return inner_.readAt(offset, buf, n, got);
+    std::size_t read = 0;
+    if (inner_.readAt(offset, piece_.data(), piece_.size(), read) != platform::fileerr::kOk)
+      return inner_.readAt(offset, buf, n, got);
+    start_ = offset;
+    have_ = read;
+    valid_ = true;
+  }
+  const auto at = static_cast<std::size_t>(offset - start_);
+  got = std::min(n, have_ - at);
+  if (got > 0) std::memcpy(buf, piece_.data() + at, got);
+  return platform::fileerr::kOk;
+}
+
 BlockReader::BlockReader(ByteSource& source, std::int64_t size, std::size_t blockSize)
     : source_(source),
       size_(size < 0 ? 0 : size),
@@ -108,6 +130,19 @@ bool LineCutter::next(std::string_view& line) {
   pos_ = cr + 2;
   if (dropEofMark_ && !line.empty() && line.back() == '\x1a') line.remove_suffix(1);
   return true;
+}
+
+std::size_t lineStartOf(std::string_view text, std::size_t from, std::size_t at) {
+  const char* base = text.data();
+  const void* found = at > from ? ::memrchr(base + from, '\r', at - from) : nullptr;
+  if (found == nullptr) return from;
+  const auto cr = static_cast<std::size_t>(static_cast<const char*>(found) - base);
+  // In a run of carriage returns every other one ends a line and the one
+  // after it is skipped; the first of the run ends a line.
+  std::size_t run = cr;
+  while (run > from && base[run - 1] == '\r') --run;
+  if ((cr - run) % 2 == 1) return cr + 1;
+  return at == cr + 1 ? std::string_view::npos : cr + 2;
 }
 
 std::vector<std::string> splitLines(std::string_view text, bool dropEofMark,

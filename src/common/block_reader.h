@@ -54,6 +54,27 @@ class MemoryByteSource final : public ByteSource {
   std::string_view bytes_;
 };
 
+// Reads ahead of a block reader in larger pieces and hands out its blocks
+// from memory: the blocks are the same, but a search over a file makes one
+// read call per piece instead of a seek and a read per block. A piece that
+// cannot be read is not an error yet: the block asked for is then read on
+// its own, so an error shows at the block where it happens.
+inline constexpr std::size_t kReadAheadSize = 128 * 1024;
+
+class ReadAheadSource final : public ByteSource {
+ public:
+  explicit ReadAheadSource(ByteSource& inner, std::size_t pieceSize = kReadAheadSize)
+      : inner_(inner), piece_(pieceSize) {}
+  int readAt(std::int64_t offset, char* buf, std::size_t n, std::size_t& got) override;
+
+ private:
+  ByteSource& inner_;
+  std::vector<char> piece_;
+  std::int64_t start_ = 0;  // file offset of piece_[0]
+  std::size_t have_ = 0;    // bytes of the piece read
+  bool valid_ = false;
+};
+
 class BlockReader {
  public:
   // `size` is the list's size as found at start; reads never go past it.
@@ -107,6 +128,12 @@ class LineCutter {
   std::size_t pos_ = 0;
   bool dropEofMark_;
 };
+
+// The start of the line LineCutter gives that holds byte `at` of `text`,
+// when `from` is the start of a line at or before `at` (so the lines in
+// between need not be cut); npos when `at` is the byte after a line's
+// carriage return, which belongs to no line.
+std::size_t lineStartOf(std::string_view text, std::size_t from, std::size_t at);
 
 // All lines of a small text file (configuration, drop files) cut the same
 // way. With `keepUnterminated` a last line without carriage return counts

@@ -231,7 +231,8 @@ bool runSearch(Door& door, ListState& st, const SearchRequest& r) {
   s.progressLineOn = true;
   drawResultHeader(door, st, true);
 
-  common::FileByteSource source(st.list.file);
+  common::FileByteSource file(st.list.file);
+  common::ReadAheadSource source(file);
   common::BlockReader reader(source, st.list.size, common::kDoorBlockSize);
   DisplaySink sink(door, st);
   ScanOptions options;

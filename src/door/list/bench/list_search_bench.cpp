@@ -102,7 +102,8 @@ Result runSearch(const std::string& path, const door::SearchRequest& request) {
     if (file.open(path, platform::File::Mode::Read) == 0) {
       common::FileByteSource source(file);
       CountingSource counting(source);
-      common::BlockReader reader(counting, file.size(), common::kDoorBlockSize);
+      common::ReadAheadSource ahead(counting);
+      common::BlockReader reader(ahead, file.size(), common::kDoorBlockSize);
       NullSink sink;
       auto start = Clock::now();
       door::ScanOutcome out = door::scanList(reader, request, sink, {});
