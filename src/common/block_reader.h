@@ -32,6 +32,12 @@ class ByteSource {
   // Reads up to n bytes at `offset`; `got` is what arrived. A platform::fileerr
   // number on failure.
   virtual int readAt(std::int64_t offset, char* buf, std::size_t n, std::size_t& got) = 0;
+  // The same bytes without a copy, when the source holds them in memory;
+  // valid until the next call. False when it does not: then readAt.
+  virtual bool viewAt(std::int64_t offset, std::size_t n, std::string_view& bytes) {
+    (void)offset, (void)n, (void)bytes;
+    return false;
+  }
 };
 
 // The open list file.
@@ -59,13 +65,14 @@ class MemoryByteSource final : public ByteSource {
 // read call per piece instead of a seek and a read per block. A piece that
 // cannot be read is not an error yet: the block asked for is then read on
 // its own, so an error shows at the block where it happens.
-inline constexpr std::size_t kReadAheadSize = 128 * 1024;
+inline constexpr std::size_t kReadAheadSize = 512 * 1024;
 
 class ReadAheadSource final : public ByteSource {
  public:
   explicit ReadAheadSource(ByteSource& inner, std::size_t pieceSize = kReadAheadSize)
       : inner_(inner), piece_(pieceSize) {}
   int readAt(std::int64_t offset, char* buf, std::size_t n, std::size_t& got) override;
+  bool viewAt(std::int64_t offset, std::size_t n, std::string_view& bytes) override;
 
  private:
   ByteSource& inner_;
@@ -91,7 +98,7 @@ class BlockReader {
   // Every byte read for the current block, before cutting: "the block" of a
   // search's cheap block test, which decides whether its lines are looked
   // at (and counted) at all.
-  std::string_view raw() const { return std::string_view(buffer_.data(), rawSize_); }
+  std::string_view raw() const { return raw_; }
   bool isLast() const { return last_; }
   bool done() const { return finished_; }
   std::int64_t blockStart() const { return blockStart_; }
@@ -105,7 +112,7 @@ class BlockReader {
   std::int64_t size_;
   std::size_t blockSize_;
   std::vector<char> buffer_;
-  std::size_t rawSize_ = 0;
+  std::string_view raw_;
   std::string_view text_;
   std::int64_t position_ = 0;
   std::int64_t blockStart_ = 0;

@@ -2,8 +2,9 @@
 
 #include "common/folded_finder.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define NOVRA_X86 1
 #endif
 
 namespace common {
@@ -22,6 +23,136 @@ bool sameAt(const unsigned char* h, std::string_view needle, bool folded) {
   return true;
 }
 
+// What a whole-block search needs of the needle: its first and last bytes,
+// and for a folded letter the 20h that, or-ed in, makes either case the
+// lower-case letter (and no other byte).
+struct Ends {
+  unsigned char first, last, firstOr, lastOr;
+};
+
+Ends endsOf(std::string_view needle, bool folded) {
+  const auto first = static_cast<unsigned char>(needle.front());
+  const auto last = static_cast<unsigned char>(needle.back());
+  const unsigned char firstOr = folded && isUpperLetter(first) ? 0x20 : 0;
+  const unsigned char lastOr = folded && isUpperLetter(last) ? 0x20 : 0;
+  return {static_cast<unsigned char>(first | firstOr), static_cast<unsigned char>(last | lastOr), firstOr, lastOr};
+}
+
+#if defined(NOVRA_X86)
+bool haveAvx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+
+// Bit i: the needle's first byte at i and its last byte at i + m - 1, for
+// the 64 positions from p.
+__attribute__((target("avx2"))) inline std::uint64_t endsMaskAvx2(const unsigned char* p, std::size_t m,
+                                                                  __m256i wantFirst, __m256i wantLast,
+                                                                  __m256i orFirst, __m256i orLast) {
+  const auto* v = reinterpret_cast<const __m256i*>(p);
+  const auto* w = reinterpret_cast<const __m256i*>(p + m - 1);
+  const __m256i lo = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(_mm256_loadu_si256(v), orFirst), wantFirst),
+                                      _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_loadu_si256(w), orLast), wantLast));
+  const __m256i hi =
+      _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(_mm256_loadu_si256(v + 1), orFirst), wantFirst),
+                       _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_loadu_si256(w + 1), orLast), wantLast));
+  return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(lo))} |
+         (std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(hi))} << 32);
+}
+
+__attribute__((target("avx2"))) std::size_t findAvx2(const unsigned char* h, std::size_t size, std::size_t& i,
+                                                     std::string_view needle, bool folded) {
+  const std::size_t m = needle.size();
+  const Ends e = endsOf(needle, folded);
+  const __m256i wantFirst = _mm256_set1_epi8(static_cast<char>(e.first));
+  const __m256i wantLast = _mm256_set1_epi8(static_cast<char>(e.last));
+  const __m256i orFirst = _mm256_set1_epi8(static_cast<char>(e.firstOr));
+  const __m256i orLast = _mm256_set1_epi8(static_cast<char>(e.lastOr));
+  for (; i + m - 1 + 64 <= size; i += 64) {
+    std::uint64_t mask = endsMaskAvx2(h + i, m, wantFirst, wantLast, orFirst, orLast);
+    while (mask != 0) {
+      const auto at = i + static_cast<std::size_t>(__builtin_ctzll(mask));
+      if (sameAt(h + at, needle, folded)) return at;
+      mask &= mask - 1;
+    }
+  }
+  return npos;
+}
+
+std::size_t findSse2(const unsigned char* h, std::size_t size, std::size_t& i, std::string_view needle,
+                     bool folded) {
+  const std::size_t m = needle.size();
+  const Ends e = endsOf(needle, folded);
+  const __m128i wantFirst = _mm_set1_epi8(static_cast<char>(e.first));
+  const __m128i wantLast = _mm_set1_epi8(static_cast<char>(e.last));
+  const __m128i orFirst = _mm_set1_epi8(static_cast<char>(e.firstOr));
+  const __m128i orLast = _mm_set1_epi8(static_cast<char>(e.lastOr));
+  for (; i + m - 1 + 16 <= size; i += 16) {
+    const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i)), orFirst);
+    const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + m - 1)), orLast);
+    auto mask = static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, wantFirst), _mm_cmpeq_epi8(b, wantLast))));
+    while (mask != 0) {
+      const auto at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+      if (sameAt(h + at, needle, folded)) return at;
+      mask &= mask - 1;
+    }
+  }
+  return npos;
+}
+
+__attribute__((target("avx2"))) void crMasksAvx2(const unsigned char* p, std::size_t words, std::uint64_t* masks) {
+  const __m256i cr = _mm256_set1_epi8('\r');
+  for (std::size_t w = 0; w < words; ++w, p += 64) {
+    const auto lo = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), cr)));
+    const auto hi = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), cr)));
+    masks[w] = std::uint64_t{lo} | (std::uint64_t{hi} << 32);
+  }
+}
+
+void crMasksSse2(const unsigned char* p, std::size_t words, std::uint64_t* masks) {
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (std::size_t w = 0; w < words; ++w, p += 64) {
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      mask |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))} << (16 * k);
+    }
+    masks[w] = mask;
+  }
+}
+__attribute__((target("avx2"))) std::size_t eitherAvx2(const unsigned char* h, std::size_t size, std::size_t& i,
+                                                       char a, char b) {
+  const __m256i va = _mm256_set1_epi8(a), vb = _mm256_set1_epi8(b);
+  for (; i + 64 <= size; i += 64) {
+    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + i));
+    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + i + 32));
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(lo, va), _mm256_cmpeq_epi8(lo, vb)),
+                                        _mm256_or_si256(_mm256_cmpeq_epi8(hi, va), _mm256_cmpeq_epi8(hi, vb)));
+    if (_mm256_testz_si256(any, any)) continue;
+    const auto loMask = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(lo, va), _mm256_cmpeq_epi8(lo, vb))));
+    if (loMask != 0) return i + static_cast<std::size_t>(__builtin_ctz(loMask));
+    const auto hiMask = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(hi, va), _mm256_cmpeq_epi8(hi, vb))));
+    return i + 32 + static_cast<std::size_t>(__builtin_ctz(hiMask));
+  }
+  return npos;
+}
+
+std::size_t eitherSse2(const unsigned char* h, std::size_t size, std::size_t& i, char a, char b) {
+  const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b);
+  for (; i + 16 <= size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
+    const auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb))));
+    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+  return npos;
+}
+#endif
+
 }  // namespace
 
 std::size_t findBytes(std::string_view hay, std::size_t from, std::string_view needle, bool folded) {
@@ -30,67 +161,50 @@ std::size_t findBytes(std::string_view hay, std::size_t from, std::string_view n
   if (m == 0) return from;
   if (hay.size() - from < m) return npos;
   const auto* h = reinterpret_cast<const unsigned char*>(hay.data());
-  const auto first = static_cast<unsigned char>(needle.front());
-  const auto last = static_cast<unsigned char>(needle.back());
   std::size_t i = from;
-#if defined(__SSE2__)
-  // A letter of either case, or-ed with 20h, equals the lower-case letter
-  // and no other byte does.
-  const char firstOr = folded && isUpperLetter(first) ? 0x20 : 0;
-  const char lastOr = folded && isUpperLetter(last) ? 0x20 : 0;
-  const __m128i wantFirst = _mm_set1_epi8(static_cast<char>(first | firstOr));
-  const __m128i wantLast = _mm_set1_epi8(static_cast<char>(last | lastOr));
-  const __m128i orFirst = _mm_set1_epi8(firstOr);
-  const __m128i orLast = _mm_set1_epi8(lastOr);
-  for (; i + m - 1 + 16 <= hay.size(); i += 16) {
-    const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i)), orFirst);
-    const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + m - 1)), orLast);
-    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, wantFirst), _mm_cmpeq_epi8(b, wantLast))));
-    while (mask != 0) {
-      const auto at = i + static_cast<std::size_t>(__builtin_ctz(mask));
-      if (sameAt(h + at, needle, folded)) return at;
-      mask &= mask - 1;
-    }
-  }
+#if defined(NOVRA_X86)
+  const std::size_t at = haveAvx2() ? findAvx2(h, hay.size(), i, needle, folded)
+                                    : findSse2(h, hay.size(), i, needle, folded);
+  if (at != npos) return at;
 #endif
+  const auto first = static_cast<unsigned char>(needle.front());
   for (; i + m <= hay.size(); ++i) {
     const unsigned char c = folded ? foldedByte(h[i]) : h[i];
     if (c == first && sameAt(h + i, needle, folded)) return i;
   }
-  (void)last;
   return npos;
 }
 
-std::size_t CrFinder::next(std::size_t from) {
-  const std::size_t size = text_.size();
-  if (from >= size) return npos;
-  std::size_t chunk = from - from % 64;
-  for (;;) {
-    if (chunk != chunk_) {
-      chunk_ = chunk;
-      mask_ = 0;
-      const auto* p = reinterpret_cast<const unsigned char*>(text_.data()) + chunk;
-#if defined(__SSE2__)
-      if (chunk + 64 <= size) {
-        const __m128i cr = _mm_set1_epi8('\r');
-        for (int k = 0; k < 4; ++k) {
-          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-          mask_ |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr))))
-                   << (16 * k);
-        }
-      } else
+std::size_t findEither(std::string_view hay, std::size_t from, char a, char b) {
+  if (from >= hay.size()) return npos;
+  const auto* h = reinterpret_cast<const unsigned char*>(hay.data());
+  std::size_t i = from;
+#if defined(NOVRA_X86)
+  const std::size_t at = haveAvx2() ? eitherAvx2(h, hay.size(), i, a, b) : eitherSse2(h, hay.size(), i, a, b);
+  if (at != npos) return at;
 #endif
-      {
-        const std::size_t n = size - chunk < 64 ? size - chunk : 64;
-        for (std::size_t k = 0; k < n; ++k)
-          if (p[k] == '\r') mask_ |= std::uint64_t{1} << k;
-      }
-    }
-    const std::size_t skip = from > chunk ? from - chunk : 0;
-    const std::uint64_t m = mask_ & (~std::uint64_t{0} << skip);
-    if (m != 0) return chunk + static_cast<std::size_t>(__builtin_ctzll(m));
-    chunk += 64;
-    if (chunk >= size) return npos;
+  for (; i < hay.size(); ++i)
+    if (hay[i] == a || hay[i] == b) return i;
+  return npos;
+}
+
+void CrFinder::reset(std::string_view text) {
+  size_ = text.size();
+  masks_.resize((size_ + 63) / 64);
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t whole = 0;
+#if defined(NOVRA_X86)
+  whole = size_ / 64;
+  if (haveAvx2())
+    crMasksAvx2(p, whole, masks_.data());
+  else
+    crMasksSse2(p, whole, masks_.data());
+#endif
+  for (std::size_t w = whole; w < masks_.size(); ++w) {
+    std::uint64_t mask = 0;
+    for (std::size_t k = 64 * w; k < size_ && k < 64 * w + 64; ++k)
+      if (p[k] == '\r') mask |= std::uint64_t{1} << (k % 64);
+    masks_[w] = mask;
   }
 }
 

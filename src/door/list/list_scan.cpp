@@ -40,7 +40,7 @@ bool passesOtherFilter(const SearchRequest& r, std::string_view line) {
 
 // The next line of the block from `pos` (a line start) when lines are cut
 // one by one; false when the block has no line left.
-bool nextLine(std::string_view block, common::CrFinder& crs, std::size_t& pos, std::string_view& line) {
+bool nextLine(std::string_view block, const common::CrFinder& crs, std::size_t& pos, std::string_view& line) {
   const std::size_t end = crs.next(pos);
   if (end == std::string_view::npos) return false;
   line = block.substr(pos, end - pos);
@@ -52,16 +52,32 @@ bool nextLine(std::string_view block, common::CrFinder& crs, std::size_t& pos, s
 // it; the lines in between are passed over. False when the block has no
 // line left; `skipped` (and `pos` moved on) when the hit is the byte after
 // a carriage return, which is in no line.
-bool lineAt(std::string_view block, common::CrFinder& crs, std::size_t& pos, std::size_t hit, std::string_view& line,
-            bool& skipped) {
+bool lineAt(std::string_view block, std::size_t& pos, std::size_t hit, std::string_view& line, bool& skipped) {
   const std::size_t start = common::lineStartOf(block, pos, hit);
   skipped = start == std::string_view::npos;
   if (skipped) {
     pos = hit + 1;
     return true;
   }
-  pos = start;
-  return nextLine(block, crs, pos, line);
+  const void* cr = std::memchr(block.data() + hit, '\r', block.size() - hit);
+  if (cr == nullptr) return false;
+  const auto end = static_cast<std::size_t>(static_cast<const char*>(cr) - block.data());
+  line = block.substr(start, end - start);
+  pos = end + 2;
+  return true;
+}
+
+// Every line of the block through `test` and the listing test; false when
+// the caller stopped the display.
+template <typename Test>
+bool showEachLine(std::string_view block, const common::CrFinder& crs, int& count, ScanSink& sink, Test test) {
+  for (std::size_t pos = 0, end; (end = crs.next(pos)) != std::string_view::npos; pos = end + 2) {
+    const std::string_view line = block.substr(pos, end - pos);
+    if (!test(line) || !common::isDoorListing(line)) continue;
+    ++count;
+    if (!sink.showListing(line)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -95,16 +111,20 @@ ScanOutcome scanList(common::BlockReader& reader, const SearchRequest& r, ScanSi
   auto passes = [&](std::string_view line) {
     return textFilter ? textFinder.in(line) : passesOtherFilter(r, line);
   };
+  const bool entireMarks = r.scope == SearchScope::EntireList && r.filter == SearchFilter::NewChanged;
   // Whether the lines that cannot match may be passed over just now.
-  const bool canSkip = keyed || entireText;
+  const bool canSkip = keyed || entireText || entireMarks;
   auto skipping = [&] {
     if (!canSkip) return false;
     if (r.scope == SearchScope::AreaCode) return !areaSeen;
     if (r.scope == SearchScope::State) return !shownSinceIndicator;
+    if (entireMarks) return true;
     return !(options.searchingMessage && shownSinceIndicator);
   };
   auto nextHit = [&](std::string_view block, std::size_t from) {
-    return keyed ? keyFinder.find(block, from) : textFinder.find(block, from);
+    if (keyed) return keyFinder.find(block, from);
+    if (entireMarks) return common::findEither(block, from, '*', '@');
+    return textFinder.find(block, from);
   };
 
   auto startProgressLine = [&] {
@@ -114,6 +134,11 @@ ScanOutcome scanList(common::BlockReader& reader, const SearchRequest& r, ScanSi
     shownSinceIndicator = false;
   };
 
+  // The entire-list modem and brand searches: their letters are on most
+  // lines, so every line is tested where it stands.
+  const bool columnsOnly = !canSkip && r.filter != SearchFilter::None;
+  const char letter = r.filterValue.empty() ? '\0' : r.filterValue[0];
+  common::CrFinder crs;
   reader.rewind();
   while (!stop && reader.next()) {
     if (dotsActive) {
@@ -127,17 +152,34 @@ ScanOutcome scanList(common::BlockReader& reader, const SearchRequest& r, ScanSi
       if (!textFinder.in(block)) continue;
     }
 
-    common::CrFinder crs(block);
+    bool masked = false;
     std::size_t pos = 0;
     std::string_view line;
+    if (columnsOnly) {
+      crs.reset(block);
+      const bool more = r.filter == SearchFilter::Modem
+                            ? showEachLine(block, crs, count, sink,
+                                           [letter](std::string_view l) { return common::modemMatches(l, letter); })
+                            : showEachLine(block, crs, count, sink,
+                                           [letter](std::string_view l) { return common::brandMatches(l, letter); });
+      if (!more) {
+        out.count = count;
+        out.aborted = true;
+        return out;
+      }
+      if (count > 0) dotsActive = false;
+      continue;
+    }
     while (!stop) {
       if (skipping()) {
         const std::size_t hit = nextHit(block, pos);
         bool skipped = false;
-        if (hit == std::string_view::npos || !lineAt(block, crs, pos, hit, line, skipped)) break;
+        if (hit == std::string_view::npos || !lineAt(block, pos, hit, line, skipped)) break;
         if (skipped) continue;
-      } else if (!nextLine(block, crs, pos, line)) {
-        break;
+      } else {
+        if (!masked) crs.reset(block);
+        masked = true;
+        if (!nextLine(block, crs, pos, line)) break;
       }
       // Scope test, and what a line outside the scope does.
       if (r.scope == SearchScope::AreaCode) {
