@@ -155,6 +155,21 @@ std::size_t lineStartOf(std::string_view text, std::size_t from, std::size_t at)
   return at == cr + 1 ? std::string_view::npos : cr + 2;
 }
 
+bool lineHolding(std::string_view text, std::size_t& pos, std::size_t hit, std::string_view& line, bool& skipped) {
+  const std::size_t start = lineStartOf(text, pos, hit);
+  skipped = start == std::string_view::npos;
+  if (skipped) {
+    pos = hit + 1;
+    return true;
+  }
+  const void* cr = hit < text.size() ? std::memchr(text.data() + hit, '\r', text.size() - hit) : nullptr;
+  if (cr == nullptr) return false;
+  const auto end = static_cast<std::size_t>(static_cast<const char*>(cr) - text.data());
+  line = text.substr(start, end - start);
+  pos = end + 2;
+  return true;
+}
+
 std::vector<std::string> splitLines(std::string_view text, bool dropEofMark,
                                     bool keepUnterminated) {
   std::vector<std::string> lines;

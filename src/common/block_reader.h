@@ -142,6 +142,12 @@ class LineCutter {
 // carriage return, which belongs to no line.
 std::size_t lineStartOf(std::string_view text, std::size_t from, std::size_t at);
 
+// The line that holds byte `hit`, when `pos` is a line start at or before
+// it (the lines in between are passed over); `pos` moves to the next line.
+// False when the text has no line there. `skipped` (and `pos` moved on
+// past it) when the hit is the byte after a carriage return, in no line.
+bool lineHolding(std::string_view text, std::size_t& pos, std::size_t hit, std::string_view& line, bool& skipped);
+
 // All lines of a small text file (configuration, drop files) cut the same
 // way. With `keepUnterminated` a last line without carriage return counts
 // too (the configuration reader); drop-file readers never see it. With

@@ -58,10 +58,14 @@ SearchEnd runSearch(SearchScreen& s, common::BlockReader& list, const SearchRequ
     shownInBlock = false;
     stepDots(s, dots);
     screen.flush();
-    if (!blockMayHold(request, list.text())) continue;
-    common::LineCutter lines(list.text());
-    for (std::string_view line; lines.next(line);) {
-      if (!lineMatches(request, line)) continue;
+    // Only the lines that hold the answer are cut from the block.
+    const std::string_view block = list.text();
+    std::size_t pos = 0;
+    std::string_view line;
+    for (bool skipped = false;;) {
+      const std::size_t hit = findAnswer(request, block, pos);
+      if (hit == std::string_view::npos || !common::lineHolding(block, pos, hit, line, skipped)) break;
+      if (skipped || !lineMatches(request, line)) continue;
       shownInBlock = true;
       // The listing covers the whole row: a short one must not leave part
       // of the "Searching" text and its dots behind it.

@@ -21,6 +21,10 @@ SearchRequest classifyAnswer(std::string_view typed);
 // text search tests the block upper-cased).
 bool blockMayHold(const SearchRequest& request, std::string_view block);
 
+// Where the answer is in the text at or after `from` (of any case for a
+// text search), npos when nowhere: a line can match only where it is.
+std::size_t findAnswer(const SearchRequest& request, std::string_view text, std::size_t from);
+
 // A line is shown when it is a candidate (first three characters worth
 // more than 200) and matches the request.
 bool lineMatches(const SearchRequest& request, std::string_view line);

@@ -48,25 +48,6 @@ bool nextLine(std::string_view block, const common::CrFinder& crs, std::size_t& 
   return true;
 }
 
-// The line that holds byte `hit`, when `pos` is a line start at or before
-// it; the lines in between are passed over. False when the block has no
-// line left; `skipped` (and `pos` moved on) when the hit is the byte after
-// a carriage return, which is in no line.
-bool lineAt(std::string_view block, std::size_t& pos, std::size_t hit, std::string_view& line, bool& skipped) {
-  const std::size_t start = common::lineStartOf(block, pos, hit);
-  skipped = start == std::string_view::npos;
-  if (skipped) {
-    pos = hit + 1;
-    return true;
-  }
-  const void* cr = std::memchr(block.data() + hit, '\r', block.size() - hit);
-  if (cr == nullptr) return false;
-  const auto end = static_cast<std::size_t>(static_cast<const char*>(cr) - block.data());
-  line = block.substr(start, end - start);
-  pos = end + 2;
-  return true;
-}
-
 // Every line of the block through `test` and the listing test; false when
 // the caller stopped the display.
 template <typename Test>
@@ -174,7 +155,7 @@ ScanOutcome scanList(common::BlockReader& reader, const SearchRequest& r, ScanSi
       if (skipping()) {
         const std::size_t hit = nextHit(block, pos);
         bool skipped = false;
-        if (hit == std::string_view::npos || !lineAt(block, pos, hit, line, skipped)) break;
+        if (hit == std::string_view::npos || !common::lineHolding(block, pos, hit, line, skipped)) break;
         if (skipped) continue;
       } else {
         if (!masked) crs.reset(block);
