@@ -1,7 +1,11 @@
 // list-search-bench: every kind of search of the door over generated lists
-// of several sizes, output to a null sink, next to grep -c -F (-i for the
-// text search) on the same file, with throughput, bytes read and peak
-// memory of each run. Not a test: `make bench` runs it.
+// of several sizes, output to a null sink, and LOKNOVR's text search drawn
+// on a screen whose renderer writes to /dev/null, next to grep -c -F (-i
+// for the text searches) on the same file, with throughput, bytes read and
+// peak memory of each run, and a ROW line per ratio for
+// scripts/bench-table.sh. The counts of every search are checked against
+// the searches written plainly; a difference fails the run. Not a test:
+// `make bench` runs it.
 //
 //   list-search-bench [--sizes 1M,100M,1G] [--dir DIR] [--keep]
 #include <sys/resource.h>
@@ -16,11 +20,22 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+
 #include "common/block_reader.h"
+#include "common/edit_field.h"
 #include "common/listing_rules.h"
 #include "door/list/list_scan.h"
+#include "door/list/scan_reference.h"
 #include "listgen/list_generator.h"
+#include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/terminal_renderer.h"
+#include "searcher/list_search.h"
+#include "searcher/search_reference.h"
+#include "searcher/search_request.h"
 
 namespace {
 
@@ -53,6 +68,13 @@ struct Kind {
   const char* name;
   door::SearchRequest request;
   std::string grepArgs;  // what grep looks for, the same key
+  double goal;           // the ratio to reach
+};
+
+// Answers every More prompt with Y, so a search runs to the end of the list.
+class AlwaysYes final : public platform::Keyboard {
+ public:
+  int poll() override { return 'y'; }
 };
 
 struct Result {
@@ -90,8 +112,54 @@ std::string middleListing(const std::string& path, std::uint64_t size) {
   return {};
 }
 
+enum class Way { Door, DoorPlainly, Loknovr, LoknovrPlainly };
+
+// One search over the list: the door's scan or LOKNOVR's, fast or plain.
+int searchOnce(Way way, common::BlockReader& reader, const door::SearchRequest& doorRequest,
+               const searcher::SearchRequest& loknovrRequest) {
+  NullSink sink;
+  switch (way) {
+    case Way::Door: return door::scanList(reader, doorRequest, sink, {}).count;
+    case Way::DoorPlainly: return door::scanListPlainly(reader, doorRequest, sink, {}).count;
+    case Way::Loknovr: {
+      // The real search on a real renderer: dots, listings, pages.
+      platform::TextScreen screen(25, 80);
+      const int devNull = ::open("/dev/null", O_WRONLY);
+      platform::TerminalRenderer renderer(devNull, platform::TerminalOptions{});
+      screen.setRenderer(&renderer);
+      AlwaysYes keys;
+      platform::VirtualClock clock(platform::CalendarDate{1992, 12, 21}, 0);
+      common::KeyInput in{screen, keys, clock, {}};
+      searcher::SearchScreen results{in, searcher::styleFor(true), searcher::layoutFor(25), "LOKNOVR"};
+      int row = 0;
+      searcher::runSearch(results, reader, loknovrRequest, row);
+      ::close(devNull);
+      // The count, from the same blocks again (outside the time taken).
+      return -1;
+    }
+    case Way::LoknovrPlainly: {
+      int count = 0;
+      searcher::eachMatchPlainly(reader, loknovrRequest, [&count](std::string_view) { ++count; });
+      return count;
+    }
+  }
+  return 0;
+}
+
+int loknovrCount(common::BlockReader& reader, const searcher::SearchRequest& request) {
+  int count = 0;
+  reader.rewind();
+  while (reader.next())
+    searcher::eachMatch(request, reader.text(), [&count](std::string_view) {
+      ++count;
+      return true;
+    });
+  return count;
+}
+
 // Runs one search in a child process, so that its peak memory is its own.
-Result runSearch(const std::string& path, const door::SearchRequest& request) {
+Result runSearch(const std::string& path, Way way, const door::SearchRequest& doorRequest,
+                 const searcher::SearchRequest& loknovrRequest = {}) {
   int fds[2];
   if (::pipe(fds) != 0) return {};
   pid_t child = ::fork();
@@ -100,16 +168,18 @@ Result runSearch(const std::string& path, const door::SearchRequest& request) {
     Result r;
     platform::File file;
     if (file.open(path, platform::File::Mode::Read) == 0) {
+      const bool loknovr = way == Way::Loknovr || way == Way::LoknovrPlainly;
       common::FileByteSource source(file);
       CountingSource counting(source);
       common::ReadAheadSource ahead(counting);
-      common::BlockReader reader(ahead, file.size(), common::kDoorBlockSize);
-      NullSink sink;
+      const bool plain = way == Way::DoorPlainly || way == Way::LoknovrPlainly;
+      common::ByteSource& from = plain ? static_cast<common::ByteSource&>(counting) : ahead;
+      common::BlockReader reader(from, file.size(), loknovr ? common::kSearcherBlockSize : common::kDoorBlockSize);
       auto start = Clock::now();
-      door::ScanOutcome out = door::scanList(reader, request, sink, {});
+      r.found = searchOnce(way, reader, doorRequest, loknovrRequest);
       r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
       r.bytesRead = counting.bytes;
-      r.found = out.count;
+      if (r.found < 0) r.found = loknovrCount(reader, loknovrRequest);
     }
     if (::write(fds[1], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) ::_exit(1);
     ::_exit(0);
@@ -187,8 +257,9 @@ int main(int argc, char** argv) {
     }
   }
   std::filesystem::create_directories(dir);
+  bool countsDiffer = false;
 
-  std::printf("%-6s %-12s %10s %10s %8s %10s %8s %8s %9s\n", "size", "search", "MB/s", "grep MB/s", "ratio",
+  std::printf("%-6s %-20s %10s %10s %8s %10s %8s %8s %9s\n", "size", "search", "MB/s", "grep MB/s", "ratio",
               "read", "found", "peak KB", "grep KB");
   for (const std::string& sizeText : sizes) {
     const std::uint64_t approx = parseSize(sizeText);
@@ -217,27 +288,45 @@ int main(int argc, char** argv) {
     using S = door::SearchScope;
     using F = door::SearchFilter;
     const std::vector<Kind> kinds = {
-        {"area", request(S::AreaCode, area, F::None, ""), "-F " + shellQuoted(area)},
-        {"state", request(S::State, state, F::None, ""), "-F " + shellQuoted(state)},
-        {"text", request(S::EntireList, "", F::Text, text), "-F -i " + shellQuoted(lowerText)},
-        {"new/changed", request(S::EntireList, "", F::NewChanged, ""), "-F '*'"},
-        {"modem", request(S::EntireList, "", F::Modem, "H"), "-F H"},
-        {"brand", request(S::EntireList, "", F::Brand, "R"), "-F R"},
+        {"area", request(S::AreaCode, area, F::None, ""), "-F " + shellQuoted(area), 3.9},
+        {"state", request(S::State, state, F::None, ""), "-F " + shellQuoted(state), 1.5},
+        {"text", request(S::EntireList, "", F::Text, text), "-F -i " + shellQuoted(lowerText), 2.0},
+        {"new/changed", request(S::EntireList, "", F::NewChanged, ""), "-F '*'", 1.5},
+        {"modem", request(S::EntireList, "", F::Modem, "H"), "-F H", 1.5},
+        {"brand", request(S::EntireList, "", F::Brand, "R"), "-F R", 1.5},
     };
-    for (const Kind& k : kinds) {
-      const Result ours = runSearch(path, k.request);
-      const Result grep = runGrep(path, k.grepArgs);
-      const double mb = static_cast<double>(size) / (1024.0 * 1024.0);
+    const double mb = static_cast<double>(size) / (1024.0 * 1024.0);
+    auto report = [&](const std::string& what, const std::string& grepWhat, const Result& ours, const Result& grep,
+                      const Result& plain, double goal) {
       const double ourRate = ours.seconds > 0 ? mb / ours.seconds : 0;
       const double grepRate = grep.seconds > 0 ? mb / grep.seconds : 0;
-      std::printf("%-6s %-12s %10.0f %10.0f %8.2f %9.0f%% %8d %8ld %9ld\n", sizeText.c_str(), k.name, ourRate,
-                  grepRate, grepRate > 0 ? ourRate / grepRate : 0.0,
-                  100.0 * static_cast<double>(ours.bytesRead) / static_cast<double>(size), ours.found, ours.peakKb,
-                  grep.peakKb);
+      const double ratio = grepRate > 0 ? ourRate / grepRate : 0.0;
+      std::printf("%-6s %-20s %10.0f %10.0f %8.2f %9.0f%% %8d %8ld %9ld\n", sizeText.c_str(), what.c_str(), ourRate,
+                  grepRate, ratio, 100.0 * static_cast<double>(ours.bytesRead) / static_cast<double>(size),
+                  ours.found, ours.peakKb, grep.peakKb);
+      if (ours.found != plain.found) {
+        std::printf("COUNT DIFFERS: %s found %d, the plain search %d\n", what.c_str(), ours.found, plain.found);
+        countsDiffer = true;
+      }
+      std::printf("ROW|%s vs %s|%s|%.2f|>=%g|%s\n", what.c_str(), grepWhat.c_str(), sizeText.c_str(), ratio, goal,
+                  ratio >= goal ? "ok" : "MISS");
+    };
+    for (const Kind& k : kinds) {
+      const Result ours = runSearch(path, Way::Door, k.request);
+      const Result grep = runGrep(path, k.grepArgs);
+      const Result plain = runSearch(path, Way::DoorPlainly, k.request);
+      const bool withCase = k.request.filter == F::Text;
+      report(std::string(k.name) + " search", withCase ? "grep -c -F -i" : "grep -c -F", ours, grep, plain, k.goal);
     }
+    const searcher::SearchRequest answer = searcher::classifyAnswer(lowerText);
+    const Result ours = runSearch(path, Way::Loknovr, {}, answer);
+    const Result grep = runGrep(path, "-F -i " + shellQuoted(lowerText));
+    const Result plain = runSearch(path, Way::LoknovrPlainly, {}, answer);
+    report("LOKNOVR text search", "grep -c -F -i", ours, grep, plain, 1.0);
     std::filesystem::remove(path + ".count");
     if (!keep) std::filesystem::remove(path);
   }
   std::printf("ratio: our throughput over grep's on the same file; read: share of the list read.\n");
-  return 0;
+  if (countsDiffer) std::printf("The counts of the fast and the plain searches differ.\n");
+  return countsDiffer ? 1 : 0;
 }
