@@ -44,6 +44,23 @@ bool haveAvx2() {
   return yes;
 }
 
+bool haveAvx512() {
+  static const bool yes = __builtin_cpu_supports("avx512bw");
+  return yes;
+}
+
+// 64 bytes a compare: each mask word comes straight from one instruction.
+__attribute__((target("avx512f,avx512bw"))) void marksAvx512(const unsigned char* p, std::size_t words,
+                                                             std::uint64_t* crs, std::uint64_t* marks, char a,
+                                                             char b) {
+  const __m512i cr = _mm512_set1_epi8('\r'), va = _mm512_set1_epi8(a), vb = _mm512_set1_epi8(b);
+  for (std::size_t w = 0; w < words; ++w, p += 64) {
+    const __m512i v = _mm512_loadu_si512(p);
+    crs[w] = _mm512_cmpeq_epi8_mask(v, cr);
+    if (marks != nullptr) marks[w] = _mm512_cmpeq_epi8_mask(v, va) | _mm512_cmpeq_epi8_mask(v, vb);
+  }
+}
+
 // Bit i: the needle's first byte at i and its last byte at i + m - 1, for
 // the 64 positions from p.
 __attribute__((target("avx2"))) inline std::uint64_t endsMaskAvx2(const unsigned char* p, std::size_t m,
@@ -151,6 +168,38 @@ std::size_t eitherSse2(const unsigned char* h, std::size_t size, std::size_t& i,
   }
   return npos;
 }
+__attribute__((target("avx2"))) void marksAvx2(const unsigned char* p, std::size_t words, std::uint64_t* crs,
+                                                std::uint64_t* marks, char a, char b) {
+  const __m256i cr = _mm256_set1_epi8('\r'), va = _mm256_set1_epi8(a), vb = _mm256_set1_epi8(b);
+  for (std::size_t w = 0; w < words; ++w, p += 64) {
+    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const auto crLo = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, cr)));
+    const auto crHi = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, cr)));
+    const auto mLo = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(lo, va), _mm256_cmpeq_epi8(lo, vb))));
+    const auto mHi = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(hi, va), _mm256_cmpeq_epi8(hi, vb))));
+    crs[w] = std::uint64_t{crLo} | (std::uint64_t{crHi} << 32);
+    marks[w] = std::uint64_t{mLo} | (std::uint64_t{mHi} << 32);
+  }
+}
+
+void marksSse2(const unsigned char* p, std::size_t words, std::uint64_t* crs, std::uint64_t* marks, char a, char b) {
+  const __m128i cr = _mm_set1_epi8('\r'), va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b);
+  for (std::size_t w = 0; w < words; ++w, p += 64) {
+    std::uint64_t c = 0, m = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      c |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))} << (16 * k);
+      m |= std::uint64_t{static_cast<std::uint16_t>(
+               _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb))))}
+           << (16 * k);
+    }
+    crs[w] = c;
+    marks[w] = m;
+  }
+}
 #endif
 
 }  // namespace
@@ -175,6 +224,32 @@ std::size_t findBytes(std::string_view hay, std::size_t from, std::string_view n
   return npos;
 }
 
+void CrFinder::reset(std::string_view text, char a, char b) {
+  size_ = text.size();
+  masks_.resize((size_ + 63) / 64);
+  marks_.resize(masks_.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t whole = 0;
+#if defined(NOVRA_X86)
+  whole = size_ / 64;
+  if (haveAvx512())
+    marksAvx512(p, whole, masks_.data(), marks_.data(), a, b);
+  else if (haveAvx2())
+    marksAvx2(p, whole, masks_.data(), marks_.data(), a, b);
+  else
+    marksSse2(p, whole, masks_.data(), marks_.data(), a, b);
+#endif
+  for (std::size_t w = whole; w < masks_.size(); ++w) {
+    std::uint64_t c = 0, m = 0;
+    for (std::size_t k = 64 * w; k < size_ && k < 64 * w + 64; ++k) {
+      if (p[k] == '\r') c |= std::uint64_t{1} << (k % 64);
+      if (p[k] == static_cast<unsigned char>(a) || p[k] == static_cast<unsigned char>(b)) m |= std::uint64_t{1} << (k % 64);
+    }
+    masks_[w] = c;
+    marks_[w] = m;
+  }
+}
+
 std::size_t findEither(std::string_view hay, std::size_t from, char a, char b) {
   if (from >= hay.size()) return npos;
   const auto* h = reinterpret_cast<const unsigned char*>(hay.data());
@@ -195,7 +270,9 @@ void CrFinder::reset(std::string_view text) {
   std::size_t whole = 0;
 #if defined(NOVRA_X86)
   whole = size_ / 64;
-  if (haveAvx2())
+  if (haveAvx512())
+    marksAvx512(p, whole, masks_.data(), nullptr, 0, 0);
+  else if (haveAvx2())
     crMasksAvx2(p, whole, masks_.data());
   else
     crMasksSse2(p, whole, masks_.data());

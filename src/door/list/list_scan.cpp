@@ -61,6 +61,35 @@ bool showEachLine(std::string_view block, const common::CrFinder& crs, int& coun
   return true;
 }
 
+// The lines of the block that hold a byte marked in `crs` and pass the
+// new/changed and listing tests; false when the caller stopped the display.
+bool showMarkedLines(std::string_view block, const common::CrFinder& crs, int& count, ScanSink& sink) {
+  constexpr auto npos = std::string_view::npos;
+  for (std::size_t pos = 0, hit; (hit = crs.nextMark(pos)) != npos;) {
+    // The line's start from the last carriage return before the mark; one
+    // that follows another carriage return may be the skipped byte itself.
+    std::size_t start = pos;
+    if (const std::size_t cr = crs.previous(hit, pos); cr != npos) {
+      if (cr > pos && block[cr - 1] == '\r')
+        start = common::lineStartOf(block, pos, hit);
+      else
+        start = cr + 1 == hit ? npos : cr + 2;
+    }
+    if (start == npos) {
+      pos = hit + 1;
+      continue;
+    }
+    const std::size_t end = crs.next(hit);
+    if (end == npos) break;
+    const std::string_view line = block.substr(start, end - start);
+    pos = end + 2;
+    if (!common::isNewOrChanged(line) || !common::isDoorListing(line)) continue;
+    ++count;
+    if (!sink.showListing(line)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool containsText(std::string_view line, std::string_view upperText) {
@@ -94,17 +123,15 @@ ScanOutcome scanList(common::BlockReader& reader, const SearchRequest& r, ScanSi
   };
   const bool entireMarks = r.scope == SearchScope::EntireList && r.filter == SearchFilter::NewChanged;
   // Whether the lines that cannot match may be passed over just now.
-  const bool canSkip = keyed || entireText || entireMarks;
+  const bool canSkip = keyed || entireText;
   auto skipping = [&] {
     if (!canSkip) return false;
     if (r.scope == SearchScope::AreaCode) return !areaSeen;
     if (r.scope == SearchScope::State) return !shownSinceIndicator;
-    if (entireMarks) return true;
     return !(options.searchingMessage && shownSinceIndicator);
   };
   auto nextHit = [&](std::string_view block, std::size_t from) {
     if (keyed) return keyFinder.find(block, from);
-    if (entireMarks) return common::findEither(block, from, '*', '@');
     return textFinder.find(block, from);
   };
 
@@ -117,7 +144,7 @@ ScanOutcome scanList(common::BlockReader& reader, const SearchRequest& r, ScanSi
 
   // The entire-list modem and brand searches: their letters are on most
   // lines, so every line is tested where it stands.
-  const bool columnsOnly = !canSkip && r.filter != SearchFilter::None;
+  const bool columnsOnly = !canSkip && !entireMarks && r.filter != SearchFilter::None;
   const char letter = r.filterValue.empty() ? '\0' : r.filterValue[0];
   common::CrFinder crs;
   reader.rewind();
@@ -136,6 +163,18 @@ ScanOutcome scanList(common::BlockReader& reader, const SearchRequest& r, ScanSi
     bool masked = false;
     std::size_t pos = 0;
     std::string_view line;
+    if (entireMarks) {
+      // The entire-list new/changed search: only the lines with a mark
+      // somewhere, found with the line ends in one pass over the block.
+      crs.reset(block, '*', '@');
+      if (!showMarkedLines(block, crs, count, sink)) {
+        out.count = count;
+        out.aborted = true;
+        return out;
+      }
+      if (count > 0) dotsActive = false;
+      continue;
+    }
     if (columnsOnly) {
       crs.reset(block);
       const bool more = r.filter == SearchFilter::Modem
