@@ -16,7 +16,7 @@ long decimalValue(std::string_view text) {
 
 long listingValue(std::string_view line) { return decimalValue(line.substr(0, 3)); }
 
-bool isDoorListing(std::string_view line) {
+bool isDoorListingSlowly(std::string_view line) {
   long v = listingValue(line);
   return v >= 201 && v <= 919;
 }

@@ -31,8 +31,21 @@ long decimalValue(std::string_view text);
 
 // The value of a line's first three characters.
 long listingValue(std::string_view line);
-// The door's listing test: value 201 to 919.
-bool isDoorListing(std::string_view line);
+// The door's listing test: value 201 to 919. Three digits, as listings
+// begin, are read at once; anything else the long way.
+bool isDoorListingSlowly(std::string_view line);
+inline bool isDoorListing(std::string_view line) {
+  if (line.size() >= 3) {
+    const unsigned d0 = static_cast<unsigned char>(line[0]) - '0';
+    const unsigned d1 = static_cast<unsigned char>(line[1]) - '0';
+    const unsigned d2 = static_cast<unsigned char>(line[2]) - '0';
+    if (d0 <= 9 && d1 <= 9 && d2 <= 9) {
+      const unsigned v = d0 * 100 + d1 * 10 + d2;
+      return v >= 201 && v <= 919;
+    }
+  }
+  return isDoorListingSlowly(line);
+}
 // LOKNOVR's looser candidate test: value above 200, no upper limit.
 bool isSearcherCandidate(std::string_view line);
 

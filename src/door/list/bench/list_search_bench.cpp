@@ -41,6 +41,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The best of three runs, for us and for grep alike: a shared machine's
+// noise only ever adds time.
+constexpr int kRuns = 3;
+
 class NullSink final : public door::ScanSink {
  public:
   void addDot() override {}
@@ -158,8 +162,8 @@ int loknovrCount(common::BlockReader& reader, const searcher::SearchRequest& req
 }
 
 // Runs one search in a child process, so that its peak memory is its own.
-Result runSearch(const std::string& path, Way way, const door::SearchRequest& doorRequest,
-                 const searcher::SearchRequest& loknovrRequest = {}) {
+Result runSearchOnce(const std::string& path, Way way, const door::SearchRequest& doorRequest,
+                     const searcher::SearchRequest& loknovrRequest) {
   int fds[2];
   if (::pipe(fds) != 0) return {};
   pid_t child = ::fork();
@@ -195,6 +199,17 @@ Result runSearch(const std::string& path, Way way, const door::SearchRequest& do
   return r;
 }
 
+Result runSearch(const std::string& path, Way way, const door::SearchRequest& doorRequest,
+                 const searcher::SearchRequest& loknovrRequest = {}) {
+  Result best;
+  const int runs = way == Way::DoorPlainly || way == Way::LoknovrPlainly ? 1 : kRuns;
+  for (int i = 0; i < runs; ++i) {
+    const Result r = runSearchOnce(path, way, doorRequest, loknovrRequest);
+    if (i == 0 || r.seconds < best.seconds) best = r;
+  }
+  return best;
+}
+
 std::string shellQuoted(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -203,7 +218,7 @@ std::string shellQuoted(const std::string& s) {
 
 // grep's time for the same file, and its peak memory. Its count goes to a
 // file: with its output on /dev/null GNU grep stops at the first match.
-Result runGrep(const std::string& path, const std::string& args) {
+Result runGrepOnce(const std::string& path, const std::string& args) {
   Result r;
   auto start = Clock::now();
   pid_t child = ::fork();
@@ -218,6 +233,15 @@ Result runGrep(const std::string& path, const std::string& args) {
   r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   r.peakKb = usage.ru_maxrss;
   return r;
+}
+
+Result runGrep(const std::string& path, const std::string& args) {
+  Result best;
+  for (int i = 0; i < kRuns; ++i) {
+    const Result r = runGrepOnce(path, args);
+    if (i == 0 || r.seconds < best.seconds) best = r;
+  }
+  return best;
 }
 
 door::SearchRequest request(door::SearchScope scope, std::string key, door::SearchFilter filter,
