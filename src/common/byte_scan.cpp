@@ -140,34 +140,6 @@ void crMasksSse2(const unsigned char* p, std::size_t words, std::uint64_t* masks
     masks[w] = mask;
   }
 }
-__attribute__((target("avx2"))) std::size_t eitherAvx2(const unsigned char* h, std::size_t size, std::size_t& i,
-                                                       char a, char b) {
-  const __m256i va = _mm256_set1_epi8(a), vb = _mm256_set1_epi8(b);
-  for (; i + 64 <= size; i += 64) {
-    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + i));
-    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + i + 32));
-    const __m256i any = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(lo, va), _mm256_cmpeq_epi8(lo, vb)),
-                                        _mm256_or_si256(_mm256_cmpeq_epi8(hi, va), _mm256_cmpeq_epi8(hi, vb)));
-    if (_mm256_testz_si256(any, any)) continue;
-    const auto loMask = static_cast<std::uint32_t>(
-        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(lo, va), _mm256_cmpeq_epi8(lo, vb))));
-    if (loMask != 0) return i + static_cast<std::size_t>(__builtin_ctz(loMask));
-    const auto hiMask = static_cast<std::uint32_t>(
-        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(hi, va), _mm256_cmpeq_epi8(hi, vb))));
-    return i + 32 + static_cast<std::size_t>(__builtin_ctz(hiMask));
-  }
-  return npos;
-}
-
-std::size_t eitherSse2(const unsigned char* h, std::size_t size, std::size_t& i, char a, char b) {
-  const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b);
-  for (; i + 16 <= size; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
-    const auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb))));
-    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
-  }
-  return npos;
-}
 __attribute__((target("avx2"))) void marksAvx2(const unsigned char* p, std::size_t words, std::uint64_t* crs,
                                                 std::uint64_t* marks, char a, char b) {
   const __m256i cr = _mm256_set1_epi8('\r'), va = _mm256_set1_epi8(a), vb = _mm256_set1_epi8(b);
@@ -248,19 +220,6 @@ void CrFinder::reset(std::string_view text, char a, char b) {
     masks_[w] = c;
     marks_[w] = m;
   }
-}
-
-std::size_t findEither(std::string_view hay, std::size_t from, char a, char b) {
-  if (from >= hay.size()) return npos;
-  const auto* h = reinterpret_cast<const unsigned char*>(hay.data());
-  std::size_t i = from;
-#if defined(NOVRA_X86)
-  const std::size_t at = haveAvx2() ? eitherAvx2(h, hay.size(), i, a, b) : eitherSse2(h, hay.size(), i, a, b);
-  if (at != npos) return at;
-#endif
-  for (; i < hay.size(); ++i)
-    if (hay[i] == a || hay[i] == b) return i;
-  return npos;
 }
 
 void CrFinder::reset(std::string_view text) {

@@ -17,9 +17,6 @@ namespace common {
 // it never matches).
 std::size_t findBytes(std::string_view hay, std::size_t from, std::string_view needle, bool folded);
 
-// Where the first of the bytes `a` and `b` is at or after `from`, or npos.
-std::size_t findEither(std::string_view hay, std::size_t from, char a, char b);
-
 // The carriage returns of one text (a block), in order.
 class CrFinder {
  public:

@@ -40,19 +40,27 @@ TEST(ByteScan, FindsWhatAPlainSearchFinds) {
       EXPECT_EQ(findBytes(hay, from, needle, false), plainFind(hay, from, needle, false));
       EXPECT_EQ(findBytes(hay, from, needle, true), plainFind(hay, from, needle, true));
       EXPECT_EQ(FoldedFinder(upperNeedle).find(hay, from), plainFind(hay, from, upperNeedle, true));
-      EXPECT_EQ(findEither(hay, from, '*', '@'), std::string_view(hay).find_first_of("*@", from));
     }
   }
 }
 
-TEST(ByteScan, CarriageReturnsComeInOrderFromAnyPosition) {
+TEST(ByteScan, CarriageReturnsAndMarksComeInOrderFromAnyPosition) {
   std::mt19937 rng(6);
-  CrFinder crs;
+  CrFinder crs, both;
   for (int round = 0; round < 100; ++round) {
     const std::string text = randomText(rng, rng() % 400);
     crs.reset(text);
-    for (std::size_t from = 0; from <= text.size() + 1; ++from)
+    both.reset(text, '*', '@');
+    for (std::size_t from = 0; from <= text.size() + 1; ++from) {
       ASSERT_EQ(crs.next(from), text.find('\r', from)) << round << " from " << from;
+      ASSERT_EQ(both.next(from), text.find('\r', from)) << round << " from " << from;
+      ASSERT_EQ(both.nextMark(from), text.find_first_of("*@", from)) << round << " from " << from;
+      for (std::size_t floor : {std::size_t{0}, from / 2}) {
+        const std::size_t last = from == 0 || from > text.size() ? std::string::npos : text.rfind('\r', from - 1);
+        const std::size_t want = last != std::string::npos && last >= floor ? last : std::string::npos;
+        ASSERT_EQ(both.previous(from, floor), want) << round << " before " << from << " floor " << floor;
+      }
+    }
   }
 }
 
