@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -285,7 +286,14 @@ int main(int argc, char** argv) {
 
   std::printf("%-6s %-20s %10s %10s %8s %10s %8s %8s %9s\n", "size", "search", "MB/s", "grep MB/s", "ratio",
               "read", "found", "peak KB", "grep KB");
+  // The largest peak memory of the door's searches and LOKNOVR's, per size.
+  struct Peaks {
+    std::string size;
+    long door = 0, loknovr = 0;
+  };
+  std::vector<Peaks> peaks;
   for (const std::string& sizeText : sizes) {
+    peaks.push_back({sizeText});
     const std::uint64_t approx = parseSize(sizeText);
     const std::string path = dir + "/NOVRA" + sizeText + ".LST";
     if (!std::filesystem::exists(path)) {
@@ -341,16 +349,32 @@ int main(int argc, char** argv) {
       const Result plain = runSearch(path, Way::DoorPlainly, k.request);
       const bool withCase = k.request.filter == F::Text;
       report(std::string(k.name) + " search", withCase ? "grep -c -F -i" : "grep -c -F", ours, grep, plain, k.goal);
+      peaks.back().door = std::max(peaks.back().door, ours.peakKb);
     }
     const searcher::SearchRequest answer = searcher::classifyAnswer(lowerText);
     const Result ours = runSearch(path, Way::Loknovr, {}, answer);
     const Result grep = runGrep(path, "-F -i " + shellQuoted(lowerText));
     const Result plain = runSearch(path, Way::LoknovrPlainly, {}, answer);
     report("LOKNOVR text search", "grep -c -F -i", ours, grep, plain, 1.0);
+    peaks.back().loknovr = ours.peakKb;
     std::filesystem::remove(path + ".count");
     if (!keep) std::filesystem::remove(path);
   }
   std::printf("ratio: our throughput over grep's on the same file; read: share of the list read.\n");
+  // Flat memory: the peak over the smallest list against the one over the
+  // largest (1.00 when the list's size makes no difference).
+  if (peaks.size() >= 2) {
+    const Peaks& small = peaks.front();
+    const Peaks& large = peaks.back();
+    const std::string span = small.size + " to " + large.size;
+    auto row = [&](const char* what, long a, long b) {
+      const double ratio = b > 0 ? static_cast<double>(a) / static_cast<double>(b) : 0.0;
+      std::printf("ROW|%s peak memory, smallest list over largest|%s|%.2f|>=0.9|%s\n", what, span.c_str(), ratio,
+                  ratio >= 0.9 ? "ok" : "MISS");
+    };
+    row("door search", small.door, large.door);
+    row("LOKNOVR search", small.loknovr, large.loknovr);
+  }
   if (countsDiffer) std::printf("The counts of the fast and the plain searches differ.\n");
   return countsDiffer ? 1 : 0;
 }
