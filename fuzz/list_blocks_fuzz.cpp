@@ -1,12 +1,15 @@
 // The NOVRA list as the door reads it: the block reader (at a block size
 // the input picks, and with a size that may claim more than is there, as a
 // list that shrank after the start), the lines of each block, the listing
-// tests on every line, and the scan of a search over the whole list.
+// tests on every line, and the scan of a search over the whole list, which
+// must show what the scan written plainly shows (also when the blocks come
+// through the read-ahead).
 #include <string>
 
 #include "common/block_reader.h"
 #include "common/listing_rules.h"
 #include "door/list/list_scan.h"
+#include "door/list/scan_reference.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -14,13 +17,17 @@ namespace {
 class CountingSink final : public door::ScanSink {
  public:
   explicit CountingSink(int stopAfter) : stopAfter_(stopAfter) {}
-  void addDot() override {}
-  void removeDot() override {}
-  void newProgressLine(bool) override {}
+  void addDot() override { events += '.'; }
+  void removeDot() override { events += '<'; }
+  void newProgressLine(bool withText) override { events += withText ? 'S' : 's'; }
   bool showListing(std::string_view line) override {
     if (!common::isDoorListing(line)) novra_fuzz::fail("a line that is no listing was shown");
+    events += '[';
+    events.append(line);
+    events += ']';
     return ++shown_ != stopAfter_;
   }
+  std::string events;
 
  private:
   int stopAfter_;
@@ -73,8 +80,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const std::string& line : common::splitLines(list.substr(0, 4096), true, true)) testLine(line);
 
+  door::ScanOptions options;
+  options.searchingMessage = (stopAfter & 1) != 0;
   reader.rewind();
   CountingSink sink(stopAfter);
-  door::scanList(reader, request, sink, door::ScanOptions{});
+  const door::ScanOutcome fast = door::scanList(reader, request, sink, options);
+  CountingSink plainSink(stopAfter);
+  const door::ScanOutcome plain = door::scanListPlainly(reader, request, plainSink, options);
+  if (fast.count != plain.count || fast.aborted != plain.aborted || sink.events != plainSink.events)
+    novra_fuzz::fail("the scan shows other listings than the plain scan");
+  common::ReadAheadSource ahead(source, 1 + blockSize + static_cast<std::size_t>(stopAfter));
+  common::BlockReader aheadReader(ahead, claimed, blockSize);
+  CountingSink aheadSink(stopAfter);
+  door::scanList(aheadReader, request, aheadSink, options);
+  if (aheadSink.events != sink.events) novra_fuzz::fail("the read-ahead changes what the scan shows");
   return 0;
 }

@@ -1,6 +1,7 @@
 // LOKNOVR's search over a list: the typed answer, the block and line tests
 // and the result pages with their More question, answered by keys the
-// input gives (the search ends when they run out).
+// input gives (the search ends when they run out); the lines it finds must
+// be those its matching written plainly finds.
 #include <string>
 
 #include "common/block_reader.h"
@@ -9,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "searcher/list_search.h"
+#include "searcher/search_reference.h"
 #include "searcher/search_request.h"
 #include "searcher/searcher_screen.h"
 
@@ -34,5 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int row = searcher::kOpeningPromptRow;
   searcher::runSearch(results, reader, request, row);
   if (row < 1 || row > screen.rows()) novra_fuzz::fail("the next prompt's row is off the screen");
+
+  std::string fast, plain;
+  if (!request.answer.empty()) {
+    reader.rewind();
+    while (reader.next())
+      searcher::eachMatch(request, reader.text(), [&fast](std::string_view line) {
+        fast.append(line).push_back('\n');
+        return true;
+      });
+    searcher::eachMatchPlainly(reader, request, [&plain](std::string_view line) { plain.append(line).push_back('\n'); });
+    if (fast != plain) novra_fuzz::fail("the search finds other lines than the plain search");
+  }
   return 0;
 }

@@ -22,6 +22,34 @@ int MemoryByteSource::readAt(std::int64_t offset, char* buf, std::size_t n, std:
   return platform::fileerr::kOk;
 }
 
+bool ReadAheadSource::viewAt(std::int64_t offset, std::size_t n, std::string_view& bytes) {
+  const std::int64_t end = start_ + static_cast<std::int64_t>(have_);
+  const bool covered = valid_ && offset >= start_ && offset + static_cast<std::int64_t>(n) <= end;
+  // A short piece ended at the end of the file: a block from it gets what is there.
+  const bool atEnd = valid_ && have_ < piece_.size() && offset >= start_ && offset <= end;
+  if (!covered && !atEnd) {
+    valid_ = false;
+    if (n > piece_.size() || offset < 0) return false;
+    std::size_t read = 0;
+    if (inner_.readAt(offset, piece_.data(), piece_.size(), read) != platform::fileerr::kOk) return false;
+    start_ = offset;
+    have_ = read;
+    valid_ = true;
+  }
+  const auto at = static_cast<std::size_t>(offset - start_);
+  bytes = std::string_view(piece_.data() + at, std::min(n, have_ - at));
+  return true;
+}
+
+int ReadAheadSource::readAt(std::int64_t offset, char* buf, std::size_t n, std::size_t& got) {
+  got = 0;
+  std::string_view bytes;
+  if (!viewAt(offset, n, bytes)) return inner_.readAt(offset, buf, n, got);
+  got = bytes.size();
+  if (got > 0) std::memcpy(buf, bytes.data(), got);
+  return platform::fileerr::kOk;
+}
+
 BlockReader::BlockReader(ByteSource& source, std::int64_t size, std::size_t blockSize)
     : source_(source),
       size_(size < 0 ? 0 : size),
@@ -31,7 +59,7 @@ BlockReader::BlockReader(ByteSource& source, std::int64_t size, std::size_t bloc
 void BlockReader::rewind() {
   position_ = 0;
   blockStart_ = 0;
-  rawSize_ = 0;
+  raw_ = {};
   text_ = {};
   last_ = finished_ = inLongLine_ = false;
   error_ = 0;
@@ -50,17 +78,21 @@ bool BlockReader::next() {
     want = static_cast<std::size_t>(remaining);
     last_ = true;
   }
-  std::size_t got = 0;
-  if (int e = source_.readAt(blockStart_, buffer_.data(), want, got)) {
-    error_ = e;
-    finished_ = true;
-    rawSize_ = 0;
-    text_ = {};
-    return false;
+  std::string_view raw;
+  if (!source_.viewAt(blockStart_, want, raw)) {
+    std::size_t got = 0;
+    if (int e = source_.readAt(blockStart_, buffer_.data(), want, got)) {
+      error_ = e;
+      finished_ = true;
+      raw_ = {};
+      text_ = {};
+      return false;
+    }
+    raw = std::string_view(buffer_.data(), got);
   }
+  const std::size_t got = raw.size();
   if (got < want) last_ = true;  // the file shrank meanwhile: take what is there
-  rawSize_ = got;
-  std::string_view raw(buffer_.data(), got);
+  raw_ = raw;
 
   bool endsInCr = false;
   if (last_) {
@@ -107,6 +139,34 @@ bool LineCutter::next(std::string_view& line) {
   line = text_.substr(pos_, cr - pos_);
   pos_ = cr + 2;
   if (dropEofMark_ && !line.empty() && line.back() == '\x1a') line.remove_suffix(1);
+  return true;
+}
+
+std::size_t lineStartOf(std::string_view text, std::size_t from, std::size_t at) {
+  const char* base = text.data();
+  const void* found = at > from ? ::memrchr(base + from, '\r', at - from) : nullptr;
+  if (found == nullptr) return from;
+  const auto cr = static_cast<std::size_t>(static_cast<const char*>(found) - base);
+  // In a run of carriage returns every other one ends a line and the one
+  // after it is skipped; the first of the run ends a line.
+  std::size_t run = cr;
+  while (run > from && base[run - 1] == '\r') --run;
+  if ((cr - run) % 2 == 1) return cr + 1;
+  return at == cr + 1 ? std::string_view::npos : cr + 2;
+}
+
+bool lineHolding(std::string_view text, std::size_t& pos, std::size_t hit, std::string_view& line, bool& skipped) {
+  const std::size_t start = lineStartOf(text, pos, hit);
+  skipped = start == std::string_view::npos;
+  if (skipped) {
+    pos = hit + 1;
+    return true;
+  }
+  const void* cr = hit < text.size() ? std::memchr(text.data() + hit, '\r', text.size() - hit) : nullptr;
+  if (cr == nullptr) return false;
+  const auto end = static_cast<std::size_t>(static_cast<const char*>(cr) - text.data());
+  line = text.substr(start, end - start);
+  pos = end + 2;
   return true;
 }
 

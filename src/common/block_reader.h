@@ -32,6 +32,12 @@ class ByteSource {
   // Reads up to n bytes at `offset`; `got` is what arrived. A platform::fileerr
   // number on failure.
   virtual int readAt(std::int64_t offset, char* buf, std::size_t n, std::size_t& got) = 0;
+  // The same bytes without a copy, when the source holds them in memory;
+  // valid until the next call. False when it does not: then readAt.
+  virtual bool viewAt(std::int64_t offset, std::size_t n, std::string_view& bytes) {
+    (void)offset, (void)n, (void)bytes;
+    return false;
+  }
 };
 
 // The open list file.
@@ -54,6 +60,28 @@ class MemoryByteSource final : public ByteSource {
   std::string_view bytes_;
 };
 
+// Reads ahead of a block reader in larger pieces and hands out its blocks
+// from memory: the blocks are the same, but a search over a file makes one
+// read call per piece instead of a seek and a read per block. A piece that
+// cannot be read is not an error yet: the block asked for is then read on
+// its own, so an error shows at the block where it happens.
+inline constexpr std::size_t kReadAheadSize = 512 * 1024;
+
+class ReadAheadSource final : public ByteSource {
+ public:
+  explicit ReadAheadSource(ByteSource& inner, std::size_t pieceSize = kReadAheadSize)
+      : inner_(inner), piece_(pieceSize) {}
+  int readAt(std::int64_t offset, char* buf, std::size_t n, std::size_t& got) override;
+  bool viewAt(std::int64_t offset, std::size_t n, std::string_view& bytes) override;
+
+ private:
+  ByteSource& inner_;
+  std::vector<char> piece_;
+  std::int64_t start_ = 0;  // file offset of piece_[0]
+  std::size_t have_ = 0;    // bytes of the piece read
+  bool valid_ = false;
+};
+
 class BlockReader {
  public:
   // `size` is the list's size as found at start; reads never go past it.
@@ -70,7 +98,7 @@ class BlockReader {
   // Every byte read for the current block, before cutting: "the block" of a
   // search's cheap block test, which decides whether its lines are looked
   // at (and counted) at all.
-  std::string_view raw() const { return std::string_view(buffer_.data(), rawSize_); }
+  std::string_view raw() const { return raw_; }
   bool isLast() const { return last_; }
   bool done() const { return finished_; }
   std::int64_t blockStart() const { return blockStart_; }
@@ -84,7 +112,7 @@ class BlockReader {
   std::int64_t size_;
   std::size_t blockSize_;
   std::vector<char> buffer_;
-  std::size_t rawSize_ = 0;
+  std::string_view raw_;
   std::string_view text_;
   std::int64_t position_ = 0;
   std::int64_t blockStart_ = 0;
@@ -107,6 +135,18 @@ class LineCutter {
   std::size_t pos_ = 0;
   bool dropEofMark_;
 };
+
+// The start of the line LineCutter gives that holds byte `at` of `text`,
+// when `from` is the start of a line at or before `at` (so the lines in
+// between need not be cut); npos when `at` is the byte after a line's
+// carriage return, which belongs to no line.
+std::size_t lineStartOf(std::string_view text, std::size_t from, std::size_t at);
+
+// The line that holds byte `hit`, when `pos` is a line start at or before
+// it (the lines in between are passed over); `pos` moves to the next line.
+// False when the text has no line there. `skipped` (and `pos` moved on
+// past it) when the hit is the byte after a carriage return, in no line.
+bool lineHolding(std::string_view text, std::size_t& pos, std::size_t hit, std::string_view& line, bool& skipped);
 
 // All lines of a small text file (configuration, drop files) cut the same
 // way. With `keepUnterminated` a last line without carriage return counts

@@ -16,7 +16,7 @@ long decimalValue(std::string_view text) {
 
 long listingValue(std::string_view line) { return decimalValue(line.substr(0, 3)); }
 
-bool isDoorListing(std::string_view line) {
+bool isDoorListingSlowly(std::string_view line) {
   long v = listingValue(line);
   return v >= 201 && v <= 919;
 }
@@ -35,38 +35,6 @@ bool isCodeLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
 bool isStateInput(std::string_view code) {
   return code.size() == 2 && isCodeLetter(code[0]) && isCodeLetter(code[1]);
-}
-
-char columnChar(std::string_view line, std::size_t column) {
-  return column >= 1 && column <= line.size() ? line[column - 1] : '\0';
-}
-
-std::string_view columns(std::string_view line, std::size_t column, std::size_t length) {
-  if (column < 1 || column > line.size()) return {};
-  return line.substr(column - 1, length);
-}
-
-bool areaEquals(std::string_view line, std::string_view code) {
-  return columns(line, listcol::kArea, listcol::kAreaLen) == code;
-}
-
-bool stateEquals(std::string_view line, std::string_view code) {
-  return columns(line, listcol::kState, listcol::kStateLen) == code;
-}
-
-bool brandMatches(std::string_view line, char letter) {
-  char c = columnChar(line, listcol::kBrand);
-  if (c == '\0') return false;
-  return c == letter || (letter == 'R' && (c == ' ' || c == '$'));
-}
-
-bool modemMatches(std::string_view line, char letter) {
-  return columns(line, listcol::kModem, listcol::kModemLen).find(letter) != std::string_view::npos;
-}
-
-bool isNewOrChanged(std::string_view line) {
-  char c = columnChar(line, listcol::kMark);
-  return c == '*' || c == '@';
 }
 
 }  // namespace common

@@ -31,8 +31,21 @@ long decimalValue(std::string_view text);
 
 // The value of a line's first three characters.
 long listingValue(std::string_view line);
-// The door's listing test: value 201 to 919.
-bool isDoorListing(std::string_view line);
+// The door's listing test: value 201 to 919. Three digits, as listings
+// begin, are read at once; anything else the long way.
+bool isDoorListingSlowly(std::string_view line);
+inline bool isDoorListing(std::string_view line) {
+  if (line.size() >= 3) {
+    const unsigned d0 = static_cast<unsigned char>(line[0]) - '0';
+    const unsigned d1 = static_cast<unsigned char>(line[1]) - '0';
+    const unsigned d2 = static_cast<unsigned char>(line[2]) - '0';
+    if (d0 <= 9 && d1 <= 9 && d2 <= 9) {
+      const unsigned v = d0 * 100 + d1 * 10 + d2;
+      return v >= 201 && v <= 919;
+    }
+  }
+  return isDoorListingSlowly(line);
+}
 // LOKNOVR's looser candidate test: value above 200, no upper limit.
 bool isSearcherCandidate(std::string_view line);
 
@@ -46,18 +59,36 @@ bool isStateInput(std::string_view code);
 bool isCodeLetter(char c);
 
 // The character at a column (from 1), or '\0' when the line is shorter.
-char columnChar(std::string_view line, std::size_t column);
+inline char columnChar(std::string_view line, std::size_t column) {
+  return column >= 1 && column <= line.size() ? line[column - 1] : '\0';
+}
 // Up to `length` characters from a column (fewer when the line is shorter).
-std::string_view columns(std::string_view line, std::size_t column, std::size_t length);
+inline std::string_view columns(std::string_view line, std::size_t column, std::size_t length) {
+  if (column < 1 || column > line.size()) return {};
+  return line.substr(column - 1, length);
+}
 
-// Field tests of a listing line.
-bool areaEquals(std::string_view line, std::string_view code);   // columns 1-3
-bool stateEquals(std::string_view line, std::string_view code);  // columns 14-15
+// Field tests of a listing line (here, as the scans run them on every line).
+inline bool areaEquals(std::string_view line, std::string_view code) {  // columns 1-3
+  return columns(line, listcol::kArea, listcol::kAreaLen) == code;
+}
+inline bool stateEquals(std::string_view line, std::string_view code) {  // columns 14-15
+  return columns(line, listcol::kState, listcol::kStateLen) == code;
+}
 // Column 46 holds the letter; for R a blank or "$" also belongs to it.
-bool brandMatches(std::string_view line, char letter);
+inline bool brandMatches(std::string_view line, char letter) {
+  const char c = columnChar(line, listcol::kBrand);
+  if (c == '\0') return false;
+  return c == letter || (letter == 'R' && (c == ' ' || c == '$'));
+}
 // Columns 52-54 contain the letter.
-bool modemMatches(std::string_view line, char letter);
+inline bool modemMatches(std::string_view line, char letter) {
+  return columns(line, listcol::kModem, listcol::kModemLen).find(letter) != std::string_view::npos;
+}
 // Column 58 holds "*" or "@".
-bool isNewOrChanged(std::string_view line);
+inline bool isNewOrChanged(std::string_view line) {
+  const char c = columnChar(line, listcol::kMark);
+  return c == '*' || c == '@';
+}
 
 }  // namespace common

@@ -5,16 +5,20 @@
 namespace platform {
 
 TextScreen::TextScreen(int rows, int cols)
-    : rows_(std::max(1, rows)), cols_(std::max(1, cols)), cells_(static_cast<std::size_t>(rows_ * cols_)) {}
+    : rows_(std::max(1, rows)), cols_(std::max(1, cols)), cells_(static_cast<std::size_t>(rows_ * cols_)) {
+  touch(1, rows_);
+}
 
 void TextScreen::setRows(int rows) {
   rows_ = std::max(1, rows);
   cells_.assign(static_cast<std::size_t>(rows_ * cols_), Cell{});
   cursorRow_ = std::min(cursorRow_, rows_);
+  touch(1, rows_);
 }
 
 void TextScreen::write(int row, int col, std::string_view text, std::uint8_t attr) {
   if (row < 1 || row > rows_ || col > cols_) return;
+  touch(row, row);
   for (unsigned char c : text) {
     if (col > cols_) break;
     if (col >= 1) cells_[static_cast<std::size_t>((row - 1) * cols_ + col - 1)] = Cell{c, attr};
@@ -27,6 +31,7 @@ void TextScreen::fill(int top, int left, int bottom, int right, std::uint8_t ch,
   left = std::max(left, 1);
   bottom = std::min(bottom, rows_);
   right = std::min(right, cols_);
+  touch(top, bottom);
   for (int r = top; r <= bottom; ++r)
     for (int c = left; c <= right; ++c) cells_[static_cast<std::size_t>((r - 1) * cols_ + c - 1)] = Cell{ch, attr};
 }
@@ -37,6 +42,7 @@ void TextScreen::scrollUp(int top, int bottom, int lines, std::uint8_t fillAttr)
   if (top > bottom || lines < 1) return;
   int height = bottom - top + 1;
   lines = std::min(lines, height);
+  touch(top, bottom);
   auto rowBegin = [&](int r) { return cells_.begin() + (r - 1) * cols_; };
   std::copy(rowBegin(top + lines), rowBegin(bottom + 1), rowBegin(top));
   std::fill(rowBegin(bottom - lines + 1), rowBegin(bottom + 1), Cell{' ', fillAttr});
@@ -48,7 +54,9 @@ Cell TextScreen::cell(int row, int col) const {
 }
 
 void TextScreen::setCell(int row, int col, Cell c) {
-  if (valid(row, col)) cells_[static_cast<std::size_t>((row - 1) * cols_ + col - 1)] = c;
+  if (!valid(row, col)) return;
+  touch(row, row);
+  cells_[static_cast<std::size_t>((row - 1) * cols_ + col - 1)] = c;
 }
 
 void TextScreen::setCursor(int row, int col) {
@@ -63,6 +71,7 @@ TextScreen::Snapshot TextScreen::save() const {
 void TextScreen::restore(const Snapshot& s) {
   if (s.rows != rows_ || s.cols != cols_ || s.cells.size() != cells_.size()) return;
   cells_ = s.cells;
+  touch(1, rows_);
   cursorRow_ = s.cursorRow;
   cursorCol_ = s.cursorCol;
   cursorVisible_ = s.cursorVisible;
@@ -90,7 +99,10 @@ std::string TextScreen::rowTrimmed(int row) const {
 }
 
 void TextScreen::flush() {
-  if (renderer_ != nullptr) renderer_->present(*this);
+  if (renderer_ == nullptr) return;
+  renderer_->present(*this);
+  changedTop_ = rows_ + 1;
+  changedBottom_ = 0;
 }
 
 void TextScreen::bell() {

@@ -3,6 +3,7 @@
 // on the sysop's terminal (or nowhere, headless); tests read the cells.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -74,20 +75,32 @@ class TextScreen {
   // Row text with trailing blanks removed; handy in tests.
   std::string rowTrimmed(int row) const;
 
-  void setRenderer(ScreenRenderer* r) { renderer_ = r; }
+  void setRenderer(ScreenRenderer* r) {
+    renderer_ = r;
+    touch(1, rows_);
+  }
   // Shows the current contents; cheap when nothing changed.
   void flush();
+  // The rows written since the last flush (none when top > bottom): a
+  // renderer need not look at the others.
+  int changedTop() const { return changedTop_; }
+  int changedBottom() const { return changedBottom_; }
   void bell();
   int bellCount() const { return bells_; }
 
  private:
   bool valid(int row, int col) const { return row >= 1 && row <= rows_ && col >= 1 && col <= cols_; }
+  void touch(int top, int bottom) {
+    changedTop_ = std::min(changedTop_, top);
+    changedBottom_ = std::max(changedBottom_, bottom);
+  }
   int rows_, cols_;
   std::vector<Cell> cells_;
   int cursorRow_ = 1, cursorCol_ = 1;
   bool cursorVisible_ = true, cursorTall_ = false;
   ScreenRenderer* renderer_ = nullptr;
   int bells_ = 0;
+  int changedTop_ = 1, changedBottom_ = 43;
 };
 
 // What the programs ask of the "display adapter".

@@ -140,7 +140,10 @@ std::string TerminalRenderer::update(const TextScreen& screen) {
   const int drawRows = termRows_ > 0 ? std::min(rows, termRows_) : rows;
   const int drawCols = termCols_ > 0 ? std::min(cols, termCols_) : cols;
   bool hidden = false;
-  for (int r = 1; r <= drawRows; ++r) {
+  // Rows the screen has not written since it was last shown are as shown.
+  const int firstRow = full ? 1 : std::max(1, screen.changedTop());
+  const int lastRow = full ? drawRows : std::min(drawRows, screen.changedBottom());
+  for (int r = firstRow; r <= lastRow; ++r) {
     for (int c = 1; c <= drawCols; ++c) {
       Cell now = screen.cell(r, c);
       Cell& was = shown_[static_cast<std::size_t>((r - 1) * cols + c - 1)];

@@ -1,5 +1,7 @@
 #include "searcher/list_search.h"
 
+#include <optional>
+
 namespace searcher {
 
 namespace {
@@ -58,10 +60,8 @@ SearchEnd runSearch(SearchScreen& s, common::BlockReader& list, const SearchRequ
     shownInBlock = false;
     stepDots(s, dots);
     screen.flush();
-    if (!blockMayHold(request, list.text())) continue;
-    common::LineCutter lines(list.text());
-    for (std::string_view line; lines.next(line);) {
-      if (!lineMatches(request, line)) continue;
+    std::optional<SearchEnd> end;
+    eachMatch(request, list.text(), [&](std::string_view line) {
       shownInBlock = true;
       // The listing covers the whole row: a short one must not leave part
       // of the "Searching" text and its dots behind it.
@@ -72,16 +72,20 @@ SearchEnd runSearch(SearchScreen& s, common::BlockReader& list, const SearchRequ
       if (row > s.layout.pageEnd) {
         switch (askMore(s)) {
           case PageAnswer::Quit:
-            return SearchEnd::Quit;
+            end = SearchEnd::Quit;
+            return false;
           case PageAnswer::Stop:
-            return SearchEnd::Finished;
+            end = SearchEnd::Finished;
+            return false;
           case PageAnswer::Next:
             row = kFirstListingRow;
             break;
         }
       }
       screen.setCursor(row, 1);
-    }
+      return true;
+    });
+    if (end) return *end;
   }
   return SearchEnd::Finished;
 }

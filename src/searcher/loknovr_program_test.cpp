@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "common/personal_block.h"
 #include "platform/files.h"
@@ -102,6 +103,42 @@ TEST_F(LoknovrProgram, NineteenListingsAPageOnATallTerminalAndCtrlCEnds) {
   EXPECT_EQ(pane.row(39), listing(212, 18));
   EXPECT_EQ(pane.row(41), "More Y/n ?");
   pane.press("C-c");
+  ASSERT_TRUE(pane.waitFor("LOKNOVR Finished..."));
+}
+
+// Text found in any case over many blocks, one listing across the end of
+// the first block and one in the last line, as the whole-block search
+// finds them.
+TEST_F(LoknovrProgram, TextInAnyCaseIsFoundAcrossBlockEnds) {
+  std::string text = "Preamble\r\nPHONE        STATE  CITY\r\n";
+  std::vector<std::string> wanted;
+  const char* names[] = {"Harbour Lights", "HARBOUR view", "old harbour"};
+  std::size_t next = 0;
+  for (int i = 0; text.size() < 20 * 16384; ++i) {
+    std::string line = listing(305, i);
+    // The line that holds the first block's end, and two more far on.
+    const bool across = text.size() < 16384 && text.size() + line.size() + 2 > 16384;
+    if (next < 3 && (across || (next > 0 && text.size() > 16384 * (5 * next + 3)))) {
+      line = line.substr(0, 58) + names[next++];
+      wanted.push_back(line);
+    }
+    text += line + "\r\n";
+  }
+  const std::string last = listing(919, 1).substr(0, 58) + "Harbour's End";
+  text += last + "\r\n";
+  wanted.push_back(last);
+  ASSERT_EQ(wanted.size(), 4u);
+  dir.write("BIG.LST", text);
+  novra_testing::TmuxPane pane(80, 25, {program, "big.lst"}, dir.path());
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.waitFor("compliments of:"));
+  pane.type("harbour");
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor(last));
+  ASSERT_TRUE(pane.waitFor("Enter an Area Code"));
+  for (std::size_t i = 0; i < wanted.size(); ++i) EXPECT_EQ(pane.row(3 + 2 * static_cast<int>(i)), wanted[i]);
+  EXPECT_EQ(pane.row(11).substr(0, 8), "Enter an");
+  pane.press("Enter");
   ASSERT_TRUE(pane.waitFor("LOKNOVR Finished..."));
 }
 

@@ -1,5 +1,6 @@
 #include "searcher/search_request.h"
 
+#include "common/byte_scan.h"
 #include "common/edit_field.h"
 #include "common/listing_rules.h"
 
@@ -21,9 +22,12 @@ SearchRequest classifyAnswer(std::string_view typed) {
   return r;
 }
 
+std::size_t findAnswer(const SearchRequest& request, std::string_view text, std::size_t from) {
+  return common::findBytes(text, from, request.answer, request.kind == SearchKind::Text);
+}
+
 bool blockMayHold(const SearchRequest& request, std::string_view block) {
-  if (request.kind == SearchKind::Text) return upperCased(block).find(request.answer) != std::string::npos;
-  return block.find(request.answer) != std::string_view::npos;
+  return findAnswer(request, block, 0) != std::string_view::npos;
 }
 
 bool lineMatches(const SearchRequest& request, std::string_view line) {
@@ -36,7 +40,7 @@ bool lineMatches(const SearchRequest& request, std::string_view line) {
     case SearchKind::Text:
       break;
   }
-  return upperCased(line).find(request.answer) != std::string::npos;
+  return findAnswer(request, line, 0) != std::string_view::npos;
 }
 
 }  // namespace searcher

@@ -1,59 +1,24 @@
 #include "door/list/list_scan.h"
 
-#include <algorithm>
-#include <array>
-#include <cstdint>
+#include <cstring>
 #include <string>
 
+#include "common/byte_scan.h"
+#include "common/folded_finder.h"
 #include "common/listing_rules.h"
 
 namespace door {
 
 namespace {
 
-constexpr unsigned char fold(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
-
-// Finds an upper-case needle in text of either case (ASCII letters only, as
-// the list's upper-casing has it) without copying the text: Horspool's
-// search over folded bytes, so most bytes of a block are never looked at.
-class FoldedFinder {
- public:
-  explicit FoldedFinder(std::string_view needle) : needle_(needle) {
-    const std::size_t m = needle_.size();
-    skip_.fill(m == 0 ? 1 : m);
-    for (std::size_t i = 0; i + 1 < m; ++i) {
-      const auto c = static_cast<unsigned char>(needle_[i]);
-      skip_[c] = m - 1 - i;
-      if (c >= 'A' && c <= 'Z') skip_[static_cast<unsigned char>(c + 32)] = m - 1 - i;
-    }
-  }
-  bool in(std::string_view hay) const {
-    const std::size_t m = needle_.size();
-    if (m == 0) return true;
-    if (hay.size() < m) return false;
-    const auto* h = reinterpret_cast<const unsigned char*>(hay.data());
-    const auto* p = reinterpret_cast<const unsigned char*>(needle_.data());
-    const unsigned char last = p[m - 1];
-    for (std::size_t pos = 0; pos + m <= hay.size(); pos += skip_[h[pos + m - 1]]) {
-      if (fold(h[pos + m - 1]) != last) continue;
-      std::size_t i = m - 1;
-      while (i > 0 && fold(h[pos + i - 1]) == p[i - 1]) --i;
-      if (i == 0) return true;
-    }
-    return false;
-  }
-
- private:
-  std::string needle_;
-  std::array<std::size_t, 256> skip_{};
-};
-
-// An exact needle (area and state keys are compared as they stand). The
-// keys are two or three characters: a memchr-driven find beats a skip table.
+// An exact needle (area and state keys are compared as they stand).
 class ExactFinder {
  public:
   explicit ExactFinder(std::string_view needle) : needle_(needle) {}
-  bool in(std::string_view hay) const { return hay.find(needle_) != std::string_view::npos; }
+  std::size_t find(std::string_view hay, std::size_t from) const {
+    return common::findBytes(hay, from, needle_, false);
+  }
+  bool in(std::string_view hay) const { return find(hay, 0) != std::string_view::npos; }
 
  private:
   std::string needle_;
@@ -61,12 +26,6 @@ class ExactFinder {
 
 constexpr int kAreaStopLines = 6;
 constexpr int kTextProgressLines = 6;
-
-}  // namespace
-
-bool containsText(std::string_view line, std::string_view upperText) { return FoldedFinder(upperText).in(line); }
-
-namespace {
 
 bool passesOtherFilter(const SearchRequest& r, std::string_view line) {
   switch (r.filter) {
@@ -79,8 +38,70 @@ bool passesOtherFilter(const SearchRequest& r, std::string_view line) {
   return false;
 }
 
+// The next line of the block from `pos` (a line start) when lines are cut
+// one by one; false when the block has no line left.
+bool nextLine(std::string_view block, const common::CrFinder& crs, std::size_t& pos, std::string_view& line) {
+  const std::size_t end = crs.next(pos);
+  if (end == std::string_view::npos) return false;
+  line = block.substr(pos, end - pos);
+  pos = end + 2;
+  return true;
+}
+
+// Every line of the block through `test` and the listing test; false when
+// the caller stopped the display.
+template <typename Test>
+bool showEachLine(std::string_view block, const common::CrFinder& crs, int& count, ScanSink& sink, Test test) {
+  for (std::size_t pos = 0, end; (end = crs.next(pos)) != std::string_view::npos; pos = end + 2) {
+    const std::string_view line = block.substr(pos, end - pos);
+    if (!test(line) || !common::isDoorListing(line)) continue;
+    ++count;
+    if (!sink.showListing(line)) return false;
+  }
+  return true;
+}
+
+// The lines of the block that hold a byte marked in `crs` and pass the
+// new/changed and listing tests; false when the caller stopped the display.
+bool showMarkedLines(std::string_view block, const common::CrFinder& crs, int& count, ScanSink& sink) {
+  constexpr auto npos = std::string_view::npos;
+  for (std::size_t pos = 0, hit; (hit = crs.nextMark(pos)) != npos;) {
+    // The line's start from the last carriage return before the mark; one
+    // that follows another carriage return may be the skipped byte itself.
+    std::size_t start = pos;
+    if (const std::size_t cr = crs.previous(hit, pos); cr != npos) {
+      if (cr > pos && block[cr - 1] == '\r')
+        start = common::lineStartOf(block, pos, hit);
+      else
+        start = cr + 1 == hit ? npos : cr + 2;
+    }
+    if (start == npos) {
+      pos = hit + 1;
+      continue;
+    }
+    const std::size_t end = crs.next(hit);
+    if (end == npos) break;
+    const std::string_view line = block.substr(start, end - start);
+    pos = end + 2;
+    if (!common::isNewOrChanged(line) || !common::isDoorListing(line)) continue;
+    ++count;
+    if (!sink.showListing(line)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
+bool containsText(std::string_view line, std::string_view upperText) {
+  return common::FoldedFinder(upperText).in(line);
+}
+
+// Only the lines that hold the bytes a match needs are cut from a block
+// (found with whole-block searches: the key, the text, or a mark); the lines
+// passed over are those on which every test fails at once and which, at
+// that point of the scan, change nothing. Where the lines in between do
+// count (after the area's group has begun, and for the progress line after
+// a shown listing), the scan cuts every line until that is over.
 ScanOutcome scanList(common::BlockReader& reader, const SearchRequest& r, ScanSink& sink,
                      const ScanOptions& options) {
   ScanOutcome out;
@@ -94,10 +115,24 @@ ScanOutcome scanList(common::BlockReader& reader, const SearchRequest& r, ScanSi
 
   const bool textFilter = r.filter == SearchFilter::Text;
   const bool entireText = r.scope == SearchScope::EntireList && textFilter;
+  const bool keyed = r.scope != SearchScope::EntireList;
   const ExactFinder keyFinder(r.key);
-  const FoldedFinder textFinder(textFilter ? std::string_view(r.filterValue) : std::string_view());
+  const common::FoldedFinder textFinder(textFilter ? std::string_view(r.filterValue) : std::string_view());
   auto passes = [&](std::string_view line) {
     return textFilter ? textFinder.in(line) : passesOtherFilter(r, line);
+  };
+  const bool entireMarks = r.scope == SearchScope::EntireList && r.filter == SearchFilter::NewChanged;
+  // Whether the lines that cannot match may be passed over just now.
+  const bool canSkip = keyed || entireText;
+  auto skipping = [&] {
+    if (!canSkip) return false;
+    if (r.scope == SearchScope::AreaCode) return !areaSeen;
+    if (r.scope == SearchScope::State) return !shownSinceIndicator;
+    return !(options.searchingMessage && shownSinceIndicator);
+  };
+  auto nextHit = [&](std::string_view block, std::size_t from) {
+    if (keyed) return keyFinder.find(block, from);
+    return textFinder.find(block, from);
   };
 
   auto startProgressLine = [&] {
@@ -107,6 +142,11 @@ ScanOutcome scanList(common::BlockReader& reader, const SearchRequest& r, ScanSi
     shownSinceIndicator = false;
   };
 
+  // The entire-list modem and brand searches: their letters are on most
+  // lines, so every line is tested where it stands.
+  const bool columnsOnly = !canSkip && !entireMarks && r.filter != SearchFilter::None;
+  const char letter = r.filterValue.empty() ? '\0' : r.filterValue[0];
+  common::CrFinder crs;
   reader.rewind();
   while (!stop && reader.next()) {
     if (dotsActive) {
@@ -114,15 +154,53 @@ ScanOutcome scanList(common::BlockReader& reader, const SearchRequest& r, ScanSi
       dotStep = (dotStep + 1) % 8;
     }
     const std::string_view block = reader.text();
-    if (r.scope != SearchScope::EntireList) {
+    if (keyed) {
       if (!keyFinder.in(block)) continue;
     } else if (entireText) {
       if (!textFinder.in(block)) continue;
     }
 
-    common::LineCutter cutter(block);
+    bool masked = false;
+    std::size_t pos = 0;
     std::string_view line;
-    while (!stop && cutter.next(line)) {
+    if (entireMarks) {
+      // The entire-list new/changed search: only the lines with a mark
+      // somewhere, found with the line ends in one pass over the block.
+      crs.reset(block, '*', '@');
+      if (!showMarkedLines(block, crs, count, sink)) {
+        out.count = count;
+        out.aborted = true;
+        return out;
+      }
+      if (count > 0) dotsActive = false;
+      continue;
+    }
+    if (columnsOnly) {
+      crs.reset(block);
+      const bool more = r.filter == SearchFilter::Modem
+                            ? showEachLine(block, crs, count, sink,
+                                           [letter](std::string_view l) { return common::modemMatches(l, letter); })
+                            : showEachLine(block, crs, count, sink,
+                                           [letter](std::string_view l) { return common::brandMatches(l, letter); });
+      if (!more) {
+        out.count = count;
+        out.aborted = true;
+        return out;
+      }
+      if (count > 0) dotsActive = false;
+      continue;
+    }
+    while (!stop) {
+      if (skipping()) {
+        const std::size_t hit = nextHit(block, pos);
+        bool skipped = false;
+        if (hit == std::string_view::npos || !common::lineHolding(block, pos, hit, line, skipped)) break;
+        if (skipped) continue;
+      } else {
+        if (!masked) crs.reset(block);
+        masked = true;
+        if (!nextLine(block, crs, pos, line)) break;
+      }
       // Scope test, and what a line outside the scope does.
       if (r.scope == SearchScope::AreaCode) {
         if (!common::areaEquals(line, r.key)) {

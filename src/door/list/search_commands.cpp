@@ -232,7 +232,8 @@ bool runSearch(Door& door, ListState& st, const SearchRequest& r) {
   s.progressLineOn = true;
   drawResultHeader(door, st, true);
 
-  common::FileByteSource source(st.list.file);
+  common::FileByteSource file(st.list.file);
+  common::ReadAheadSource source(file);
   common::BlockReader reader(source, st.list.size, common::kDoorBlockSize);
   DisplaySink display(door, st);
   beginResults(st.results, door.programDirectory, s.node, {st.list.name, st.list.dateText}, r);

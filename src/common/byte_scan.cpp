@@ -1,0 +1,247 @@
+#include "common/byte_scan.h"
+
+#include "common/folded_finder.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define NOVRA_X86 1
+#endif
+
+namespace common {
+
+namespace {
+
+constexpr auto npos = std::string_view::npos;
+
+bool isUpperLetter(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+
+bool sameAt(const unsigned char* h, std::string_view needle, bool folded) {
+  for (std::size_t j = 0; j < needle.size(); ++j) {
+    const unsigned char c = folded ? foldedByte(h[j]) : h[j];
+    if (c != static_cast<unsigned char>(needle[j])) return false;
+  }
+  return true;
+}
+
+// What a whole-block search needs of the needle: its first and last bytes,
+// and for a folded letter the 20h that, or-ed in, makes either case the
+// lower-case letter (and no other byte).
+struct Ends {
+  unsigned char first, last, firstOr, lastOr;
+};
+
+Ends endsOf(std::string_view needle, bool folded) {
+  const auto first = static_cast<unsigned char>(needle.front());
+  const auto last = static_cast<unsigned char>(needle.back());
+  const unsigned char firstOr = folded && isUpperLetter(first) ? 0x20 : 0;
+  const unsigned char lastOr = folded && isUpperLetter(last) ? 0x20 : 0;
+  return {static_cast<unsigned char>(first | firstOr), static_cast<unsigned char>(last | lastOr), firstOr, lastOr};
+}
+
+#if defined(NOVRA_X86)
+bool haveAvx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+
+bool haveAvx512() {
+  static const bool yes = __builtin_cpu_supports("avx512bw");
+  return yes;
+}
+
+// 64 bytes a compare: each mask word comes straight from one instruction.
+__attribute__((target("avx512f,avx512bw"))) void marksAvx512(const unsigned char* p, std::size_t words,
+                                                             std::uint64_t* crs, std::uint64_t* marks, char a,
+                                                             char b) {
+  const __m512i cr = _mm512_set1_epi8('\r'), va = _mm512_set1_epi8(a), vb = _mm512_set1_epi8(b);
+  for (std::size_t w = 0; w < words; ++w, p += 64) {
+    const __m512i v = _mm512_loadu_si512(p);
+    crs[w] = _mm512_cmpeq_epi8_mask(v, cr);
+    if (marks != nullptr) marks[w] = _mm512_cmpeq_epi8_mask(v, va) | _mm512_cmpeq_epi8_mask(v, vb);
+  }
+}
+
+// Bit i: the needle's first byte at i and its last byte at i + m - 1, for
+// the 64 positions from p.
+__attribute__((target("avx2"))) inline std::uint64_t endsMaskAvx2(const unsigned char* p, std::size_t m,
+                                                                  __m256i wantFirst, __m256i wantLast,
+                                                                  __m256i orFirst, __m256i orLast) {
+  const auto* v = reinterpret_cast<const __m256i*>(p);
+  const auto* w = reinterpret_cast<const __m256i*>(p + m - 1);
+  const __m256i lo = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(_mm256_loadu_si256(v), orFirst), wantFirst),
+                                      _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_loadu_si256(w), orLast), wantLast));
+  const __m256i hi =
+      _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(_mm256_loadu_si256(v + 1), orFirst), wantFirst),
+                       _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_loadu_si256(w + 1), orLast), wantLast));
+  return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(lo))} |
+         (std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(hi))} << 32);
+}
+
+__attribute__((target("avx2"))) std::size_t findAvx2(const unsigned char* h, std::size_t size, std::size_t& i,
+                                                     std::string_view needle, bool folded) {
+  const std::size_t m = needle.size();
+  const Ends e = endsOf(needle, folded);
+  const __m256i wantFirst = _mm256_set1_epi8(static_cast<char>(e.first));
+  const __m256i wantLast = _mm256_set1_epi8(static_cast<char>(e.last));
+  const __m256i orFirst = _mm256_set1_epi8(static_cast<char>(e.firstOr));
+  const __m256i orLast = _mm256_set1_epi8(static_cast<char>(e.lastOr));
+  for (; i + m - 1 + 64 <= size; i += 64) {
+    std::uint64_t mask = endsMaskAvx2(h + i, m, wantFirst, wantLast, orFirst, orLast);
+    while (mask != 0) {
+      const auto at = i + static_cast<std::size_t>(__builtin_ctzll(mask));
+      if (sameAt(h + at, needle, folded)) return at;
+      mask &= mask - 1;
+    }
+  }
+  return npos;
+}
+
+std::size_t findSse2(const unsigned char* h, std::size_t size, std::size_t& i, std::string_view needle,
+                     bool folded) {
+  const std::size_t m = needle.size();
+  const Ends e = endsOf(needle, folded);
+  const __m128i wantFirst = _mm_set1_epi8(static_cast<char>(e.first));
+  const __m128i wantLast = _mm_set1_epi8(static_cast<char>(e.last));
+  const __m128i orFirst = _mm_set1_epi8(static_cast<char>(e.firstOr));
+  const __m128i orLast = _mm_set1_epi8(static_cast<char>(e.lastOr));
+  for (; i + m - 1 + 16 <= size; i += 16) {
+    const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i)), orFirst);
+    const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + m - 1)), orLast);
+    auto mask = static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, wantFirst), _mm_cmpeq_epi8(b, wantLast))));
+    while (mask != 0) {
+      const auto at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+      if (sameAt(h + at, needle, folded)) return at;
+      mask &= mask - 1;
+    }
+  }
+  return npos;
+}
+
+__attribute__((target("avx2"))) void crMasksAvx2(const unsigned char* p, std::size_t words, std::uint64_t* masks) {
+  const __m256i cr = _mm256_set1_epi8('\r');
+  for (std::size_t w = 0; w < words; ++w, p += 64) {
+    const auto lo = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), cr)));
+    const auto hi = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), cr)));
+    masks[w] = std::uint64_t{lo} | (std::uint64_t{hi} << 32);
+  }
+}
+
+void crMasksSse2(const unsigned char* p, std::size_t words, std::uint64_t* masks) {
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (std::size_t w = 0; w < words; ++w, p += 64) {
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      mask |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))} << (16 * k);
+    }
+    masks[w] = mask;
+  }
+}
+__attribute__((target("avx2"))) void marksAvx2(const unsigned char* p, std::size_t words, std::uint64_t* crs,
+                                                std::uint64_t* marks, char a, char b) {
+  const __m256i cr = _mm256_set1_epi8('\r'), va = _mm256_set1_epi8(a), vb = _mm256_set1_epi8(b);
+  for (std::size_t w = 0; w < words; ++w, p += 64) {
+    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const auto crLo = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, cr)));
+    const auto crHi = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, cr)));
+    const auto mLo = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(lo, va), _mm256_cmpeq_epi8(lo, vb))));
+    const auto mHi = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(hi, va), _mm256_cmpeq_epi8(hi, vb))));
+    crs[w] = std::uint64_t{crLo} | (std::uint64_t{crHi} << 32);
+    marks[w] = std::uint64_t{mLo} | (std::uint64_t{mHi} << 32);
+  }
+}
+
+void marksSse2(const unsigned char* p, std::size_t words, std::uint64_t* crs, std::uint64_t* marks, char a, char b) {
+  const __m128i cr = _mm_set1_epi8('\r'), va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b);
+  for (std::size_t w = 0; w < words; ++w, p += 64) {
+    std::uint64_t c = 0, m = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      c |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))} << (16 * k);
+      m |= std::uint64_t{static_cast<std::uint16_t>(
+               _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb))))}
+           << (16 * k);
+    }
+    crs[w] = c;
+    marks[w] = m;
+  }
+}
+#endif
+
+}  // namespace
+
+std::size_t findBytes(std::string_view hay, std::size_t from, std::string_view needle, bool folded) {
+  const std::size_t m = needle.size();
+  if (from > hay.size()) return npos;
+  if (m == 0) return from;
+  if (hay.size() - from < m) return npos;
+  const auto* h = reinterpret_cast<const unsigned char*>(hay.data());
+  std::size_t i = from;
+#if defined(NOVRA_X86)
+  const std::size_t at = haveAvx2() ? findAvx2(h, hay.size(), i, needle, folded)
+                                    : findSse2(h, hay.size(), i, needle, folded);
+  if (at != npos) return at;
+#endif
+  const auto first = static_cast<unsigned char>(needle.front());
+  for (; i + m <= hay.size(); ++i) {
+    const unsigned char c = folded ? foldedByte(h[i]) : h[i];
+    if (c == first && sameAt(h + i, needle, folded)) return i;
+  }
+  return npos;
+}
+
+void CrFinder::reset(std::string_view text, char a, char b) {
+  size_ = text.size();
+  masks_.resize((size_ + 63) / 64);
+  marks_.resize(masks_.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t whole = 0;
+#if defined(NOVRA_X86)
+  whole = size_ / 64;
+  if (haveAvx512())
+    marksAvx512(p, whole, masks_.data(), marks_.data(), a, b);
+  else if (haveAvx2())
+    marksAvx2(p, whole, masks_.data(), marks_.data(), a, b);
+  else
+    marksSse2(p, whole, masks_.data(), marks_.data(), a, b);
+#endif
+  for (std::size_t w = whole; w < masks_.size(); ++w) {
+    std::uint64_t c = 0, m = 0;
+    for (std::size_t k = 64 * w; k < size_ && k < 64 * w + 64; ++k) {
+      if (p[k] == '\r') c |= std::uint64_t{1} << (k % 64);
+      if (p[k] == static_cast<unsigned char>(a) || p[k] == static_cast<unsigned char>(b)) m |= std::uint64_t{1} << (k % 64);
+    }
+    masks_[w] = c;
+    marks_[w] = m;
+  }
+}
+
+void CrFinder::reset(std::string_view text) {
+  size_ = text.size();
+  masks_.resize((size_ + 63) / 64);
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t whole = 0;
+#if defined(NOVRA_X86)
+  whole = size_ / 64;
+  if (haveAvx512())
+    marksAvx512(p, whole, masks_.data(), nullptr, 0, 0);
+  else if (haveAvx2())
+    crMasksAvx2(p, whole, masks_.data());
+  else
+    crMasksSse2(p, whole, masks_.data());
+#endif
+  for (std::size_t w = whole; w < masks_.size(); ++w) {
+    std::uint64_t mask = 0;
+    for (std::size_t k = 64 * w; k < size_ && k < 64 * w + 64; ++k)
+      if (p[k] == '\r') mask |= std::uint64_t{1} << (k % 64);
+    masks_[w] = mask;
+  }
+}
+
+}  // namespace common

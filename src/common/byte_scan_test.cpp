@@ -1,0 +1,140 @@
+#include "common/byte_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "common/block_reader.h"
+#include "common/folded_finder.h"
+
+namespace common {
+namespace {
+
+std::size_t plainFind(std::string_view hay, std::size_t from, std::string_view needle, bool folded) {
+  std::string h(hay);
+  if (folded)
+    for (char& c : h) c = static_cast<char>(foldedByte(static_cast<unsigned char>(c)));
+  return h.find(needle, from);
+}
+
+// Random texts over a small alphabet (so that matches are frequent and
+// fall at every offset of the 16- and 32-byte steps), letters of both
+// cases, CP437 bytes whose low bits are those of letters, carriage returns.
+std::string randomText(std::mt19937& rng, std::size_t size) {
+  static const std::string alphabet = "aAbB\xC1\xE1\r\n*@ ";
+  std::string s(size, ' ');
+  for (char& c : s) c = alphabet[rng() % alphabet.size()];
+  return s;
+}
+
+TEST(ByteScan, FindsWhatAPlainSearchFinds) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 400; ++round) {
+    const std::string hay = randomText(rng, rng() % 300);
+    const std::string needle = randomText(rng, 1 + rng() % 4);
+    std::string upperNeedle = needle;
+    for (char& c : upperNeedle) c = static_cast<char>(foldedByte(static_cast<unsigned char>(c)));
+    for (std::size_t from : {std::size_t{0}, std::size_t{7}, hay.size() / 2, hay.size()}) {
+      SCOPED_TRACE(std::to_string(round) + " from " + std::to_string(from));
+      EXPECT_EQ(findBytes(hay, from, needle, false), plainFind(hay, from, needle, false));
+      EXPECT_EQ(findBytes(hay, from, needle, true), plainFind(hay, from, needle, true));
+      EXPECT_EQ(FoldedFinder(upperNeedle).find(hay, from), plainFind(hay, from, upperNeedle, true));
+    }
+  }
+}
+
+TEST(ByteScan, CarriageReturnsAndMarksComeInOrderFromAnyPosition) {
+  std::mt19937 rng(6);
+  CrFinder crs, both;
+  for (int round = 0; round < 100; ++round) {
+    const std::string text = randomText(rng, rng() % 400);
+    crs.reset(text);
+    both.reset(text, '*', '@');
+    for (std::size_t from = 0; from <= text.size() + 1; ++from) {
+      ASSERT_EQ(crs.next(from), text.find('\r', from)) << round << " from " << from;
+      ASSERT_EQ(both.next(from), text.find('\r', from)) << round << " from " << from;
+      ASSERT_EQ(both.nextMark(from), text.find_first_of("*@", from)) << round << " from " << from;
+      for (std::size_t floor : {std::size_t{0}, from / 2}) {
+        const std::size_t last = from == 0 || from > text.size() ? std::string::npos : text.rfind('\r', from - 1);
+        const std::size_t want = last != std::string::npos && last >= floor ? last : std::string::npos;
+        ASSERT_EQ(both.previous(from, floor), want) << round << " before " << from << " floor " << floor;
+      }
+    }
+  }
+}
+
+TEST(ByteScan, TheLineOfAByteIsTheOneTheLineCutterGives) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 300; ++round) {
+    const std::string text = randomText(rng, rng() % 200);
+    // Where each byte belongs as the cutter goes: a line's start, or none.
+    std::vector<std::size_t> owner(text.size(), std::string_view::npos);
+    for (std::size_t pos = 0; pos < text.size();) {
+      const std::size_t cr = text.find('\r', pos);
+      const std::size_t end = cr == std::string::npos ? text.size() : cr + 1;
+      for (std::size_t i = pos; i < end; ++i) owner[i] = pos;
+      if (cr == std::string::npos) break;
+      pos = cr + 2;
+    }
+    for (std::size_t at = 0; at < text.size(); ++at)
+      ASSERT_EQ(lineStartOf(text, 0, at), owner[at]) << round << " at " << at;
+  }
+}
+
+// Serves a file of known bytes and counts the reads; fails at one offset.
+class CountedSource final : public ByteSource {
+ public:
+  explicit CountedSource(std::string bytes) : bytes_(std::move(bytes)), memory_(bytes_) {}
+  int readAt(std::int64_t offset, char* buf, std::size_t n, std::size_t& got) override {
+    ++reads;
+    if (offset == failAt) {
+      got = 0;
+      return 5;
+    }
+    return memory_.readAt(offset, buf, n, got);
+  }
+  int reads = 0;
+  std::int64_t failAt = -1;
+
+ private:
+  std::string bytes_;
+  MemoryByteSource memory_;
+};
+
+TEST(ReadAhead, BlocksAreTheSameFromFewerReads) {
+  std::string list;
+  for (int i = 0; list.size() < 100000; ++i) list += "212-555-" + std::to_string(1000 + i) + " NY\r\n";
+  CountedSource direct(list), under(list);
+  ReadAheadSource ahead(under, 16384);
+  BlockReader plain(direct, static_cast<std::int64_t>(list.size()), 1000);
+  BlockReader fast(ahead, static_cast<std::int64_t>(list.size()), 1000);
+  int blocks = 0;
+  while (plain.next()) {
+    ASSERT_TRUE(fast.next());
+    ASSERT_EQ(fast.text(), plain.text()) << "block " << blocks;
+    ASSERT_EQ(fast.raw(), plain.raw());
+    ++blocks;
+  }
+  EXPECT_FALSE(fast.next());
+  EXPECT_LE(under.reads, 8);
+  EXPECT_GT(blocks, 90);
+}
+
+TEST(ReadAhead, AnErrorShowsAtTheBlockItHitsAndNotBefore) {
+  const std::string list(50000, 'x');
+  CountedSource under(list);
+  under.failAt = 20000;
+  ReadAheadSource ahead(under, 16384);
+  char buf[1000];
+  std::size_t got = 0;
+  EXPECT_EQ(ahead.readAt(19000, buf, 1000, got), 0);  // a piece from 19000 on
+  EXPECT_EQ(got, 1000u);
+  EXPECT_EQ(ahead.readAt(20000, buf, 1000, got), 0);   // still inside that piece
+  EXPECT_EQ(ahead.readAt(36000, buf, 1000, got), 0);   // a new piece from 36000
+  EXPECT_EQ(got, 1000u);
+  EXPECT_NE(ahead.readAt(20000, buf, 1000, got), 0);   // the block at the failing offset itself
+}
+
+}  // namespace
+}  // namespace common

@@ -1,0 +1,129 @@
+// The fast scan against the scan written plainly, over a generated list
+// roughened with the cases a whole-block search can get wrong: matches
+// across block ends, letters of either case, CP437 bytes 128 and up,
+// empty lines, runs of carriage returns, a carriage return without line
+// feed, an over-long line, and a last line without line end.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/block_reader.h"
+#include "door/list/list_scan.h"
+#include "door/list/scan_reference.h"
+#include "listgen/list_generator.h"
+
+namespace door {
+namespace {
+
+// Everything the scan asks of the display, in order.
+class Recorder final : public ScanSink {
+ public:
+  explicit Recorder(int stopAfter) : stopAfter_(stopAfter) {}
+  void addDot() override { events += '.'; }
+  void removeDot() override { events += '<'; }
+  void newProgressLine(bool withText) override { events += withText ? 'S' : 's'; }
+  bool showListing(std::string_view line) override {
+    events += "L[";
+    events.append(line);
+    events += ']';
+    return stopAfter_ == 0 || ++shown_ < stopAfter_;
+  }
+  std::string events;
+
+ private:
+  int stopAfter_;
+  int shown_ = 0;
+};
+
+std::string roughList() {
+  listgen::ListOptions options;
+  options.listings = 2500;
+  options.seed = 77;
+  std::string list = listgen::makeList(options);
+  // Roughen the body: every 37th line lower-cased, every 41st given CP437
+  // bytes, every 53rd emptied, and some line ends made odd.
+  std::string out;
+  std::size_t pos = 0;
+  for (int n = 0; pos < list.size(); ++n) {
+    std::size_t end = list.find("\r\n", pos);
+    if (end == std::string::npos) end = list.size();
+    std::string line = list.substr(pos, end - pos);
+    pos = end + 2;
+    if (n % 37 == 5)
+      for (char& c : line) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    if (n % 41 == 7 && line.size() > 70) {
+      line[62] = '\x81';  // u umlaut
+      line[66] = '\xC1';  // A box piece, which or-ed with 20h is no letter
+      line[68] = '\xE1';
+    }
+    if (n % 53 == 11) line.clear();
+    out += line;
+    switch (n % 97) {
+      case 13: out += "\r\r\r\n"; break;   // an empty line after it, its line feed skipped
+      case 29: out += "\rX"; break;        // the byte after the carriage return is skipped
+      case 31: out += "\r\n\r\n"; break;  // an empty line
+      case 37: out += "\r\r"; break;      // a carriage return in place of the line feed
+      default: out += "\r\n";
+    }
+    if (n == 1500) out += std::string(9000, 'N') + "Y NY 212 BOSTON\r\n";  // longer than a block
+  }
+  // A last listing without line end is no line.
+  out += "212-555-9999 NY     New York Jane Doe        R2400  H   1*BOSTON TEA PARTY";
+  return out;
+}
+
+SearchRequest request(SearchScope scope, std::string key, SearchFilter filter = SearchFilter::None,
+                      std::string value = "") {
+  SearchRequest r;
+  r.scope = scope;
+  r.key = std::move(key);
+  r.filter = filter;
+  r.filterValue = std::move(value);
+  return r;
+}
+
+TEST(ScanEquivalence, EverySearchShowsWhatThePlainScanShows) {
+  const std::string list = roughList();
+  ASSERT_GT(list.size(), 20u * common::kDoorBlockSize);
+  using S = SearchScope;
+  using F = SearchFilter;
+  const std::vector<SearchRequest> requests = {
+      request(S::AreaCode, "212"), request(S::AreaCode, "201"), request(S::AreaCode, "919"),
+      request(S::AreaCode, "555"), request(S::State, "NY"), request(S::State, "CA"), request(S::State, "TX"),
+      request(S::State, "ZZ"), request(S::EntireList, "", F::Text, "BOSTON"),
+      request(S::EntireList, "", F::Text, "BBS"), request(S::EntireList, "", F::Text, "A"),
+      request(S::EntireList, "", F::Text, "SYSOP"), request(S::EntireList, "", F::Text, "\x81"),
+      request(S::EntireList, "", F::Text, "\xE1"), request(S::EntireList, "", F::Text, "NNY"),
+      request(S::EntireList, "", F::Text, "-555-"), request(S::EntireList, "", F::Text, "QWK MAIL, "),
+      request(S::EntireList, "", F::Text, "lower"), request(S::EntireList, "", F::NewChanged),
+      request(S::EntireList, "", F::Modem, "H"), request(S::EntireList, "", F::Modem, "V"),
+      request(S::EntireList, "", F::Brand, "R"), request(S::EntireList, "", F::Brand, "P"),
+      request(S::State, "NY", F::Text, "BBS"), request(S::State, "NY", F::NewChanged),
+      request(S::State, "NJ", F::Modem, "H"), request(S::AreaCode, "212", F::Brand, "R"),
+      request(S::AreaCode, "201", F::Text, "DATA"), request(S::AreaCode, "212", F::NewChanged),
+  };
+  for (const SearchRequest& r : requests) {
+    for (const bool searching : {true, false}) {
+      for (const int stopAfter : {0, 3}) {
+        SCOPED_TRACE(r.key + "/" + std::to_string(static_cast<int>(r.filter)) + "/" + r.filterValue +
+                     (searching ? " with" : " without") + " searching message, stop after " +
+                     std::to_string(stopAfter));
+        ScanOptions options;
+        options.searchingMessage = searching;
+        common::MemoryByteSource src(list);
+        common::BlockReader fastReader(src, static_cast<std::int64_t>(list.size()));
+        common::BlockReader plainReader(src, static_cast<std::int64_t>(list.size()));
+        Recorder fast(stopAfter), plain(stopAfter);
+        const ScanOutcome got = scanList(fastReader, r, fast, options);
+        const ScanOutcome want = scanListPlainly(plainReader, r, plain, options);
+        EXPECT_EQ(got.count, want.count);
+        EXPECT_EQ(got.aborted, want.aborted);
+        EXPECT_EQ(fast.events, plain.events);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace door
