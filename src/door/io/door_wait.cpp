@@ -27,6 +27,7 @@ void doorSleep(Door& door, std::chrono::milliseconds upTo) {
 
 void doorPoll(Door& door, std::chrono::milliseconds upTo) {
   door.sys.screen->flush();
+  if (door.sys.keyboard != nullptr && door.sys.keyboard->holding()) upTo = std::min(upTo, kPollInterval);
   door.sys.clock->idle(upTo);
   // A termination request ends every wait the way a lost caller does, also
   // in a local session, which has no line to report it.

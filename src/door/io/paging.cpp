@@ -8,6 +8,7 @@
 #include "door/io/output_channel.h"
 #include "door/io/session_calls.h"
 #include "door/io/status_line.h"
+#include "door/io/wake_deadline.h"
 #include "door/session/door.h"
 #include "door/session/session_end.h"
 
@@ -56,7 +57,7 @@ void pauseOutput(Door& door) {
     updateMinutesLeft(door);
     if (s.minutesLeft != s.shownMinutes) updateStatusTimes(door);
     if (clock.timeOfDay() > until) break;
-    doorPoll(door);
+    doorPoll(door, pauseWait(door, until));
   }
   setPauseMark(door, " ");
 }

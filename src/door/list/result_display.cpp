@@ -11,14 +11,12 @@ namespace door {
 
 namespace {
 
-// Pieces of one line, counted as a single line for paging.
+// The coloured pieces of one line, sent as one line.
 template <typename Segments>
 void printSegments(Door& door, const Segments& segments) {
-  CallerSession& s = door.session;
-  s.dontCountLine = true;
-  for (const Segment& seg : segments) printColoured(door, std::string(seg.text), seg.colour, seg.bright, NoNewline);
-  s.dontCountLine = false;
-  printBlankLine(door);
+  beginPieces(door);
+  for (const Segment& seg : segments) addPiece(door, seg.text, seg.colour, seg.bright);
+  endPieces(door);
 }
 
 void fullHeader(Door& door, ListState& st) {
