@@ -26,9 +26,10 @@ sanitize: deps
 BENCH_SIZES ?= 1M,100M,1G
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-	cmake --build build-bench -j $(JOBS) --target list-search-bench convert-bench
+	cmake --build build-bench -j $(JOBS) --target list-search-bench convert-bench output-bench novradex
 	build-bench/tools/list-search-bench --sizes $(BENCH_SIZES)
 	build-bench/tools/convert-bench --sizes 2M,20M
+	build-bench/tools/output-bench --bin build-bench/bin --listings 20000
 
 # The fuzz harnesses under libFuzzer (clang), FUZZ_SECONDS each, FUZZ_JOBS at
 # a time; fails when one finds a crash, a hang or runaway memory.

@@ -31,11 +31,12 @@ int nonStopKey(Door& door) {
   CallerSession& s = door.session;
   int k = door.sys.keyboard != nullptr ? door.sys.keyboard->poll() : 0;
   if (platform::CallerLine* line = remoteLine(door)) {
-    if (line->carrierLost()) {
+    const platform::LineLook look = line->look();
+    if (look.lost) {
       s.nonStop = false;
       exitDoor(door);
     }
-    if (line->bytesWaiting()) k = std::max(0, line->readByte());
+    if (look.waiting) k = std::max(0, line->readByte());
   }
   return k;
 }
