@@ -11,6 +11,17 @@ namespace door {
 
 namespace {
 
+// A whole line in one colour; the text is copied into lineText's room, so a
+// listing costs no allocation.
+void printText(Door& door, std::string_view text, int fg, bool bright) {
+  CallerSession& s = door.session;
+  s.lineText.assign(text);
+  s.fgColour = fg;
+  s.bright = bright;
+  s.lineEnd = Newline;
+  printLine(door);
+}
+
 // The coloured pieces of one line, sent as one line.
 template <typename Segments>
 void printSegments(Door& door, const Segments& segments) {
@@ -72,8 +83,8 @@ void showListing(Door& door, ListState& st, std::string_view line) {
   if (door.session.graphics)
     printSegments(door, listingSegments(shown));
   else
-    printColoured(door, std::string(shown), colour::Grey, false);
-  if (door.config.separatorType != 0) printColoured(door, st.separator, colour::Green, true);
+    printText(door, shown, colour::Grey, false);
+  if (door.config.separatorType != 0) printText(door, st.separator, colour::Green, true);
 }
 
 void DisplaySink::addDot() {
