@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -245,8 +246,28 @@ DoorRun runDoor(const std::string& doorDir, bool colour, int idleSeconds) {
   return r;
 }
 
-// `cat` of the captured bytes through a raw pty, read the same way.
-double catThroughPty(const std::string& file) {
+// What one write per line costs by itself: the captured bytes written line
+// by line, with no checks, through a raw pty read the same way.
+void writeLines(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t from = 0;
+  while (from < bytes.size()) {
+    std::size_t end = bytes.find("\r\n", from);
+    end = end == std::string::npos ? bytes.size() : end + 2;
+    for (std::size_t off = from; off < end;) {
+      const ssize_t n = ::write(1, bytes.data() + off, end - off);
+      if (n <= 0) ::_exit(1);
+      off += static_cast<std::size_t>(n);
+    }
+    from = end;
+  }
+  ::_exit(0);
+}
+
+// `cat` of the captured bytes through a raw pty, read the same way (or,
+// with `lineByLine`, writeLines in cat's place).
+double catThroughPty(const std::string& file, bool lineByLine = false) {
   int master = -1, slave = -1;
   if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return 0;
   makeRaw(slave);
@@ -256,6 +277,7 @@ double catThroughPty(const std::string& file) {
     ::close(master);
     ::dup2(slave, 1);
     ::close(slave);
+    if (lineByLine) writeLines(file);
     ::execlp("cat", "cat", file.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -329,6 +351,9 @@ int main(int argc, char** argv) {
     const double ratio = cat / run.seconds;
     std::printf("%s: %.2f MB, door %.3f s (%.1f MB/s), cat %.3f s (%.1f MB/s)\n", mode, mb, run.seconds,
                 mb / run.seconds, cat, cat > 0 ? mb / cat : 0.0);
+    const double lines = catThroughPty(captured, true);
+    std::printf("%s: the same bytes written one line a write with no checks: %.3f s, %.2f of cat's speed\n", mode,
+                lines, lines > 0 ? cat / lines : 0.0);
     std::printf("ROW|door output through a pty vs cat, %s|%d listings|%.2f|>=%.1f|%s\n", mode, listings, ratio,
                 kOutputGoal, ratio >= kOutputGoal ? "ok" : "MISS");
     if (run.wakesPerSecond >= 0) {
