@@ -17,10 +17,12 @@ std::chrono::milliseconds ticksToMillis(std::int64_t ticks) {
   return std::chrono::milliseconds((ticks * msPerDay + platform::kTicksPerDay - 1) / platform::kTicksPerDay);
 }
 
-// waitTicks reads nothing, so input must not cut its pauses short.
+// waitTicks reads nothing, so input must not cut its pauses short. It
+// sleeps for the whole rest of the wait; its loop looks at the count again
+// after a sleep a signal cut short.
 void doorSleep(Door& door, std::chrono::milliseconds upTo) {
   door.sys.screen->flush();
-  door.sys.clock->sleep(std::min(upTo, std::chrono::milliseconds(20)));
+  door.sys.clock->sleep(upTo);
 }
 
 }  // namespace
