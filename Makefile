@@ -29,11 +29,12 @@ BENCH_SIZES ?= 1M,100M,1G
 BENCH_LOG = build-bench/bench.log
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-	cmake --build build-bench -j $(JOBS) --target list-search-bench convert-bench results-file-bench
+	cmake --build build-bench -j $(JOBS) --target list-search-bench convert-bench results-file-bench output-bench novradex
 	@: > $(BENCH_LOG)
 	build-bench/tools/list-search-bench --sizes $(BENCH_SIZES) | tee -a $(BENCH_LOG)
 	build-bench/tools/convert-bench --sizes 2M,20M | tee -a $(BENCH_LOG)
 	build-bench/tools/results-file-bench --sizes 20M,100M | tee -a $(BENCH_LOG)
+	build-bench/tools/output-bench --bin build-bench/bin --listings 20000 | tee -a $(BENCH_LOG)
 	@sh scripts/bench-table.sh $(BENCH_LOG)
 
 # The fuzz harnesses under libFuzzer (clang), FUZZ_SECONDS each, FUZZ_JOBS at

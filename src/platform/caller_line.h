@@ -10,12 +10,25 @@
 
 namespace platform {
 
+// Both answers of one look at the line.
+struct LineLook {
+  bool lost = false;     // carrierLost()
+  bool waiting = false;  // bytesWaiting()
+};
+
 class CallerLine {
  public:
   virtual ~CallerLine() = default;
   // True once the caller is gone (DCD low, hang-up, end of input, reset).
   virtual bool carrierLost() = 0;
   virtual bool bytesWaiting() = 0;
+  // carrierLost() and then bytesWaiting(), for the check between lines of
+  // output; a line that can answer both from one look at its descriptor
+  // does.
+  virtual LineLook look() {
+    const bool lost = carrierLost();
+    return LineLook{lost, bytesWaiting()};
+  }
   // The next received byte 0..255, or -1 when none is waiting.
   virtual int readByte() = 0;
   // Sends every byte, holding back while flow control says so; gives up

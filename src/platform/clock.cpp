@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <ctime>
+#include <limits>
+
+#include "platform/signals.h"
 
 namespace platform {
 
@@ -76,6 +79,8 @@ std::uint32_t SystemClock::ticks() {
   return static_cast<std::uint32_t>(ms * kTicksPerDay / kMillisPerDay);
 }
 
+std::int64_t SystemClock::millisOfDay() { return sessionMillis() % kMillisPerDay; }
+
 WallTime SystemClock::wallNow() {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
@@ -87,8 +92,16 @@ WallTime SystemClock::wallNow() {
 void SystemClock::idle(std::chrono::milliseconds upTo) {
   std::vector<pollfd> pfds;
   for (int fd : fds_) pfds.push_back(pollfd{fd, POLLIN, 0});
-  int ms = static_cast<int>(std::max<std::int64_t>(0, upTo.count()));
+  // A signal that lands just before the poll leaves a byte here, so the
+  // wait ends at once instead of at its deadline.
+  const int wake = signalWakeFd();
+  if (wake >= 0) pfds.push_back(pollfd{wake, POLLIN, 0});
+  const int ms = static_cast<int>(std::clamp<std::int64_t>(upTo.count(), 0, std::numeric_limits<int>::max()));
   if (::poll(pfds.data(), pfds.size(), ms) <= 0) return;
+  if (wake >= 0) {
+    if ((pfds.back().revents & POLLIN) != 0) drainSignalWakes();
+    pfds.pop_back();
+  }
   // A descriptor that hung up or closed stays "ready" for ever, and a
   // hung-up terminal reports input as well (its reads answer at once with
   // nothing): watching it further would turn every wait into a spin. Its
@@ -125,6 +138,8 @@ std::uint32_t VirtualClock::ticks() {
   std::int64_t ms = (startMillis_ + elapsed_) % kMillisPerDay;
   return static_cast<std::uint32_t>(ms * kTicksPerDay / kMillisPerDay);
 }
+
+std::int64_t VirtualClock::millisOfDay() { return (startMillis_ + elapsed_) % kMillisPerDay; }
 
 WallTime VirtualClock::wallNow() { return WallTime{date(), timeOfDay()}; }
 

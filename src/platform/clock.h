@@ -36,12 +36,16 @@ class Clock {
   virtual CalendarDate date() = 0;
   // PC clock ticks since midnight, derived from timeOfDay(): 0..kTicksPerDay-1.
   virtual std::uint32_t ticks() = 0;
+  // The same time of day in milliseconds (timeOfDay() is this / 1000), for
+  // waits that must end on the second a check changes its answer.
+  virtual std::int64_t millisOfDay() = 0;
   // The wall clock, for dates and times shown to people and written to logs.
   virtual WallTime wallNow() = 0;
 
   // The only way a program waits: returns when one of the watched
-  // descriptors is readable (or hung up) or after `upTo`, whichever is
-  // first. A virtual clock advances by `upTo` instead of sleeping.
+  // descriptors is readable (or hung up), when a signal arrives, or after
+  // `upTo`, whichever is first. A virtual clock advances by `upTo` instead
+  // of sleeping.
   virtual void idle(std::chrono::milliseconds upTo) = 0;
   // A pause that input does not cut short (a wait that reads nothing would
   // otherwise spin while the caller types).
@@ -62,6 +66,7 @@ class SystemClock final : public Clock {
   std::int32_t timeOfDay() override;
   CalendarDate date() override;
   std::uint32_t ticks() override;
+  std::int64_t millisOfDay() override;
   WallTime wallNow() override;
   void idle(std::chrono::milliseconds upTo) override;
   void sleep(std::chrono::milliseconds span) override;
@@ -86,6 +91,7 @@ class VirtualClock final : public Clock {
   std::int32_t timeOfDay() override;
   CalendarDate date() override;
   std::uint32_t ticks() override;
+  std::int64_t millisOfDay() override;
   WallTime wallNow() override;
   void idle(std::chrono::milliseconds upTo) override;
   void sleep(std::chrono::milliseconds span) override { idle(span); }

@@ -88,3 +88,39 @@ TEST(SystemClock, IdleStopsWatchingADescriptorThatHungUp) {
 }
 
 }  // namespace
+
+#include <poll.h>
+
+#include <csignal>
+
+#include "platform/signals.h"
+
+namespace {
+
+// A signal that lands just before a wait starts still ends it: the handler
+// leaves a byte the wait sees, and the wait takes it.
+TEST(SystemClock, ASignalBeforeTheWaitEndsItAtOnce) {
+  platform::installSignalHandlers();
+  platform::SystemClock clock;
+  const int before = platform::interruptCount();
+  std::raise(SIGINT);  // Ctrl-C: counted, never fatal
+  const auto start = std::chrono::steady_clock::now();
+  clock.idle(std::chrono::minutes(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::minutes(1));
+  EXPECT_EQ(platform::interruptCount(), before + 1);
+  pollfd p{platform::signalWakeFd(), POLLIN, 0};
+  EXPECT_EQ(::poll(&p, 1, 0), 0) << "the wake byte was left for the next wait";
+  platform::restoreSignalHandlers();
+}
+
+TEST(VirtualClock, MillisecondsOfTheDayMatchTheSeconds) {
+  platform::VirtualClock c(platform::CalendarDate{2026, 12, 20}, 86399);
+  c.advance(std::chrono::milliseconds(750));
+  EXPECT_EQ(c.millisOfDay(), 86399750);
+  EXPECT_EQ(c.millisOfDay() / 1000, c.timeOfDay());
+  c.advance(std::chrono::milliseconds(300));
+  EXPECT_EQ(c.millisOfDay(), 50);
+  EXPECT_EQ(c.timeOfDay(), 0);
+}
+
+}  // namespace

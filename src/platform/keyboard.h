@@ -27,6 +27,9 @@ class Keyboard {
   virtual bool numLock() const { return false; }
   // Descriptor the clock can watch for key presses, -1 when none.
   virtual int fd() const { return -1; }
+  // Bytes are held that become a key by time alone (a lone Esc): the next
+  // look must come soon, as nothing more may arrive to wake a wait.
+  virtual bool holding() const { return false; }
 };
 
 // No keyboard at all (headless): never a key, never a phantom one.

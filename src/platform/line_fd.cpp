@@ -105,6 +105,11 @@ bool FdLine::bytesWaiting() {
   return !input_.empty();
 }
 
+LineLook FdLine::look() {
+  const bool lost = carrierLost();  // looks at the descriptor when nothing is held
+  return LineLook{lost, !closed_ && !input_.empty()};
+}
+
 int FdLine::readByte() {
   if (!bytesWaiting()) return -1;
   return input_.pop();

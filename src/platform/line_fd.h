@@ -28,6 +28,7 @@ class FdLine final : public CallerLine {
 
   bool carrierLost() override;
   bool bytesWaiting() override;
+  LineLook look() override;
   int readByte() override;
   void write(std::string_view bytes) override;
   void flushInput() override;

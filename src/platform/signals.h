@@ -9,6 +9,13 @@ namespace platform {
 void installSignalHandlers();
 void restoreSignalHandlers();
 
+// A descriptor that turns readable when one of the counted signals arrives
+// (-1 before installSignalHandlers), for waits that must end on a signal
+// even when it lands just before they start.
+int signalWakeFd();
+// Empties it after a wait has seen it.
+void drainSignalWakes();
+
 int interruptCount();       // SIGINT + SIGQUIT seen
 bool hangupReceived();      // SIGHUP seen
 bool terminateRequested();  // SIGTERM seen

@@ -13,6 +13,7 @@ class TerminalKeyboard final : public Keyboard {
   explicit TerminalKeyboard(int fd) : fd_(fd) {}
   int poll() override;
   int fd() const override { return gone_ ? -1 : fd_; }
+  bool holding() const override { return decoder_.holding(); }
   // The decoder at a chosen time, for the clock-free parts of tests.
   KeyDecoder& decoder() { return decoder_; }
 

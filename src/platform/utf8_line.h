@@ -14,6 +14,7 @@ class Utf8OutputLine final : public CallerLine {
   explicit Utf8OutputLine(std::unique_ptr<CallerLine> inner) : inner_(std::move(inner)) {}
   bool carrierLost() override { return inner_->carrierLost(); }
   bool bytesWaiting() override { return inner_->bytesWaiting(); }
+  LineLook look() override { return inner_->look(); }
   int readByte() override { return inner_->readByte(); }
   void write(std::string_view bytes) override;
   void flushInput() override { inner_->flushInput(); }

@@ -26,6 +26,13 @@ int LinePeer::openSocketPair() {
   return sv[0];
 }
 
+int LinePeer::openPacketPair() {
+  int sv[2];
+  if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0) return -1;
+  fd = sv[1];
+  return sv[0];
+}
+
 void LinePeer::answerPrompts() {
   if (!answerPauses) return;
   for (;;) {
@@ -49,10 +56,11 @@ bool LinePeer::waitUntil(const std::function<bool()>& done, std::chrono::millise
     if (done()) return true;
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, 50) > 0) {
-      char buf[4096];
+      char buf[65536];
       ssize_t n = ::read(fd, buf, sizeof buf);
       if (n <= 0) return false;
       seen.append(buf, static_cast<std::size_t>(n));
+      readEnds.push_back(seen.size());
       enterPending_ = false;
     } else if (enterPending_ && Clock::now() - enterSentAt_ > std::chrono::milliseconds(500)) {
       // The Enter came before the pause emptied its input: press it again.

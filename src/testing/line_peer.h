@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace novra_testing {
 
@@ -17,6 +18,9 @@ class LinePeer {
   int fd = -1;
   int writeFd = -1;  // where answers go when it is not fd (a pipe pair)
   std::string seen;  // everything read so far
+  // seen.size() after each read: on a packet line, where each of the
+  // program's writes arrives as one packet, where its writes ended.
+  std::vector<std::size_t> readEnds;
   // Answer "\x1b[6n" and "Press (Enter) to continue" as they come.
   bool answerPauses = true;
 
@@ -24,6 +28,9 @@ class LinePeer {
   // Becomes one end of a new Unix stream socket pair; the other end
   // (close-on-exec, for a child to inherit as its line), or -1.
   int openSocketPair();
+  // The same with a packet socket pair, whose reads keep the program's
+  // writes apart (each up to 64 KiB).
+  int openPacketPair();
 
   // Reads until `done` holds; false when the line closed or `upTo` passed.
   bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds upTo = std::chrono::seconds(20));

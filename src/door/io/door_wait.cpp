@@ -17,16 +17,23 @@ std::chrono::milliseconds ticksToMillis(std::int64_t ticks) {
   return std::chrono::milliseconds((ticks * msPerDay + platform::kTicksPerDay - 1) / platform::kTicksPerDay);
 }
 
-// waitTicks reads nothing, so input must not cut its pauses short.
+// waitTicks reads nothing, so input must not cut its pauses short. It
+// sleeps for the whole rest of the wait; its loop looks at the count again
+// after a sleep a signal cut short.
 void doorSleep(Door& door, std::chrono::milliseconds upTo) {
   door.sys.screen->flush();
-  door.sys.clock->sleep(std::min(upTo, std::chrono::milliseconds(20)));
+  door.sys.clock->sleep(upTo);
 }
 
 }  // namespace
 
 void doorPoll(Door& door, std::chrono::milliseconds upTo) {
   door.sys.screen->flush();
+  // Half a key (a lone ESC on the keyboard or from the caller) becomes a
+  // key once its short wait is over, so such a wait stays short.
+  const bool halfAKey = (door.sys.keyboard != nullptr && door.sys.keyboard->holding()) ||
+                        door.callerKeys.parser.holding();
+  if (halfAKey) upTo = std::min(upTo, kPollInterval);
   door.sys.clock->idle(upTo);
   // A termination request ends every wait the way a lost caller does, also
   // in a local session, which has no line to report it.

@@ -11,7 +11,8 @@ struct Door;
 inline constexpr std::chrono::milliseconds kPollInterval{20};
 
 // One pass of a wait loop with nothing to do: brings the local screen up to
-// date and waits until input arrives or `upTo` has passed.
+// date and waits until input arrives, a signal comes or `upTo` has passed
+// (kPollInterval at most while the keyboard holds half a key).
 void doorPoll(Door& door, std::chrono::milliseconds upTo = kPollInterval);
 
 // Waits `ticks` ticks of the 18.2-per-second PC clock (18 is about a

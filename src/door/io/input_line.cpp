@@ -11,6 +11,7 @@
 #include "door/io/output_channel.h"
 #include "door/io/session_calls.h"
 #include "door/io/status_line.h"
+#include "door/io/wake_deadline.h"
 #include "door/session/door.h"
 #include "platform/caller_line.h"
 
@@ -187,7 +188,7 @@ void inputLine(Door& door) {
       k = readCallerKey(door, *line);
     }
     if (k == 0) {
-      doorPoll(door);
+      doorPoll(door, promptWait(door));
       continue;
     }
 

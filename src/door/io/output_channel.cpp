@@ -1,6 +1,7 @@
 #include "door/io/output_channel.h"
 
 #include <string>
+#include <string_view>
 
 #include "door/io/colour.h"
 #include "door/io/local_echo.h"
@@ -20,32 +21,90 @@ void checkSessionTime(Door& door) {
   }
 }
 
-void printLine(Door& door) {
-  CallerSession& s = door.session;
+namespace {
+
+// The session clock, then the carrier: the checks every printed line makes
+// once before anything of it is shown. The caller's line, or null.
+platform::CallerLine* checkBeforeLine(Door& door) {
   checkSessionTime(door);
   platform::CallerLine* line = remoteLine(door);
   if (line != nullptr && line->carrierLost()) carrierLost(door);
+  return line;
+}
 
+// A pending bell goes out in front of the line's text.
+void ringPendingBell(Door& door, platform::CallerLine* line) {
+  CallerSession& s = door.session;
+  if (!s.beepNext) return;
+  if (line != nullptr) door.lineOut += door.ctl.bel;
+  if (s.callerAlarm && !s.noBeep) door.sys.screen->bell();
+  s.beepNext = false;
+}
+
+// Colours lineText, echoes it and adds it, with its colour, to lineOut.
+void addLineText(Door& door, platform::CallerLine* line) {
+  CallerSession& s = door.session;
   if (s.graphics) buildColour(door);
   echoLocal(door);
+  if (line == nullptr) return;
+  door.lineOut += s.colourPrefix;
+  door.lineOut += s.lineText;
+}
 
-  if (s.beepNext) {
-    if (line != nullptr) line->write(door.ctl.bel);
-    if (s.callerAlarm && !s.noBeep) door.sys.screen->bell();
-    s.beepNext = false;
+// What follows the text: CR LF, nothing, or the colour reset.
+void addLineEnd(Door& door) {
+  CallerSession& s = door.session;
+  if (s.lineEnd == Newline)
+    door.lineOut += door.ctl.crlf;
+  else if (s.lineEnd == NoNewlineReset)
+    door.lineOut += s.colourReset;
+}
+
+}  // namespace
+
+void printLine(Door& door) {
+  CallerSession& s = door.session;
+  platform::CallerLine* line = checkBeforeLine(door);
+  door.lineOut.clear();
+  // The local echo comes before the bell, as the order of the steps has it.
+  if (s.graphics) buildColour(door);
+  echoLocal(door);
+  ringPendingBell(door, line);
+  if (line != nullptr) {
+    door.lineOut += s.colourPrefix;
+    door.lineOut += s.lineText;
+    addLineEnd(door);
+    line->write(door.lineOut);
   }
+  s.lineEnd = Newline;
+  betweenLines(door);
+}
 
-  if (s.lineEnd == Newline) {
-    if (line != nullptr) line->write(s.colourPrefix + s.lineText + door.ctl.crlf);
-  } else {
-    if (line != nullptr) {
-      std::string out = s.colourPrefix + s.lineText;
-      if (s.lineEnd == NoNewlineReset) out += s.colourReset;
-      line->write(out);
-    }
-    s.lineEnd = Newline;
+void beginPieces(Door& door) {
+  platform::CallerLine* line = checkBeforeLine(door);
+  door.lineOut.clear();
+  ringPendingBell(door, line);
+}
+
+void addPiece(Door& door, std::string_view text, int fg, bool bright) {
+  CallerSession& s = door.session;
+  s.lineText.assign(text);
+  s.fgColour = fg;
+  s.bright = bright;
+  s.lineEnd = NoNewline;
+  addLineText(door, remoteLine(door));
+}
+
+void endPieces(Door& door) {
+  CallerSession& s = door.session;
+  platform::CallerLine* line = remoteLine(door);
+  s.lineText.clear();
+  s.lineEnd = Newline;
+  addLineText(door, line);
+  if (line != nullptr) {
+    addLineEnd(door);
+    line->write(door.lineOut);
   }
-
   betweenLines(door);
 }
 
@@ -59,10 +118,11 @@ void sendLine(Door& door) {
   if (s.graphics) buildColour(door);
   if (platform::CallerLine* line = remoteLine(door)) {
     if (line->carrierLost()) carrierLost(door);
-    std::string out = s.colourPrefix + s.lineText;
-    if (s.lineEnd == Newline) out += door.ctl.crlf;
-    if (s.lineEnd == NoNewlineReset) out += s.colourReset;
-    line->write(out);
+    door.lineOut.clear();
+    door.lineOut += s.colourPrefix;
+    door.lineOut += s.lineText;
+    addLineEnd(door);
+    line->write(door.lineOut);
   }
   echoLocal(door);
 }

@@ -4,6 +4,8 @@
 // sendLine; colours fall back to light grey on black after every line.
 #pragma once
 
+#include <string_view>
+
 #include "door/session/caller_session.h"
 
 namespace platform {
@@ -30,6 +32,14 @@ void printLine(Door& door);
 void printColoured(Door& door, std::string text, int fg, bool bright,
                    CallerSession::LineEnd end = CallerSession::Newline);
 void printBlankLine(Door& door);
+
+// A line of pieces in their own colours (a listing, the result header),
+// printed as printLine prints a line: the checks once, each piece echoed as
+// it is added, and the whole line, CR LF and all, sent in one write by
+// endPieces, which then runs the between-lines check once.
+void beginPieces(Door& door);
+void addPiece(Door& door, std::string_view text, int fg, bool bright);
+void endPieces(Door& door);
 
 // For prompts: sends first, then echoes; no time check, bell or paging, and
 // lineEnd is left for the caller to reset.

@@ -9,6 +9,7 @@
 #include "door/io/output_channel.h"
 #include "door/io/session_calls.h"
 #include "door/io/status_line.h"
+#include "door/io/wake_deadline.h"
 #include "door/session/door.h"
 #include "door/session/session_end.h"
 
@@ -31,11 +32,16 @@ int nonStopKey(Door& door) {
   CallerSession& s = door.session;
   int k = door.sys.keyboard != nullptr ? door.sys.keyboard->poll() : 0;
   if (platform::CallerLine* line = remoteLine(door)) {
-    if (line->carrierLost()) {
+    const platform::LineLook look = line->look();
+    if (look.lost) {
       s.nonStop = false;
       exitDoor(door);
     }
-    if (const int c = readCallerKey(door, *line); c != 0) k = c;
+    // A half-read sequence is read on even with nothing waiting: a lone ESC
+    // becomes its key once its wait is over.
+    if (look.waiting || door.callerKeys.parser.holding()) {
+      if (const int c = readCallerKey(door, *line); c != 0) k = c;
+    }
   }
   return k;
 }
@@ -57,7 +63,7 @@ void pauseOutput(Door& door) {
     updateMinutesLeft(door);
     if (s.minutesLeft != s.shownMinutes) updateStatusTimes(door);
     if (clock.timeOfDay() > until) break;
-    doorPoll(door);
+    doorPoll(door, pauseWait(door, until));
   }
   setPauseMark(door, " ");
 }

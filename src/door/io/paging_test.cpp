@@ -138,8 +138,8 @@ TEST(Paging, CtrlSPausesUntilAKeyThenAboutTwoSeconds) {
   rig.s.nonStop = true;
   rig.s.shownMinutes = 60;  // the status line is up to date, so the pause leaves it alone
   rig.caller.typeAhead("\x13");
-  rig.keys.push(0);
-  for (int i = 0; i < 10; ++i) rig.keys.push(0);
+  rig.keys.push(0);  // the look between lines, which finds the caller's Ctrl-S
+  rig.keys.push(0);  // one wait of the pause, until its next deadline
   rig.keys.push('z');  // the sysop ends the pause
   rig.s.lineText = "a line";
   printLine(rig.door);

@@ -173,7 +173,9 @@ TEST(SysopKeys, ReminderGoesAfterFifteenSecondsOfWaiting) {
   setUpCaller(rig, 7);
   drawStatusLine(rig.door);
   rig.keys.push(platform::key::AltH);
-  for (int i = 0; i < 1000; ++i) rig.keys.push(0);  // 20 seconds or more of waiting
+  // Each empty pass sleeps to the next deadline: the minutes left at 12:00:01,
+  // the reminder's end at 12:00:15, the minutes left again at 12:01:01.
+  for (int i = 0; i < 3; ++i) rig.keys.push(0);
   rig.keys.push(platform::key::Enter);
   inputLine(rig.door);
   EXPECT_GE(rig.elapsedSeconds(), 15.0);

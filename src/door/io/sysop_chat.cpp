@@ -8,6 +8,7 @@
 #include "door/io/output_channel.h"
 #include "door/io/session_calls.h"
 #include "door/io/status_line.h"
+#include "door/io/wake_deadline.h"
 #include "door/session/door.h"
 #include "platform/caller_line.h"
 #include "platform/keyboard.h"
@@ -147,7 +148,7 @@ void chatLoop(Door& door, ChatState& st) {
     if (c == 0) {
       const int k = door.sys.keyboard != nullptr ? door.sys.keyboard->poll() : 0;
       if (k <= 0) {
-        doorPoll(door);
+        doorPoll(door, minutesWait(door));
         continue;
       }
       if (k == platform::key::Esc) return;

@@ -143,7 +143,9 @@ TEST(SysopChat, TenMinutesOfChatCostTheCallerNothing) {
   const int before = rig.s.minutesLeft;
   const std::int32_t endBefore = rig.s.endTime;
   rig.keys.push(platform::key::F10);
-  for (int i = 0; i < 30000; ++i) rig.keys.push(0);  // ten minutes of polling at 20 ms
+  // Ten minutes of waiting: each empty pass sleeps until the minutes left
+  // change, one second in and then every minute.
+  for (int i = 0; i < 11; ++i) rig.keys.push(0);
   rig.keys.push(platform::key::Esc);
   rig.caller.when("Chat mode terminated", "\r");
   EXPECT_EQ(rig.run([&] { inputLine(rig.door); }), -1);
@@ -159,8 +161,7 @@ TEST(SysopChat, BbsLogLinesAndTheChatNotice) {
   ChatRig rig;
   rig.s.bbsLogPath = rig.dir.file("CALLER.LOG");
   rig.keys.push(platform::key::F10);
-  rig.keys.push(0);
-  rig.keys.push(0);
+  rig.keys.push(0);  // one second of chat
   rig.keys.push(platform::key::Esc);
   rig.caller.when("Chat mode terminated", "\r");
   rig.run([&] { inputLine(rig.door); });

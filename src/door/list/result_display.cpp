@@ -11,14 +11,23 @@ namespace door {
 
 namespace {
 
-// Pieces of one line, counted as a single line for paging.
+// A whole line in one colour; the text is copied into lineText's room, so a
+// listing costs no allocation.
+void printText(Door& door, std::string_view text, int fg, bool bright) {
+  CallerSession& s = door.session;
+  s.lineText.assign(text);
+  s.fgColour = fg;
+  s.bright = bright;
+  s.lineEnd = Newline;
+  printLine(door);
+}
+
+// The coloured pieces of one line, sent as one line.
 template <typename Segments>
 void printSegments(Door& door, const Segments& segments) {
-  CallerSession& s = door.session;
-  s.dontCountLine = true;
-  for (const Segment& seg : segments) printColoured(door, std::string(seg.text), seg.colour, seg.bright, NoNewline);
-  s.dontCountLine = false;
-  printBlankLine(door);
+  beginPieces(door);
+  for (const Segment& seg : segments) addPiece(door, seg.text, seg.colour, seg.bright);
+  endPieces(door);
 }
 
 void fullHeader(Door& door, ListState& st) {
@@ -74,8 +83,8 @@ void showListing(Door& door, ListState& st, std::string_view line) {
   if (door.session.graphics)
     printSegments(door, listingSegments(shown));
   else
-    printColoured(door, std::string(shown), colour::Grey, false);
-  if (door.config.separatorType != 0) printColoured(door, st.separator, colour::Green, true);
+    printText(door, shown, colour::Grey, false);
+  if (door.config.separatorType != 0) printText(door, st.separator, colour::Green, true);
 }
 
 void DisplaySink::addDot() {

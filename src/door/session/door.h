@@ -74,6 +74,9 @@ struct Door {
 
   // ---- Run facts
   ControlTexts ctl;
+  // The bytes of the line being sent; kept from line to line so that
+  // sending one needs no allocation.
+  std::string lineOut;
   BuiltInTexts texts;
   bool commReady = false;
   // A file error is being reported, or the call is ending: a log line that
