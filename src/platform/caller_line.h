@@ -40,6 +40,10 @@ class CallerLine {
   virtual void close() = 0;
   // Descriptor to poll for input and hang-up, -1 when none.
   virtual int pollFd() const { return -1; }
+  // Bytes already taken from the descriptor that no read has looked at
+  // yet (a telnet line decodes a bounded number per look): a wait must not
+  // sleep on pollFd() while there are some, for it would not wake.
+  virtual bool holdsInput() const { return false; }
   // The descriptor that carries the call and stays open across close(), for
   // handing the call to a transfer program (RunOptions::inheritFds): the
   // inherited or connected socket of fd:N, tcp: and unix: lines, 0 for

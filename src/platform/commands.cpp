@@ -60,6 +60,12 @@ int movedUp(int fd) {
       redirect("/dev/null", O_WRONLY, 1);
       ::dup2(1, 2);
     }
+    if (options.lineFd == kLineDescriptor) {
+      const int flags = ::fcntl(kLineDescriptor, F_GETFD);
+      if (flags >= 0) ::fcntl(kLineDescriptor, F_SETFD, flags & ~FD_CLOEXEC);
+    } else if (options.lineFd >= 0) {
+      ::dup2(options.lineFd, kLineDescriptor);  // the copy is open across exec
+    }
     for (int fd : options.inheritFds) {
       int flags = ::fcntl(fd, F_GETFD);
       if (flags >= 0) ::fcntl(fd, F_SETFD, flags & ~FD_CLOEXEC);

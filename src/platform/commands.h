@@ -17,8 +17,13 @@ struct RunOptions {
   bool noTerminal = false;     // a session of its own: the program cannot open the
                                // sysop's terminal (to ask for a password, say)
   std::string workDir;         // empty: the current directory
-  std::vector<int> inheritFds; // descriptors left open for the program (the caller's line)
+  std::vector<int> inheritFds; // descriptors left open for the program
+  // The caller's line, given to the program as descriptor kLineDescriptor
+  // whatever its number in the door: a shell script reaches it as <&3, and
+  // POSIX shells such as dash take only one-digit descriptors there.
+  int lineFd = -1;
 };
+inline constexpr int kLineDescriptor = 3;
 
 // Where a program run by runReading writes the data the door takes: its
 // standard output, or the descriptor kDataDescriptor, which it opens by

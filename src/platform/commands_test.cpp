@@ -113,6 +113,27 @@ TEST(SystemCommandRunner, OnlyTheNamedDescriptorsAreInherited) {
   ::close(p[0]);
 }
 
+// The caller's line reaches a script as descriptor 3 whatever its number
+// in the door: dash takes no two-digit descriptor in <&N.
+TEST(SystemCommandRunner, TheLineIsTheProgramsDescriptorThree) {
+  int p[2];
+  ASSERT_EQ(pipe2(p, O_CLOEXEC), 0);
+  const int line = ::fcntl(p[1], F_DUPFD_CLOEXEC, 23);
+  ASSERT_GE(line, 10);
+  SystemCommandRunner runner;
+  RunOptions handed;
+  handed.discardOutput = true;
+  handed.lineFd = line;
+  EXPECT_EQ(runner.run({"/bin/sh", "-c", "echo hi >&3"}, handed), 0);
+  EXPECT_TRUE(fcntl(line, F_GETFD) & FD_CLOEXEC);  // unchanged in the door
+  ::close(line);
+  ::close(p[1]);
+  char buf[8] = {};
+  EXPECT_EQ(::read(p[0], buf, sizeof buf), 3);
+  EXPECT_EQ(std::string(buf), "hi\n");
+  ::close(p[0]);
+}
+
 // An extractor's data reaches the door as it comes, on standard output or
 // on the descriptor it opens by name; never its messages.
 TEST(SystemCommandRunner, DataChannelsReachTheDoor) {

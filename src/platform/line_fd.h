@@ -34,6 +34,7 @@ class FdLine final : public CallerLine {
   void flushInput() override;
   void close() override;
   int pollFd() const override { return closed_ ? -1 : in_; }
+  bool holdsInput() const override { return !closed_ && !input_.empty(); }
   int connectionFd() const override { return handoff_; }
 
   bool hasModemLines() const { return modemLines_; }

@@ -51,6 +51,7 @@ class TelnetLine final : public CallerLine {
   void flushInput() override;
   void close() override { inner_->close(); }
   int pollFd() const override { return inner_->pollFd(); }
+  bool holdsInput() const override { return head_ < data_.size() || inner_->holdsInput(); }
   int connectionFd() const override { return inner_->connectionFd(); }
 
  private:

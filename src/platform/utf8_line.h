@@ -20,6 +20,7 @@ class Utf8OutputLine final : public CallerLine {
   void flushInput() override { inner_->flushInput(); }
   void close() override { inner_->close(); }
   int pollFd() const override { return inner_->pollFd(); }
+  bool holdsInput() const override { return inner_->holdsInput(); }
   int connectionFd() const override { return inner_->connectionFd(); }
 
  private:

@@ -224,16 +224,16 @@ TEST(SendArguments, SevenValuesThenTheLine) {
   s.baseText = "02F8";
   s.irqText = "3";
   const std::string odd = f.dir.path() + "/dl/NOVRA 1;$(touch x)`id`'\".ZIP";
-  const LineHandover fd{"5", {5}, false};
+  const LineHandover fd{"3", 15, false};
   EXPECT_EQ(sendArguments(d, odd, "Z", fd),
             (std::vector<std::string>{"/bin/sh", f.dir.path() + "/SEND.BAT", "14400", "2", odd, "Z", "02F8", "3",
-                                      "38400", "5"}));
+                                      "38400", "3"}));
   s.local = true;
   EXPECT_EQ(sendArguments(d, "/x/F.ZIP", "X", LineHandover{}),
             (std::vector<std::string>{"/bin/sh", f.dir.path() + "/SEND.BAT", "9600", "0", "/x/F.ZIP", "X", "", "",
                                       "38400", ""}));
   const platform::RunOptions o = sendRunOptions(fd);
-  EXPECT_EQ(o.inheritFds, std::vector<int>{5});
+  EXPECT_EQ(o.lineFd, 15);
   EXPECT_TRUE(o.stdinFromNull);
   EXPECT_FALSE(sendRunOptions(LineHandover{"stdio", {}, true}).stdinFromNull);
 }
@@ -285,8 +285,9 @@ TEST(SendCommand, OnlyATelnetLineWithDescriptorsGoesThroughTheRelay) {
   telnet.telnet = true;
   EXPECT_EQ(relayLineFor(nullptr, telnet).in, -1);
   const LineHandover relayed = relayHandover(9);
-  EXPECT_EQ(relayed.argument, "9");
-  EXPECT_EQ(sendRunOptions(relayed).inheritFds, std::vector<int>{9});
+  // Whatever its number in the door, the script reaches the line as <&3.
+  EXPECT_EQ(relayed.argument, "3");
+  EXPECT_EQ(sendRunOptions(relayed).lineFd, 9);
   EXPECT_TRUE(sendRunOptions(relayed).stdinFromNull);
 }
 

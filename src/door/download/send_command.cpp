@@ -23,8 +23,8 @@ LineHandover lineHandoverFor(const platform::CallerLine* line, const platform::L
     h.argument = "stdio";
     h.stdio = true;
   } else if (const int fd = line->connectionFd(); fd >= 0) {
-    h.argument = std::to_string(fd);
-    h.inheritFds.push_back(fd);
+    h.argument = std::to_string(platform::kLineDescriptor);
+    h.lineFd = fd;
   } else if (address.kind == platform::LineAddress::Kind::kDevice) {
     h.argument = platform::hostPath(address.path.empty() ? request.lineName : address.path);
   }
@@ -43,8 +43,8 @@ platform::RelayLine relayLineFor(const platform::CallerLine* line, const platfor
 
 LineHandover relayHandover(int programFd) {
   LineHandover h;
-  h.argument = std::to_string(programFd);
-  h.inheritFds.push_back(programFd);
+  h.argument = std::to_string(platform::kLineDescriptor);
+  h.lineFd = programFd;
   return h;
 }
 
@@ -67,7 +67,7 @@ std::vector<std::string> sendArguments(const Door& door, const std::string& file
 platform::RunOptions sendRunOptions(const LineHandover& line) {
   platform::RunOptions o;
   o.stdinFromNull = !line.stdio;
-  o.inheritFds = line.inheritFds;
+  o.lineFd = line.lineFd;
   return o;
 }
 

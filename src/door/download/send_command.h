@@ -15,11 +15,11 @@ namespace door {
 struct Door;
 
 // How the script reaches the caller: its eighth argument, and the
-// descriptors the script must inherit.
+// descriptor the script inherits.
 struct LineHandover {
   std::string argument;  // a descriptor number, "stdio", a device path, or empty (no line)
-  std::vector<int> inheritFds;
-  bool stdio = false;  // the line is the door's own stdin/stdout
+  int lineFd = -1;       // the door's descriptor handed over as the script's platform::kLineDescriptor
+  bool stdio = false;    // the line is the door's own stdin/stdout
 };
 
 // What the door's line is for a transfer program: `line` the open line (or

@@ -34,6 +34,8 @@ void doorPoll(Door& door, std::chrono::milliseconds upTo) {
   const bool halfAKey = (door.sys.keyboard != nullptr && door.sys.keyboard->holding()) ||
                         door.callerKeys.parser.holding();
   if (halfAKey) upTo = std::min(upTo, kPollInterval);
+  // Input the line has taken but not yet looked at would not wake the poll.
+  if (door.line && door.line->holdsInput()) upTo = std::chrono::milliseconds(0);
   door.sys.clock->idle(upTo);
   // A termination request ends every wait the way a lost caller does, also
   // in a local session, which has no line to report it.

@@ -38,6 +38,7 @@ class WatchedLine final : public platform::CallerLine {
   void flushInput() override { l_->flushInput(); }
   void close() override { l_->close(); }
   int pollFd() const override { return l_->pollFd(); }
+  bool holdsInput() const override { return l_->holdsInput(); }
   int connectionFd() const override { return l_->connectionFd(); }
 
  private:
