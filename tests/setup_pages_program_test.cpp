@@ -172,8 +172,12 @@ std::string door32Sys(const std::string& fd, const std::string& software, const 
 // The caller's side of one run: the menu, a search of the area code of
 // the list's first listing, its listings, then Q and the closing notice.
 void searchAndQuit(LinePeer& caller, const std::string& phone) {
-  ASSERT_TRUE(caller.waitFor("By area code")) << caller.seen;  // the menu
-  ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen;
+  // A telnet client still in line mode echoes the Enter typed at the
+  // welcome pause itself, so a lost Enter is typed again here.
+  for (int i = 0; i < 20 && !caller.waitFor("Command? ", 0, std::chrono::seconds(1)); ++i)
+    if (caller.seen.find("Press (Enter) to continue") != std::string::npos) caller.send("\r");
+  ASSERT_NE(caller.seen.find("By area code"), std::string::npos) << caller.seen;  // the menu
+  ASSERT_NE(caller.seen.find("Command? "), std::string::npos) << caller.seen;
   std::size_t at = caller.seen.size();
   caller.answer("A " + phone.substr(0, 3));
   ASSERT_TRUE(caller.waitFor(phone, at)) << caller.seen.substr(at);
