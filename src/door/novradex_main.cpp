@@ -17,6 +17,7 @@
 #include "door/session/after_run.h"
 #include "door/maintenance/personalise_door.h"
 #include "door/session/caller_line_setup.h"
+#include "door/session/command_options.h"
 #include "door/session/console_output.h"
 #include "door/session/door.h"
 #include "door/session/start_door.h"
@@ -70,8 +71,22 @@ int sysopFdWithoutScreen(const door::LocalConsole& console) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  static platform::SystemEnvironment env;
-  platform::setDriveMapFromEnvironment(env);
+  static platform::SystemEnvironment systemEnv;
+  platform::setDriveMapFromEnvironment(systemEnv);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  static const door::CommandOptions options = door::parseCommandOptions(args);
+  // Written straight to standard output, before any screen is set up, so
+  // that they can be read in a pipe.
+  if (options.help || options.version) {
+    if (options.help) {
+      for (const std::string& line : door::usageLines()) writeFd(1, line + "\n");
+    } else {
+      writeFd(1, door::versionText() + "\n");
+    }
+    return 0;
+  }
+  // The options stand for their variables for the whole run.
+  static const door::OptionEnvironment env(systemEnv, options.variables);
 
   // What the run leaves for the sysop (the reason it ended, what it did)
   // stays readable after it: the terminal is given back first (restore
@@ -136,6 +151,5 @@ int main(int argc, char** argv) {
   door::installDownloadHooks(door, listState,
                              {[] { if (terminal) terminal->restore(); }, [] { if (terminal) terminal->resume(); }});
 
-  std::vector<std::string> args(argv + 1, argv + argc);
   door::startDoor(door, args);
 }

@@ -58,7 +58,7 @@ void runTransfer(Door& door, DownloadState& state, ListState& list, const Chosen
   const bool useDszLog = door.dszLogSet && !door.dszLog.empty();
 
   // 1. What the script gets.
-  const platform::LineRequest request = platform::lineRequestFor(*door.sys.env, s.comPort, door.flowControlMode);
+  const platform::LineRequest request = callerLineRequest(door);
   const LineHandover handover = lineHandoverFor(remote ? door.line.get() : nullptr, request);
   const std::string filePath = platform::hostPath(door.config.downloadDirectory + chosen.name);
   const std::vector<std::string> argv = sendArguments(door, filePath, protocol.letter, handover);

@@ -38,9 +38,12 @@ constexpr int kLabelCol = 3;
 constexpr int kValueCol = 38;
 constexpr const char* kHint = "(F1=Help, ESC when finished)";
 constexpr const char* kSavePrompt = "Save changes Y/N (ESC to continue editing) : ";
-const std::array<const char*, 7> kBbsSoftware = {" 1) PCBoard 14.x  ", " 2) pcboard.sys   ", " 3) door.sys      ",
-                                                 " 4) Wildcat 3.x   ", " 5) dorinfo1.def  ", " 6) dorinfo1.def  ",
-                                                 " 7) sfdoors.dat   "};
+const std::array<const char*, bbs::kLastType> kBbsSoftware = {
+    " 1) PCBoard 14.x  ", " 2) pcboard.sys   ", " 3) door.sys      ", " 4) Wildcat 3.x   ",
+    " 5) dorinfo1.def  ", " 6) dorinfo1.def  ", " 7) sfdoors.dat   ", " 8) door32.sys    "};
+// Rows of the pick list: its top line, one row for each type, its bottom line.
+constexpr int kPickListTop = 15;
+constexpr int kPickListBottom = kPickListTop + bbs::kLastType + 1;
 
 std::string ch(int c) { return std::string(1, static_cast<char>(c)); }
 std::string bars(int n) { return std::string(static_cast<std::size_t>(n), static_cast<char>(196)); }
@@ -100,7 +103,7 @@ class Form {
           break;
       }
       if (next != field) {
-        if (field == 1) s_.fill(15, 54, 23, 73, ' ', a_.cleared);
+        if (field == 1) s_.fill(kPickListTop, 54, kPickListBottom, 73, ' ', a_.cleared);
         if (field == 11) s_.fill(13, 51, 22, 77, ' ', a_.cleared);
       }
       field = next;
@@ -172,10 +175,10 @@ class Form {
   }
 
   void drawPickList() {
-    s_.write(15, 54, ch(214) + bars(1) + "[ BBS Software ]" + bars(1) + ch(183), a_.pickList);
+    s_.write(kPickListTop, 54, ch(214) + bars(1) + "[ BBS Software ]" + bars(1) + ch(183), a_.pickList);
     for (std::size_t i = 0; i < kBbsSoftware.size(); ++i)
-      s_.write(16 + static_cast<int>(i), 54, ch(186) + kBbsSoftware[i] + ch(186), a_.pickList);
-    s_.write(23, 54, ch(211) + bars(18) + ch(189), a_.pickList);
+      s_.write(kPickListTop + 1 + static_cast<int>(i), 54, ch(186) + kBbsSoftware[i] + ch(186), a_.pickList);
+    s_.write(kPickListBottom, 54, ch(211) + bars(18) + ch(189), a_.pickList);
   }
 
   static std::string baseText(const std::string& base) {
@@ -238,7 +241,8 @@ class Form {
     const int before = c_.bbsType;
     const std::string start = fieldValue(1);
     FieldResult r = edit(start, fieldRow(1), kValueCol, true, false);
-    if (long v = digitsValue(r.value, 7); v >= 1 && !leftAsItWas(start, r.value)) c_.bbsType = static_cast<int>(v);
+    if (long v = digitsValue(r.value, bbs::kLastType); v >= 1 && !leftAsItWas(start, r.value))
+      c_.bbsType = static_cast<int>(v);
     showValue(1);
     if (r.key == key::Esc || r.key == key::F1) return r.key;
     if (c_.bbsType != bbs::PcBoardSys) {
@@ -385,6 +389,7 @@ void prepareForSave(DoorConfig& c) {
     case bbs::DorinfoGr2:
     case bbs::DorinfoNonZero: c.dropFileName = "dorinfo"; break;
     case bbs::SfDoors: c.dropFileName = "SFDOORS.DAT"; break;
+    case bbs::Door32: c.dropFileName = "DOOR32.SYS"; break;
     default: break;
   }
   c.reserved10.clear();

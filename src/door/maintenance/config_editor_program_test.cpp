@@ -104,3 +104,36 @@ TEST(ConfigEditorProgram, HandEditedValuesStayInTheirFieldsAndSurviveBeingPassed
 }
 
 }  // namespace
+
+namespace {
+
+// The pick list's eighth row, DOOR32.SYS, chosen and saved.
+TEST(ConfigEditorProgram, Door32IsTheEighthRowOfThePickListAndIsSaved) {
+  if (!platform::fileExists(novra_testing::builtProgram("novradex"))) GTEST_SKIP() << "novradex not built";
+  if (!novra_testing::TmuxPane::available()) GTEST_SKIP() << "tmux not installed";
+  novra_testing::TempDir work;
+  ASSERT_EQ(platform::copyFile(novra_testing::builtProgram("NOVRAMNT.HLP"), work.file("NOVRAMNT.HLP")), 0);
+
+  novra_testing::TmuxPane pane(80, 25, {novra_testing::builtProgram("novradex"), "/L"}, work.path());
+  ASSERT_NO_FATAL_FAILURE(door::testing::openConfigEditor(pane));
+  ASSERT_TRUE(pane.waitForCursor(5, 38));
+  ASSERT_TRUE(pane.waitFor("8) door32.sys"));
+  EXPECT_NE(pane.row(22).find("\u2551 7) sfdoors.dat   \u2551"), std::string::npos) << pane.row(22);
+  EXPECT_NE(pane.row(23).find("\u2551 8) door32.sys    \u2551"), std::string::npos) << pane.row(23);
+  EXPECT_NE(pane.row(24).find("\u2559" + std::string("\u2500") + "\u2500"), std::string::npos) << pane.row(24);
+  expectFrameIntact(pane, "the pick list of eight");
+
+  pane.type("8");
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitForCursor(6, 38));
+  ASSERT_TRUE(pane.waitUntilGone("door32.sys"));
+  EXPECT_EQ(pane.row(24).find("\u2559"), std::string::npos) << pane.row(24);  // the list's bottom line went too
+  EXPECT_EQ(pane.row(5).substr(0, 42), "\u2551 BBS software (door file) type    : 8  ");
+  ASSERT_NO_FATAL_FAILURE(door::testing::saveAndQuit(pane));
+
+  const std::string saved = work.read("NOVRADEX.CNF");
+  EXPECT_EQ(saved.substr(0, 3), "8\r\n") << saved;
+  EXPECT_NE(saved.find("\r\nDOOR32.SYS\r\n"), std::string::npos) << saved;
+}
+
+}  // namespace

@@ -79,7 +79,8 @@ TEST(ConfigForm, ShowsEveryLabelAndValueInPlace) {
   EXPECT_EQ(rig.at(15, 54, 20), "\xd6\xc4[ BBS Software ]\xc4\xb7");
   EXPECT_EQ(rig.at(16, 54, 20), "\xba 1) PCBoard 14.x  \xba");
   EXPECT_EQ(rig.at(22, 54, 20), "\xba 7) sfdoors.dat   \xba");
-  EXPECT_EQ(rig.at(23, 54, 20), "\xd3" + std::string(18, '\xc4') + "\xbd");
+  EXPECT_EQ(rig.at(23, 54, 20), "\xba 8) door32.sys    \xba");
+  EXPECT_EQ(rig.at(24, 54, 20), "\xd3" + std::string(18, '\xc4') + "\xbd");
   EXPECT_EQ(rig.attrsAt(16, 54, 20), attrRun(113, 20));
   EXPECT_EQ(rig.attrsAt(5, 38, 1), attrRun(78, 1));
   EXPECT_EQ(rig.screen.cursorRow(), 5);
@@ -123,7 +124,12 @@ std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
 std::vector<int> dels(int n) { return std::vector<int>(static_cast<std::size_t>(n), key::Del); }
 
 const FieldCase kFieldCases[] = {
-    {"TypeEightIsIgnored", 1, text("8"), [](const DoorConfig& c) { EXPECT_EQ(c.bbsType, 1); }},
+    {"TypeNineIsIgnored", 1, text("9"), [](const DoorConfig& c) { EXPECT_EQ(c.bbsType, 1); }},
+    {"TypeEightReadsDoor32Sys", 1, text("8"),
+     [](const DoorConfig& c) {
+       EXPECT_EQ(c.bbsType, 8);
+       EXPECT_EQ(c.dropFileName, "DOOR32.SYS");
+     }},
     {"TypeThreeReadsDoorSys", 1, text("3"),
      [](const DoorConfig& c) {
        EXPECT_EQ(c.bbsType, 3);

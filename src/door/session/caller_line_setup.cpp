@@ -121,6 +121,16 @@ std::string lineOpenErrorText(const std::string& lineName, int error) {
 
 std::string noCarrierText(const std::string& lineName) { return "No carrier on line " + lineName; }
 
+platform::LineRequest callerLineRequest(const Door& door) {
+  const CallerSession& s = door.session;
+  platform::LineRequest r = platform::lineRequestFor(*door.sys.env, s.comPort, door.flowControlMode);
+  if (!s.dropFileLine.empty() && !platform::lineForcedByEnvironment(*door.sys.env)) {
+    r.lineName = s.dropFileLine;
+    r.telnet = r.telnet || s.dropFileTelnet;
+  }
+  return r;
+}
+
 void openCallerLine(Door& door) {
   CallerSession& s = door.session;
   const int comPort = s.comPort;
@@ -136,7 +146,7 @@ void openCallerLine(Door& door) {
     return;
   }
 
-  const platform::LineRequest request = platform::lineRequestFor(*door.sys.env, comPort, door.flowControlMode);
+  const platform::LineRequest request = callerLineRequest(door);
   platform::LineOpenResult r = door.sys.lines->open(request);
   const bool fossil = door.config.useFossil != 0;
   if (fossil && (r.answer != platform::kLineReady || !r.line)) fossilFailed(door, r.answer, request.lineName, r);
@@ -169,8 +179,7 @@ bool retakeCallerLine(Door& door) {
   if (!door.line || door.session.local) return true;
   closeCallerLine(door);  // safe when the transfer already closed it
   door.line.reset();
-  const platform::LineRequest request =
-      platform::lineRequestFor(*door.sys.env, door.session.comPort, door.flowControlMode);
+  const platform::LineRequest request = callerLineRequest(door);
   platform::LineOpenResult r = door.sys.lines->open(request);
   if (!r.line || r.answer != platform::kLineReady) {
     if (r.line) r.line->close();

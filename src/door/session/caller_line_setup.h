@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/caller_line.h"
+
 namespace platform {
 class Environment;
 }
@@ -38,6 +40,12 @@ std::string fossilErrorText(int answer);
 std::string lineOpenErrorText(const std::string& lineName, int error);
 // "No carrier on line " + line name.
 std::string noCarrierText(const std::string& lineName);
+
+// What the door asks for when it takes the caller's line: the line the
+// environment names (NOVRADEX_LINE, or the COM port's), unless the drop file
+// names one itself (DOOR32.SYS) and NOVRADEX_LINE does not override it; the
+// drop file's telnet then adds to NOVRADEX_TELNET.
+platform::LineRequest callerLineRequest(const Door& door);
 
 // Opens door.line (step 8 of the session start). A FOSSIL that does not
 // answer ready ends the run through exitDoor after about 5 seconds; so does

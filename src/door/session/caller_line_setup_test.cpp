@@ -175,6 +175,39 @@ TEST(ReopenCallerLine, CallerGoneDuringTheTransferIsALostCarrier) {
   EXPECT_NE(f.dir.read("NOVRADEX.LOG").find("Dropped Carrier"), std::string::npos);
 }
 
+struct DropFileLineCase {
+  const char* name;
+  std::string dropFileLine;
+  bool dropFileTelnet;
+  std::map<std::string, std::string> env;
+  // Expected
+  std::string lineName;
+  bool telnet;
+};
+
+class DropFileLine : public ::testing::TestWithParam<DropFileLineCase> {};
+
+TEST_P(DropFileLine, IsAskedForUnlessTheEnvironmentNamesTheLine) {
+  const DropFileLineCase& c = GetParam();
+  DoorFixture f;
+  f.env.vars = c.env;
+  f.door->session.dropFileLine = c.dropFileLine;
+  f.door->session.dropFileTelnet = c.dropFileTelnet;
+  const platform::LineRequest r = callerLineRequest(*f.door);
+  EXPECT_EQ(r.lineName, c.lineName);
+  EXPECT_EQ(r.telnet, c.telnet);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DropFileLine,
+    ::testing::Values(
+        DropFileLineCase{"TelnetSocket", "fd:5", true, {}, "fd:5", true},
+        DropFileLineCase{"SerialDescriptor", "fd:4", false, {}, "fd:4", false},
+        DropFileLineCase{"TelnetFromTheEnvironmentAdds", "fd:4", false, {{"NOVRADEX_TELNET", "1"}}, "fd:4", true},
+        DropFileLineCase{"NovradexLineOverrides", "fd:5", true, {{"NOVRADEX_LINE", "fd:3"}}, "fd:3", false},
+        DropFileLineCase{"NoneNamedFallsBackToTheComPort", "", false, {}, "", false}),
+    [](const ::testing::TestParamInfo<DropFileLineCase>& p) { return std::string(p.param.name); });
+
 struct ConsoleCase {
   const char* name;
   std::map<std::string, std::string> env;

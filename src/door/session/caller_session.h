@@ -40,6 +40,10 @@ struct CallerSession {
   std::int16_t cpsEstimate = 0;
   std::string baseText;
   std::string irqText;
+  // The line the drop file itself names (DOOR32.SYS: "fd:" + its handle),
+  // empty when it names a COM port; whether telnet is spoken on it.
+  std::string dropFileLine;
+  bool dropFileTelnet = false;
 
   // ---- Terminal flags and sysop toggles
   bool local = false;

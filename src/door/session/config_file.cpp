@@ -34,6 +34,7 @@ void applyFixedDropFileName(DoorConfig& c) {
     case bbs::DoorSys:
     case bbs::Wildcat: c.dropFileName = "DOOR.SYS"; break;
     case bbs::SfDoors: c.dropFileName = "SFDOORS.DAT"; break;
+    case bbs::Door32: c.dropFileName = "DOOR32.SYS"; break;
     default: break;
   }
 }

@@ -16,6 +16,8 @@ inline constexpr int Wildcat = 4;        // DOOR.SYS + ACTIVITY log
 inline constexpr int DorinfoGr2 = 5;     // DORINFOn.DEF, graphics when 2
 inline constexpr int DorinfoNonZero = 6; // DORINFOn.DEF, graphics when not 0
 inline constexpr int SfDoors = 7;        // SFDOORS.DAT
+inline constexpr int Door32 = 8;         // DOOR32.SYS (socket and serial doors of today's BBSes)
+inline constexpr int kLastType = Door32;
 }  // namespace bbs
 
 // Non-standard ports COM3..COM8 (index 0 is COM3).

@@ -64,8 +64,16 @@ std::string dropFileName(const Door& door) {
     case bbs::DoorSys:
     case bbs::Wildcat: return "DOOR.SYS";
     case bbs::DorinfoGr2:
-    case bbs::DorinfoNonZero: return dorinfoFileName(door.word3);
+    case bbs::DorinfoNonZero: {
+      // The first spelling the system directory holds (in any case); the
+      // decimal name, reported as missing, when it holds none.
+      const std::vector<std::string> names = dorinfoFileNames(door.word3);
+      for (const std::string& name : names)
+        if (platform::fileExists(door.systemDirectory + name)) return name;
+      return names.front();
+    }
     case bbs::SfDoors: return "SFDOORS.DAT";
+    case bbs::Door32: return "DOOR32.SYS";
     default: return {};
   }
 }
@@ -73,7 +81,7 @@ std::string dropFileName(const Door& door) {
 void readDropFile(Door& door) {
   const int type = door.config.bbsType;
   CallerSession& s = door.session;
-  if (type < 1 || type > 7) exitDoor(door);
+  if (type < 1 || type > bbs::kLastType) exitDoor(door);
 
   std::string path = door.systemDirectory + dropFileName(door);
   platform::File f;

@@ -8,6 +8,7 @@
 #include "door/session/session_fields.h"
 #include "door/session/testing/door_fixture.h"
 #include "door/session/text_drop_files.h"
+#include "door/session/text_fields.h"
 
 namespace door {
 namespace {
@@ -326,6 +327,79 @@ TEST(Dorinfo, FileNameFromWordThree) {
   EXPECT_EQ(dorinfoFileName("100"), "DORINFO1.DEF");
 }
 
+TEST(Dorinfo, SpellingsForANodeInTheOrderTheyAreLookedFor) {
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(dorinfoFileNames("2"), (Names{"DORINFO2.DEF", "DORINFO1.DEF", "DORINFO.DEF"}));
+  EXPECT_EQ(dorinfoFileNames(""), (Names{"DORINFO1.DEF", "DORINFO.DEF"}));
+  EXPECT_EQ(dorinfoFileNames("10"), (Names{"DORINFO10.DEF", "DORINFOA.DEF", "DORINFO1.DEF", "DORINFO.DEF"}));
+  EXPECT_EQ(dorinfoFileNames("15")[1], "DORINFOF.DEF");
+  EXPECT_EQ(dorinfoFileNames("35")[1], "DORINFOZ.DEF");
+  EXPECT_EQ(dorinfoFileNames("36"), (Names{"DORINFO36.DEF", "DORINFO1.DEF", "DORINFO.DEF"}));
+  EXPECT_EQ(dorinfoFileNames("150"), (Names{"DORINFO1.DEF", "DORINFO.DEF"}));
+}
+
+// DOOR32.SYS as today's BBS packages write it: 11 lines.
+std::string door32Sys(const std::vector<std::string>& lines, const char* end = "\r\n") {
+  std::string text;
+  for (const std::string& l : lines) text += l + end;
+  return text;
+}
+
+struct Door32Case {
+  const char* name;
+  std::string bytes;
+  bool local;
+  const char* line;  // the line the drop file names
+  bool telnet;
+  const char* fullName;
+  const char* firstName;
+  std::int32_t security;
+  std::int16_t minutes;
+  bool graphics;
+  std::int16_t node;
+  bool ansiKnown = true;  // the file reached its emulation line
+};
+
+class Door32 : public ::testing::TestWithParam<Door32Case> {};
+
+TEST_P(Door32, FillsTheCallerRecordAndNamesTheLine) {
+  const Door32Case& c = GetParam();
+  CallerSession s;
+  parseTextDropFile(c.bytes, bbs::Door32, s);
+  EXPECT_EQ(s.local, c.local);
+  EXPECT_EQ(s.dropFileLine, c.line);
+  EXPECT_EQ(s.dropFileTelnet, c.telnet);
+  EXPECT_EQ(s.comPort, 0);
+  EXPECT_EQ(s.fullName, c.fullName);
+  EXPECT_EQ(s.firstName, c.firstName);
+  EXPECT_EQ(s.securityLevel, c.security);
+  EXPECT_EQ(s.minutesAllowed, c.minutes);
+  EXPECT_EQ(s.graphics, c.graphics);
+  EXPECT_EQ(s.ansiKnown, c.ansiKnown);
+  EXPECT_EQ(s.ansiCapable, c.graphics);
+  EXPECT_EQ(s.node, c.node);
+}
+
+const std::vector<std::string> kTelnetCall = {"2", "5", "115200", "Mystic 1.12", "7", "Mary Jones", "MJ", "100", "45", "1", "3"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Door32,
+    ::testing::Values(
+        Door32Case{"TelnetSocket", door32Sys(kTelnetCall), false, "fd:5", true, "Mary Jones", "Mary", 100, 45, true, 3},
+        Door32Case{"LineFeedsOnly", door32Sys(kTelnetCall, "\n"), false, "fd:5", true, "Mary Jones", "Mary", 100, 45, true, 3},
+        Door32Case{"SerialDescriptor", door32Sys({"1", "0", "38400", "EleBBS", "1", "bob smith", "bob", "20", "30", "0", "1"}),
+                   false, "fd:0", false, "bob smith", "Bob", 20, 30, false, 1},
+        Door32Case{"LocalSession", door32Sys({"0", "0", "0", "WWIV", "1", "SYSOP", "", "255", "60", "4", "1"}), true, "",
+                   false, "SYSOP", "Sysop", 255, 60, true, 1},
+        Door32Case{"HandleWhenTheRealNameIsEmpty", door32Sys({"2", "9", "0", "x", "1", "", "Neo", "5", "10", "2", "12"}),
+                   false, "fd:9", true, "Neo", "Neo", 5, 10, true, 12},
+        Door32Case{"UnknownCommTypeIsLocal", door32Sys({"7", "5", "0", "x", "1", "A", "", "1", "10", "0", "1"}), true, "",
+                   false, "A", "A", 1, 10, false, 1},
+        Door32Case{"HandleThatIsNoNumberNamesNoLine", door32Sys({"2", "sock", "0", "x", "1", "A", "", "1", "10", "0", "1"}),
+                   true, "", false, "A", "A", 1, 10, false, 1},
+        Door32Case{"ShortFileKeepsStartValues", door32Sys({"2", "4", "2400"}), false, "fd:4", true, "", "", 0, 0, false, 0, false}),
+    [](const ::testing::TestParamInfo<Door32Case>& p) { return std::string(p.param.name); });
+
 TEST(SfDoors, ReadsItsLines) {
   CallerSession s;
   parseTextDropFile(textFile(32, {{2, "ann lee"}, {4, "Ann"}, {5, "2400"}, {6, "1"}, {7, "33"}, {10, "TRUE"},
@@ -352,7 +426,7 @@ TEST(TextDropFiles, SurviveAnyBytes) {
   std::vector<std::string> inputs = {"", "\r", "\n\n\n", std::string(100000, 'x'),
                                      std::string(3000, '\r'), std::string("COM\0\r\n\0\0\r\n", 10),
                                      textFile(40, {{10, std::string(200, 'N')}, {19, "999999999"}})};
-  for (int type = 3; type <= 7; ++type) {
+  for (int type = 3; type <= bbs::kLastType; ++type) {
     for (const std::string& in : inputs) {
       CallerSession s;
       parseTextDropFile(in, type, s);
@@ -419,6 +493,53 @@ TEST_F(ReadDropFile, DorinfoNodeFromWordThree) {
   EXPECT_EQ(f.door->session.fullName, "A B");
 }
 
+struct DorinfoSpellingCase {
+  const char* name;
+  const char* word3;
+  std::vector<std::string> files;  // written in the system directory, each naming itself at line 7
+  const char* read;                // the one read
+};
+
+class DorinfoSpelling : public ::testing::TestWithParam<DorinfoSpellingCase> {};
+
+TEST_P(DorinfoSpelling, TheFirstSpellingPresentIsRead) {
+  const DorinfoSpellingCase& c = GetParam();
+  testing::DoorFixture f;
+  f.door->config.bbsType = bbs::DorinfoNonZero;
+  f.door->systemDirectory = f.systemDir;
+  f.door->word3 = c.word3;
+  for (const std::string& file : c.files) f.writeSystemFile(file, textFile(12, {{4, "COM1"}, {7, file}, {8, "X"}}));
+  EXPECT_EQ(f.run([&] { readDropFile(*f.door); }), -1);
+  EXPECT_EQ(f.door->session.fullName, std::string(c.read) + " X");
+  EXPECT_EQ(f.door->session.node, numericValue16(c.word3));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DorinfoSpelling,
+    ::testing::Values(
+        DorinfoSpellingCase{"DecimalFirst", "10", {"DORINFO10.DEF", "DORINFOA.DEF", "DORINFO1.DEF"}, "DORINFO10.DEF"},
+        DorinfoSpellingCase{"LetterForNodeTen", "10", {"DORINFOA.DEF", "DORINFO1.DEF", "DORINFO.DEF"}, "DORINFOA.DEF"},
+        DorinfoSpellingCase{"LowerCaseLetter", "11", {"dorinfob.def", "DORINFO1.DEF"}, "dorinfob.def"},
+        DorinfoSpellingCase{"FixedOneNext", "12", {"DORINFO1.DEF", "DORINFO.DEF"}, "DORINFO1.DEF"},
+        DorinfoSpellingCase{"LowerCaseFixedOne", "40", {"dorinfo1.def"}, "dorinfo1.def"},
+        DorinfoSpellingCase{"NoDigitLast", "3", {"DORINFO.DEF"}, "DORINFO.DEF"}),
+    [](const ::testing::TestParamInfo<DorinfoSpellingCase>& p) { return std::string(p.param.name); });
+
+TEST_F(ReadDropFile, MissingDorinfoIsReportedByItsDecimalName) {
+  configure(bbs::DorinfoGr2);
+  f.door->word3 = "10";
+  EXPECT_EQ(f.run([&] { readDropFile(*f.door); }), 0);
+  EXPECT_EQ(f.screen.rowTrimmed(1), "Error: " + f.systemDir + "DORINFO10.DEF (File not found)");
+}
+
+TEST_F(ReadDropFile, Door32InAnyCaseOfItsName) {
+  configure(bbs::Door32);
+  f.writeSystemFile("door32.sys", door32Sys(kTelnetCall));
+  EXPECT_EQ(f.run([&] { readDropFile(*f.door); }), -1);
+  EXPECT_EQ(f.door->session.fullName, "Mary Jones");
+  EXPECT_EQ(f.door->session.dropFileLine, "fd:5");
+}
+
 TEST_F(ReadDropFile, MissingDropFileShowsTheErrorAndTheUsage) {
   configure(bbs::DoorSys);
   EXPECT_EQ(f.run([&] { readDropFile(*f.door); }), 0);
@@ -427,6 +548,9 @@ TEST_F(ReadDropFile, MissingDropFileShowsTheErrorAndTheUsage) {
 }
 
 TEST_F(ReadDropFile, BbsTypeOutsideTheRangeEndsQuietly) {
+  configure(9);
+  EXPECT_EQ(f.run([&] { readDropFile(*f.door); }), 0);
+  EXPECT_EQ(f.out, "");
   configure(0);
   EXPECT_EQ(f.run([&] { readDropFile(*f.door); }), 0);
   EXPECT_EQ(f.out, "");
@@ -459,7 +583,7 @@ TEST(DropFileReaders, RandomBytesAreSurvivable) {
     parsePcboardSys(bytes, 1 + round % 2, s);
     parsePcboardDat(bytes, s);
     applyUsersRecord(bytes, true, {1995, 6, 1}, s);
-    parseTextDropFile(bytes, 3 + round % 5, s);
+    parseTextDropFile(bytes, 3 + round % 6, s);
     parseConfig(bytes);
   }
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "door/session/builtin_texts.h"
+#include "door/session/command_options.h"
 #include "door/session/door.h"
 #include "door/session/init_session.h"
 #include "door/session/session_end.h"
@@ -129,21 +130,7 @@ std::string configPathFor(const std::string& word1, const std::string& programDi
 
 void showUsage(Door& door) {
   door.usageShown = true;
-  static const char* const kLines[] = {
-      "",
-      "Door batch file command",
-      "Usage:    NOVRADEX CONFIG_FILE SYSTEM_DIR",
-      "Example:  novradex novradex.cnf c:\\pcb",
-      "",
-      "Customize LOKNOVR.EXE command",
-      "Usage:    NOVRADEX CONFIG_FILE /REG",
-      "Example:  novradex novradex.cnf /reg",
-      "",
-      "Local maintenance mode command",
-      "Usage:    novradex /L",
-      "",
-  };
-  for (const char* line : kLines) say(door, std::string(line) + "\n");
+  for (const std::string& line : usageLines()) say(door, line + "\n");
   say(door, "Pausing for 5 seconds (press any key)...");
   pauseForSysop(door, kUsagePauseTicks);
   say(door, "\n");
@@ -167,13 +154,27 @@ void startDoor(Door& door, const std::vector<std::string>& args) {
   platform::installSignalHandlers();
 
   setStartValues(door);
-  const std::vector<TailWord> words = tailWords(args);
+  const CommandOptions options = parseCommandOptions(args);
+  // Asked for by the sysop at a shell: at once, without the pause.
+  if (options.help || options.version) {
+    if (options.help) {
+      for (const std::string& line : usageLines()) say(door, line + "\n");
+    } else {
+      say(door, versionText() + "\n");
+    }
+    endProgram(door);
+  }
+  const std::vector<TailWord> words = tailWords(options.args);
   door.commandTail = commandTailOf(words);
 
   openBuiltInTexts(storedBuiltInTexts(), door.texts);
   if (!door.texts.intact) endProgram(door);
 
   door.programDirectory = programDirectoryOf(door.sys.programPath);
+  if (!options.error.empty()) {
+    say(door, "\n" + options.error + "\n");
+    showUsage(door);
+  }
 
   door.localMaintenance = hasSwitch(words, "/L");
   if (door.localMaintenance) {
@@ -185,7 +186,7 @@ void startDoor(Door& door, const std::vector<std::string>& args) {
   const std::vector<std::string> first = commandWords(words);
   door.word1 = first[0];
   door.word2 = first[1];
-  door.word3 = first[2];
+  door.word3 = options.node.empty() ? first[2] : options.node;
 
   bool bad = false;
   door.configPath = configPathFor(door.word1, door.programDirectory);

@@ -24,6 +24,11 @@ const std::string kUsage =
     "Local maintenance mode command\n"
     "Usage:    novradex /L\n"
     "\n"
+    "Options, anywhere on the command line (they win over the variables)\n"
+    "  --line=SPEC    as NOVRADEX_LINE       --charset=utf8   as NOVRADEX_CHARSET\n"
+    "  --telnet       as NOVRADEX_TELNET=1   --local=DEVICE   as NOVRADEX_LOCAL\n"
+    "  --node=N       the node (word 3)      --help, --version\n"
+    "\n"
     "Pausing for 5 seconds (press any key)...\n";
 
 class StartDoor : public ::testing::Test {
@@ -73,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"MissingDirectory", {"NOVRADEX.CNF", "@/nodir"}, "\nERROR - @/nodir invalid location\n"},
         BadLine{"BothWrong", {"x.cnf", "@/nodir\\"},
                 "\nERROR - @/x.cnf not found\n\nERROR - @/nodir invalid location\n"},
-        BadLine{"ConfigIsADirectory", {"@/pcb", "@/pcb"}, "\nERROR - @/pcb not found\n"}),
+        BadLine{"ConfigIsADirectory", {"@/pcb", "@/pcb"}, "\nERROR - @/pcb not found\n"},
+        BadLine{"UnknownOption", {"NOVRADEX.CNF", "@/pcb", "--lines=fd:3"}, "\nERROR - --lines=fd:3 unknown option\n"},
+        BadLine{"OptionWithoutItsValue", {"--line", "NOVRADEX.CNF", "@/pcb"},
+                "\nERROR - --line needs a value (--line=...)\n"}),
     [](const ::testing::TestParamInfo<BadLine>& p) { return std::string(p.param.name); });
 
 TEST_F(StartDoor, SystemDirectoryKeepsOneTrailingSeparator) {

@@ -1,5 +1,7 @@
 #include "door/session/text_drop_files.h"
 
+#include <algorithm>
+
 #include "door/session/door_config.h"
 #include "door/session/text_fields.h"
 
@@ -95,6 +97,43 @@ void parseSfDoors(const Lines& l, CallerSession& s) {
   at(l, 32, [&](const std::string& v) { s.location = upperCase(v); });
   if (local) s.comPort = 0;
 }
+
+bool startsWithDigit(const std::string& v) {
+  const std::string t = trimBlanks(v);
+  return !t.empty() && t[0] >= '0' && t[0] <= '9';
+}
+
+// DOOR32.SYS names no COM port: line 1 says what line 2's handle is (0 no
+// line, 1 a serial line, 2 a telnet socket), and on Linux the handle is a
+// descriptor the door inherits. Any other comm type is a local session.
+void parseDoor32(const Lines& l, CallerSession& s) {
+  const std::int32_t commType = numericValue(lineAt(l, 1));
+  const std::string handle = lineAt(l, 2);
+  s.dropFileLine.clear();
+  s.dropFileTelnet = false;
+  if ((commType == 1 || commType == 2) && startsWithDigit(handle)) {
+    s.dropFileLine = "fd:" + std::to_string(numericValue(handle));
+    s.dropFileTelnet = commType == 2;
+  }
+  at(l, 3, [&](const std::string& v) { s.connectSpeed = s.dteSpeed = trimBlanks(v); });
+  std::string name = trimBlanks(lineAt(l, 6));
+  if (name.empty()) name = trimBlanks(lineAt(l, 7));
+  if (!name.empty()) {
+    s.fullName = name;
+    s.firstName = recaseName(firstWord(name));
+  }
+  at(l, 8, [&](const std::string& v) { s.securityLevel = numericValue(v); });
+  at(l, 9, [&](const std::string& v) { s.minutesAllowed = numericValue16(v); });
+  // The BBS knows the caller's emulation: 0 is plain text, every other
+  // (ANSI, Avatar, RIP and the rest) understands ANSI colour and cursor.
+  at(l, 10, [&](const std::string& v) {
+    s.graphics = numericValue(v) >= 1;
+    s.ansiCapable = s.graphics;
+    s.ansiKnown = true;
+  });
+  at(l, 11, [&](const std::string& v) { s.node = numericValue16(v); });
+  s.comPort = 0;
+}
 }  // namespace
 
 std::size_t dropFileLineCount(int bbsType) {
@@ -104,6 +143,7 @@ std::size_t dropFileLineCount(int bbsType) {
     case bbs::DorinfoGr2:
     case bbs::DorinfoNonZero: return 12;
     case bbs::SfDoors: return 32;
+    case bbs::Door32: return 11;
     default: return 0;
   }
 }
@@ -116,15 +156,25 @@ void parseTextDropFile(std::string_view bytes, int bbsType, CallerSession& s) {
     case bbs::DorinfoGr2: parseDorinfo(l, false, s); break;
     case bbs::DorinfoNonZero: parseDorinfo(l, true, s); break;
     case bbs::SfDoors: parseSfDoors(l, s); break;
+    case bbs::Door32: parseDoor32(l, s); break;
     default: return;
   }
   s.portNumber = s.comPort;
-  s.local = s.comPort == 0;
+  s.local = s.comPort == 0 && s.dropFileLine.empty();
 }
 
 std::string dorinfoFileName(const std::string& word3) {
   std::int32_t n = numericValue(word3);
   return "DORINFO" + ((n < 1 || n >= 100) ? std::string("1") : word3) + ".DEF";
+}
+
+std::vector<std::string> dorinfoFileNames(const std::string& word3) {
+  std::vector<std::string> names{dorinfoFileName(word3)};
+  const std::int32_t n = numericValue(word3);
+  if (n >= 10 && n <= 35) names.push_back("DORINFO" + std::string(1, static_cast<char>('A' + (n - 10))) + ".DEF");
+  for (const char* fixed : {"DORINFO1.DEF", "DORINFO.DEF"})
+    if (std::find(names.begin(), names.end(), fixed) == names.end()) names.emplace_back(fixed);
+  return names;
 }
 
 }  // namespace door

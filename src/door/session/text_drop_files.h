@@ -1,9 +1,10 @@
-// The text drop files: DOOR.SYS (types 3 and 4), DORINFOn.DEF (5 and 6)
-// and SFDOORS.DAT (7).
+// The text drop files: DOOR.SYS (types 3 and 4), DORINFOn.DEF (5 and 6),
+// SFDOORS.DAT (7) and DOOR32.SYS (8).
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "door/session/caller_session.h"
 
@@ -19,5 +20,10 @@ void parseTextDropFile(std::string_view bytes, int bbsType, CallerSession& s);
 // "DORINFO" + word 3 + ".DEF", with "1" in place of a word 3 whose value is
 // below 1 or 100 or more.
 std::string dorinfoFileName(const std::string& word3);
+// The names a BBS may have given DORINFOn.DEF for the node of word 3, in
+// the order they are looked for: the decimal name above; for nodes 10 to
+// 35 the one-character spelling (DORINFOA.DEF for 10 ... DORINFOZ.DEF for
+// 35); DORINFO1.DEF; DORINFO.DEF.
+std::vector<std::string> dorinfoFileNames(const std::string& word3);
 
 }  // namespace door
