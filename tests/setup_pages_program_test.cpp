@@ -171,7 +171,9 @@ std::string door32Sys(const std::string& fd, const std::string& software, const 
 
 // The caller's side of one run: the menu, a search of the area code of
 // the list's first listing, its listings, then Q and the closing notice.
-void searchAndQuit(LinePeer& caller, const std::string& phone) {
+// A caller on a raw telnet connection (`telnet`) puts a telnet command
+// (IAC NOP) inside the search, which the door must take out.
+void searchAndQuit(LinePeer& caller, const std::string& phone, bool telnet = false) {
   // A telnet client still in line mode echoes the Enter typed at the
   // welcome pause itself, so a lost Enter is typed again here.
   for (int i = 0; i < 20 && !caller.waitFor("Command? ", 0, std::chrono::seconds(1)); ++i)
@@ -179,7 +181,7 @@ void searchAndQuit(LinePeer& caller, const std::string& phone) {
   ASSERT_NE(caller.seen.find("By area code"), std::string::npos) << caller.seen;  // the menu
   ASSERT_NE(caller.seen.find("Command? "), std::string::npos) << caller.seen;
   std::size_t at = caller.seen.size();
-  caller.answer("A " + phone.substr(0, 3));
+  caller.answer(std::string("A") + (telnet ? "\xff\xf1" : "") + " " + phone.substr(0, 3));
   ASSERT_TRUE(caller.waitFor(phone, at)) << caller.seen.substr(at);
   // Leave the pages of listings ("More?") and the question for another
   // area code.
@@ -415,7 +417,7 @@ TEST_P(SetupPageEntry, StartsTheDoorAsThePackageDoes) {
   if (c.line == Line::ConnectBack) caller.fd = listener.accept();
   ASSERT_GE(caller.fd, 0) << "the door never connected";
 
-  searchAndQuit(caller, door.firstPhone);
+  searchAndQuit(caller, door.firstPhone, c.line == Line::Inherited);
   EXPECT_EQ(novra_testing::finishChild(pid, &caller), 0);
   EXPECT_EQ(door.log().find("Dropped Carrier"), std::string::npos) << door.log();
   if (c.line != Line::Pty) ::close(caller.fd);
