@@ -171,8 +171,9 @@ std::string door32Sys(const std::string& fd, const std::string& software, const 
 
 // The caller's side of one run: the menu, a search of the area code of
 // the list's first listing, its listings, then Q and the closing notice.
-// A caller on a raw telnet connection (`telnet`) puts a telnet command
-// (IAC NOP) inside the search, which the door must take out.
+// A caller on a raw telnet connection (`telnet`) sends its window size
+// (IAC SB NAWS 80 x 25 IAC SE, with a printable 'P' in it) inside the
+// search, which the door must take out.
 void searchAndQuit(LinePeer& caller, const std::string& phone, bool telnet = false) {
   // A telnet client still in line mode echoes the Enter typed at the
   // welcome pause itself, so a lost Enter is typed again here.
@@ -181,7 +182,7 @@ void searchAndQuit(LinePeer& caller, const std::string& phone, bool telnet = fal
   ASSERT_NE(caller.seen.find("By area code"), std::string::npos) << caller.seen;  // the menu
   ASSERT_NE(caller.seen.find("Command? "), std::string::npos) << caller.seen;
   std::size_t at = caller.seen.size();
-  caller.answer(std::string("A") + (telnet ? "\xff\xf1" : "") + " " + phone.substr(0, 3));
+  caller.answer(std::string("A") + (telnet ? std::string("\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0", 9) : "") + " " + phone.substr(0, 3));
   ASSERT_TRUE(caller.waitFor(phone, at)) << caller.seen.substr(at);
   // Leave the pages of listings ("More?") and the question for another
   // area code.
