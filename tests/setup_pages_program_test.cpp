@@ -197,24 +197,6 @@ void searchAndQuit(LinePeer& caller, const std::string& phone, bool telnet = fal
   EXPECT_TRUE(caller.waitFor("NOVRADEX", at)) << caller.seen.substr(at);  // the closing notice
 }
 
-// Whether this novradex takes its command-line options (and so reads
-// DOOR32.SYS as BBS type 8, which came with them): without them "--help"
-// is taken for the configuration file and reported missing.
-bool doorTakesOptions() {
-  static const bool takes = [] {
-    door::testing::BuiltDoor door;
-    const novra_testing::HeadlessRun run = novra_testing::runHeadless({door.program(), "--help"});
-    return run.status == 0 && (run.out + run.err).find("not found") == std::string::npos;
-  }();
-  return takes;
-}
-
-#define SKIP_WITHOUT_OPTIONS(needs)                                                                        \
-  if ((needs) && !doorTakesOptions()) {                                                                    \
-    GTEST_SKIP() << "this entry needs novradex's command-line options (--line, --telnet) and DOOR32.SYS as " \
-                    "BBS type 8, which this build of novradex does not have yet";                            \
-  }
-
 // A loopback listener on a port of the system's choosing.
 struct Listener {
   int fd = -1;
@@ -283,7 +265,6 @@ struct BbsCase {
   const char* name;
   const char* page;
   const char* tag;
-  bool needsOptions;
   int bbsType;
   Line line;
   const char* dropFile;  // its name, relative to Slots::bbsDir
@@ -352,16 +333,16 @@ std::string magickaDoor32(const Slots& r) { return door32Sys(r.socketFd, "Magick
 std::string maximusDoor32(const Slots& r) { return door32Sys(r.socketFd, "Maximus 3.04", r.node, "\n"); }
 
 const BbsCase kBbsCases[] = {
-    {"SynchronetStandardIo", "synchronet.md", "stdio", true, 3, Line::StdioSocket, "node1/DOOR.SYS",
+    {"SynchronetStandardIo", "synchronet.md", "stdio", 3, Line::StdioSocket, "node1/DOOR.SYS",
      synchronetDoorSys, synchronet},
-    {"SynchronetSocket", "synchronet.md", "socket", true, 8, Line::Inherited, "node1/DOOR32.SYS", synchronetDoor32,
+    {"SynchronetSocket", "synchronet.md", "socket", 8, Line::Inherited, "node1/DOOR32.SYS", synchronetDoor32,
      synchronet},
-    {"EnigmaStandardIo", "enigma.md", "stdio", false, 3, Line::Pty, "drop/node1/DOOR.SYS", bbsDoorSys, enigma},
-    {"EnigmaSocket", "enigma.md", "socket", true, 3, Line::ConnectBack, "drop/node1/DOOR.SYS", bbsDoorSys, enigma},
-    {"Mystic", "mystic.md", "", true, 3, Line::StdioSocket, "temp1/door.sys", bbsDoorSys, mystic},
-    {"Wwiv", "wwiv.md", "", true, 3, Line::StdioSocket, "temp/door.sys", bbsDoorSys, wwiv},
-    {"Magicka", "magicka.md", "", true, 8, Line::Inherited, "node1/door32.sys", magickaDoor32, magicka},
-    {"Maximus", "maximus.md", "", true, 8, Line::Inherited, "run/tmp/node01/door32.sys", maximusDoor32, maximus},
+    {"EnigmaStandardIo", "enigma.md", "stdio", 3, Line::Pty, "drop/node1/DOOR.SYS", bbsDoorSys, enigma},
+    {"EnigmaSocket", "enigma.md", "socket", 3, Line::ConnectBack, "drop/node1/DOOR.SYS", bbsDoorSys, enigma},
+    {"Mystic", "mystic.md", "", 3, Line::StdioSocket, "temp1/door.sys", bbsDoorSys, mystic},
+    {"Wwiv", "wwiv.md", "", 3, Line::StdioSocket, "temp/door.sys", bbsDoorSys, wwiv},
+    {"Magicka", "magicka.md", "", 8, Line::Inherited, "node1/door32.sys", magickaDoor32, magicka},
+    {"Maximus", "maximus.md", "", 8, Line::Inherited, "run/tmp/node01/door32.sys", maximusDoor32, maximus},
 };
 
 class SetupPageEntry : public ::testing::TestWithParam<BbsCase> {};
@@ -370,7 +351,6 @@ TEST_P(SetupPageEntry, StartsTheDoorAsThePackageDoes) {
   const BbsCase& c = GetParam();
   const std::string entry = doorEntry(c.page, c.tag);
   ASSERT_FALSE(entry.empty()) << c.page << " has no door-entry block " << c.tag;
-  SKIP_WITHOUT_OPTIONS(c.needsOptions);
 
   Door door(c.bbsType);
   Slots run;
