@@ -96,7 +96,9 @@ std::string setting(const std::string& entry, const std::string& name) {
 }
 
 void replaceAll(std::string& s, const std::string& from, const std::string& to) {
-  for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+  for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
+    s.replace(at, from.size(), to);
+  }
 }
 
 std::vector<std::string> words(const std::string& s) {
@@ -177,12 +179,14 @@ std::string door32Sys(const std::string& fd, const std::string& software, const 
 void searchAndQuit(LinePeer& caller, const std::string& phone, bool telnet = false) {
   // A telnet client still in line mode echoes the Enter typed at the
   // welcome pause itself, so a lost Enter is typed again here.
-  for (int i = 0; i < 20 && !caller.waitFor("Command? ", 0, std::chrono::seconds(1)); ++i)
+  for (int i = 0; i < 20 && !caller.waitFor("Command? ", 0, std::chrono::seconds(1)); ++i) {
     if (caller.seen.find("Press (Enter) to continue") != std::string::npos) caller.send("\r");
+  }
   ASSERT_NE(caller.seen.find("By area code"), std::string::npos) << caller.seen;  // the menu
   ASSERT_NE(caller.seen.find("Command? "), std::string::npos) << caller.seen;
   std::size_t at = caller.seen.size();
-  caller.answer(std::string("A") + (telnet ? std::string("\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0", 9) : "") + " " + phone.substr(0, 3));
+  const std::string windowSize("\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0", 9);
+  caller.answer("A" + (telnet ? windowSize : "") + " " + phone.substr(0, 3));
   ASSERT_TRUE(caller.waitFor(phone, at)) << caller.seen.substr(at);
   // Leave the pages of listings ("More?") and the question for another
   // area code.
