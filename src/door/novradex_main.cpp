@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "door/session/command_options.h"
 #include "door/session/console_output.h"
 #include "door/session/door.h"
+#include "door/session/early_drop_file_line.h"
 #include "door/session/start_door.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -92,7 +94,15 @@ int main(int argc, char** argv) {
   // stays readable after it: the terminal is given back first (restore
   // hooks run newest first), then the text goes onto the sysop's own
   // screen, or where the sysop reads it when there is no local screen.
-  static const door::LocalConsole console = door::localConsoleFor(env);
+  // A line DOOR32.SYS names counts as NOVRADEX_LINE would for the choice.
+  const std::string selfPath = programPath(argc > 0 ? argv[0] : nullptr);
+  const std::string dropFileLine = platform::lineForcedByEnvironment(env)
+                                       ? std::string()
+                                       : door::dropFileLineBeforeStart(args, selfPath);
+  std::map<std::string, std::string> consoleLine;
+  if (!dropFileLine.empty()) consoleLine["NOVRADEX_LINE"] = dropFileLine;
+  static const door::LocalConsole console =
+      door::localConsoleFor(door::OptionEnvironment(env, std::move(consoleLine)));
   static std::unique_ptr<platform::Terminal> terminal;
   static door::Door* runningDoor = nullptr;
   platform::addRestoreHook([] {
@@ -130,7 +140,7 @@ int main(int argc, char** argv) {
   sys.commands = &commands;
   sys.env = &env;
   sys.process = &process;
-  sys.programPath = programPath(argc > 0 ? argv[0] : nullptr);
+  sys.programPath = selfPath;
 
   static door::Door door(sys);
   runningDoor = &door;

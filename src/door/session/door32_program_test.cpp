@@ -85,6 +85,26 @@ TEST(Door32Program, SerialDescriptorCarriesBytesAsTheyAre) {
   EXPECT_EQ(novra_testing::finishChild(pid, &caller), 0);
 }
 
+// The descriptor is no serial line: the door's own terminal is not the
+// sysop's, and NOVRADEX_LOCAL names the one the sysop watches on.
+TEST(Door32Program, SysopWatchesOnTheTerminalNovradexLocalNames) {
+  Door32Door door(2);
+  novra_testing::LinePeer caller;
+  const int line = caller.openSocketPair();
+  ASSERT_GE(line, 0);
+  novra_testing::PtyPair sysopPty;
+  novra_testing::LinePeer sysop;
+  sysop.fd = sysopPty.master;
+  const pid_t pid = startWithLineAt(door.args(), line, {"NOVRADEX_LOCAL=" + sysopPty.name, "TERM=xterm"});
+  ::close(line);
+  ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen;
+  EXPECT_TRUE(sysop.waitFor("ALT-H=Help")) << sysop.seen;
+  caller.answer("Q");
+  EXPECT_EQ(novra_testing::finishChild(pid, &caller), 0);
+  EXPECT_TRUE(sysop.waitFor("\x1b[?1049l"));  // the sysop's terminal is given back
+  ::close(caller.fd);
+}
+
 TEST(Door32Program, NovradexLineOverridesTheDescriptorItNames) {
   Door32Door door(2);
   novra_testing::LinePeer caller;

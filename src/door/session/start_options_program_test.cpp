@@ -149,7 +149,9 @@ TEST(StartOptionsProgram, VersionIsOneLineWithTheProjectsVersion) {
 TEST(StartOptionsProgram, UnknownOptionIsSaidWithTheUsage) {
   door::testing::BuiltDoor door;
   door.writeDoorSys("pcb");
-  const novra_testing::HeadlessRun run = novra_testing::runHeadless(door.args() + Args{"--lines=fd:3"});
+  novra_testing::ChildSetup setup;
+  setup.env = {"NOVRADEX_LINE=/nonexistent/tty"};  // a door that tried a session ends at once
+  const novra_testing::HeadlessRun run = novra_testing::runHeadless(door.args() + Args{"--lines=fd:3"}, setup);
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("ERROR - --lines=fd:3 unknown option\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Usage:    NOVRADEX CONFIG_FILE SYSTEM_DIR"), std::string::npos) << run.out;
