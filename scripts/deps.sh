@@ -19,6 +19,8 @@ sz lrzsz
 tmux tmux
 socat socat
 telnet telnet
+man man-db
+groff groff-base
 python3 python3
 dpkg-shlibdeps dpkg-dev
 readelf binutils

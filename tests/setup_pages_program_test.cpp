@@ -1,0 +1,498 @@
+// The setup pages in docs/, taken at their word: each page's door entry
+// (its block marked `door-entry`) starts the built novradex the way that
+// BBS package starts a door: the command line with the package's
+// placeholders filled in, the drop file as the package writes it, and the
+// caller's line as the package hands it over (standard I/O on a socket or a
+// pty, an inherited socket named in DOOR32.SYS, a loopback port the door
+// connects to). The pages for no BBS at all are run with the real `telnet`
+// client, through socat or as systemd and inetd start the door. Every run
+// shows the menu, answers one search, and ends cleanly with Q.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "door/session/testing/built_door.h"
+#include "listgen/list_generator.h"
+#include "testing/headless_program.h"
+#include "testing/line_peer.h"
+#include "testing/pty_pair.h"
+#include "testing/pty_program.h"
+
+namespace {
+
+using novra_testing::LinePeer;
+
+// ---------------------------------------------------------------- the pages
+
+std::string pageText(const std::string& page) {
+  std::ifstream in(std::string(NOVRA_TEST_SOURCE_DIR) + "/docs/" + page, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The body of the fenced block whose info words hold "door-entry" followed
+// by `tag` (no tag: the page's only entry); empty when there is none.
+std::string doorEntry(const std::string& page, const std::string& tag = "") {
+  std::istringstream lines(pageText(page));
+  std::string body, line;
+  bool inside = false;
+  while (std::getline(lines, line)) {
+    if (inside) {
+      if (line.rfind("```", 0) == 0) return body;
+      body += line + "\n";
+      continue;
+    }
+    if (line.rfind("```", 0) != 0) continue;
+    std::istringstream words(line.substr(3));
+    std::vector<std::string> info;
+    for (std::string w; words >> w;) info.push_back(w);
+    for (std::size_t i = 0; i < info.size(); ++i) {
+      if (info[i] != "door-entry") continue;
+      const std::string given = i + 1 < info.size() ? info[i + 1] : "";
+      inside = given == tag;
+    }
+  }
+  return "";
+}
+
+std::string trimmed(std::string s) {
+  const auto first = s.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  const auto last = s.find_last_not_of(" \t\r");
+  return s.substr(first, last - first + 1);
+}
+
+// The value of a setting in the entry, in whichever way the package writes
+// it: "Name   value" (menu editors), "name: value" (hjson), "name = value"
+// (ini, toml; toml's quotes removed) or "Name=value" (systemd).
+std::string setting(const std::string& entry, const std::string& name) {
+  std::istringstream lines(entry);
+  for (std::string line; std::getline(lines, line);) {
+    line = trimmed(line);
+    if (line.rfind(name, 0) != 0 || line.size() == name.size()) continue;
+    std::string rest = line.substr(name.size());
+    const char next = rest[0];
+    if (next != ' ' && next != ':' && next != '=') continue;
+    rest = trimmed(rest);
+    if (!rest.empty() && (rest[0] == ':' || rest[0] == '=')) rest = trimmed(rest.substr(1));
+    if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') rest = rest.substr(1, rest.size() - 2);
+    return rest;
+  }
+  return "";
+}
+
+void replaceAll(std::string& s, const std::string& from, const std::string& to) {
+  for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
+    s.replace(at, from.size(), to);
+  }
+}
+
+std::vector<std::string> words(const std::string& s) {
+  std::istringstream in(s);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+// ------------------------------------------------- the door and the caller
+
+// What the placeholders of an entry stand for in one run.
+struct Slots {
+  std::string doorDir;  // for /srv/novradex, the door directory of every page
+  std::string bbsDir;   // for the BBS's own directory (/srv/magicka, /opt/maximus)
+  std::string dropDir;  // where the BBS wrote the drop file, without a trailing '/'
+  std::string node = "1";
+  std::string socketFd = "7";  // the caller's socket in an inherited-socket start
+  std::string port;            // a loopback port
+
+  std::string paths(std::string s) const {
+    replaceAll(s, "/srv/novradex", doorDir);
+    replaceAll(s, "/srv/magicka", bbsDir);
+    replaceAll(s, "/opt/maximus", bbsDir);
+    return s;
+  }
+};
+
+// A door directory of the built programs with a generated list and
+// NOVRADEX.CNF for the BBS type the page names.
+struct Door : door::testing::BuiltDoor {
+  std::string firstPhone;  // a listing's phone number, to search its area code
+
+  explicit Door(int bbsType) {
+    door::DoorConfig c = config();
+    c.bbsType = bbsType;
+    if (bbsType == 8) c.dropFileName = "DOOR32.SYS";
+    writeConfig(c);
+    listgen::ListOptions o;
+    o.listings = 200;
+    o.seed = 1992;
+    const std::string list = listgen::makeList(o);
+    dir.write("NOVRA123.LST", list);
+    std::smatch m;
+    if (std::regex_search(list, m, std::regex(R"(\n(\d{3}-\d{3}-\d{4}))"))) firstPhone = m[1];
+  }
+};
+
+// DOOR.SYS in the 52 lines BBS packages write, for JOHN SMITH with 60
+// minutes and ANSI graphics.
+std::string doorSys(const std::string& comPort, const std::string& node, const std::string& eol) {
+  const std::vector<std::string> lines = {
+      comPort, "38400", "8", node, "38400", "Y", "N", "Y", "Y", "JOHN SMITH", "Springfield", "000-000-0000",
+      "000-000-0000", "", "10", "5", "12-01-26", "3600", "60", "GR", "25", "N", "", "", "", "1", "", "0", "0",
+      "0", "99999", "01-01-71", "", "", "Sysop", "john", "00:00", "Y", "N", "Y", "7", "0", "01-01-71", "00:00",
+      "00:00", "32768", "0", "0", "0", "None.", "0", "0"};
+  std::string text;
+  for (const std::string& l : lines) text += l + eol;
+  return text;
+}
+
+// DOOR32.SYS for a telnet caller on socket `fd`.
+std::string door32Sys(const std::string& fd, const std::string& software, const std::string& node,
+                      const std::string& eol) {
+  std::string text;
+  for (const std::string& l : {std::string("2"), fd, std::string("38400"), software, std::string("1"),
+                               std::string("John Smith"), std::string("john"), std::string("10"),
+                               std::string("60"), std::string("1"), node})
+    text += l + eol;
+  return text;
+}
+
+// The caller's side of one run: the menu, a search of the area code of
+// the list's first listing, its listings, then Q and the closing notice.
+// A caller on a raw telnet connection (`telnet`) sends its window size
+// (IAC SB NAWS 80 x 25 IAC SE, with a printable 'P' in it) inside the
+// search, which the door must take out.
+void searchAndQuit(LinePeer& caller, const std::string& phone, bool telnet = false) {
+  // A telnet client still in line mode echoes the Enter typed at the
+  // welcome pause itself, so a lost Enter is typed again here.
+  for (int i = 0; i < 20 && !caller.waitFor("Command? ", 0, std::chrono::seconds(1)); ++i) {
+    if (caller.seen.find("Press (Enter) to continue") != std::string::npos) caller.send("\r");
+  }
+  ASSERT_NE(caller.seen.find("By area code"), std::string::npos) << caller.seen;  // the menu
+  ASSERT_NE(caller.seen.find("Command? "), std::string::npos) << caller.seen;
+  std::size_t at = caller.seen.size();
+  const std::string windowSize("\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0", 9);
+  caller.answer("A" + (telnet ? windowSize : "") + " " + phone.substr(0, 3));
+  ASSERT_TRUE(caller.waitFor(phone, at)) << caller.seen.substr(at);
+  // Leave the pages of listings ("More?") and the question for another
+  // area code.
+  for (int i = 0; i < 20 && !caller.waitFor("Command? ", at, std::chrono::seconds(3)); ++i) {
+    const bool more = caller.seen.find("More? ", at) != std::string::npos;
+    at = caller.seen.size();
+    caller.answer(more ? "N" : "");
+  }
+  ASSERT_NE(caller.seen.find("Command? ", at), std::string::npos) << caller.seen.substr(at);
+  at = caller.seen.size();
+  caller.answer("Q");
+  EXPECT_TRUE(caller.waitFor("NOVRADEX", at)) << caller.seen.substr(at);  // the closing notice
+}
+
+// A loopback listener on a port of the system's choosing.
+struct Listener {
+  int fd = -1;
+  std::string port;
+  Listener() {
+    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(fd, 4) != 0) return;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    port = std::to_string(ntohs(a.sin_port));
+  }
+  ~Listener() {
+    if (fd >= 0) ::close(fd);
+  }
+  // The next connection, or -1 after 20 seconds.
+  int accept() const {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 20000) != 1) return -1;
+    return ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+  }
+};
+
+// A port nobody listens on now, for a program that opens its own listener.
+std::string freePort() { return Listener().port; }
+
+// Whether something listens on the loopback `port` (from /proc/net/tcp),
+// waiting up to 20 seconds.
+bool waitForListener(const std::string& port) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, ":%04X", static_cast<unsigned>(std::stoi(port)));
+  for (int i = 0; i < 400; ++i) {
+    std::ifstream tcp("/proc/net/tcp");
+    for (std::string line; std::getline(tcp, line);) {
+      std::istringstream f(line);
+      std::string slot, local, remote, state;
+      f >> slot >> local >> remote >> state;
+      if (state == "0A" && local.size() > 5 && local.substr(local.size() - 5) == hex) return true;
+    }
+    ::poll(nullptr, 0, 50);
+  }
+  return false;
+}
+
+// ------------------------------------------------ doors started by a BBS
+
+// How the package hands the caller to the door.
+enum class Line {
+  StdioSocket,  // standard input and output are the caller's socket
+  Pty,          // standard input and output are a pty that carries the caller
+  Inherited,    // the caller's socket stays open as descriptor Slots::socketFd
+  ConnectBack,  // the door connects to the BBS's loopback port
+};
+
+// What the package runs for the entry: the words, the environment, the
+// working directory.
+struct Launch {
+  std::vector<std::string> argv;
+  std::vector<std::string> env;
+  std::string workDir;
+};
+
+struct BbsCase {
+  const char* name;
+  const char* page;
+  const char* tag;
+  int bbsType;
+  Line line;
+  const char* dropFile;  // its name, relative to Slots::bbsDir
+  std::string (*dropText)(const Slots&);
+  Launch (*launch)(const std::string& entry, const Slots&);
+};
+
+Launch synchronet(const std::string& entry, const Slots& r) {
+  std::string command = setting(entry, "Command Line");
+  replaceAll(command, "%n", r.dropDir + "/");
+  replaceAll(command, "%#", r.node);
+  replaceAll(command, "%h", r.socketFd);
+  return {words(r.paths(command)), {}, r.paths(setting(entry, "Start-up Directory"))};
+}
+
+Launch enigma(const std::string& entry, const Slots& r) {
+  auto fill = [&r](std::string s) {
+    replaceAll(s, "{dropFileDir}", r.dropDir + "/");
+    replaceAll(s, "{node}", r.node);
+    replaceAll(s, "{srvPort}", r.port);
+    return r.paths(s);
+  };
+  Launch l;
+  l.argv.push_back(fill(setting(entry, "cmd")));
+  const std::string args = setting(entry, "args");
+  const std::regex quoted("\"([^\"]*)\"");
+  for (auto it = std::sregex_iterator(args.begin(), args.end(), quoted); it != std::sregex_iterator(); ++it)
+    l.argv.push_back(fill((*it)[1]));
+  const std::string env = setting(entry, "env");
+  const std::regex pair(R"((\w+):\s*"([^"]*)\")");
+  for (auto it = std::sregex_iterator(env.begin(), env.end(), pair); it != std::sregex_iterator(); ++it)
+    l.env.push_back((*it)[1].str() + "=" + fill((*it)[2]));
+  l.workDir = l.argv[0].substr(0, l.argv[0].rfind('/'));  // cwd defaults to the directory of cmd
+  return l;
+}
+
+Launch mystic(const std::string& entry, const Slots& r) {
+  std::string data = setting(entry, "Data");
+  replaceAll(data, "%P", r.dropDir + "/");
+  replaceAll(data, "%N", r.node);
+  return {{"/bin/sh", "-c", r.paths(data)}, {}, r.bbsDir};
+}
+
+Launch wwiv(const std::string& entry, const Slots& r) {
+  std::string command = setting(entry, "Filename");
+  replaceAll(command, "%I", r.dropDir);
+  replaceAll(command, "%N", r.node);
+  replaceAll(command, "%H", r.socketFd);
+  return {words(r.paths(command)), {}, r.bbsDir};
+}
+
+// Magicka runs a socket-mode door's line with the shell, the node and the
+// socket appended.
+Launch magicka(const std::string& entry, const Slots& r) {
+  return {{"/bin/sh", "-c", r.paths(setting(entry, "command")) + " " + r.node + " " + r.socketFd}, {}, r.bbsDir};
+}
+
+Launch maximus(const std::string& entry, const Slots& r) {
+  return {{"/bin/sh", "-c", r.paths(setting(entry, "arguments"))}, {}, r.bbsDir};
+}
+
+std::string synchronetDoorSys(const Slots& r) { return doorSys("COM0:", r.node, "\r\n"); }
+std::string bbsDoorSys(const Slots& r) { return doorSys("COM1:", r.node, "\r\n"); }
+std::string synchronetDoor32(const Slots& r) { return door32Sys(r.socketFd, "Synchronet 3.20", r.node, "\r\n"); }
+std::string magickaDoor32(const Slots& r) { return door32Sys(r.socketFd, "Magicka 0.14", r.node, "\r\n"); }
+std::string maximusDoor32(const Slots& r) { return door32Sys(r.socketFd, "Maximus 3.04", r.node, "\n"); }
+
+const BbsCase kBbsCases[] = {
+    {"SynchronetStandardIo", "synchronet.md", "stdio", 3, Line::StdioSocket, "node1/DOOR.SYS",
+     synchronetDoorSys, synchronet},
+    {"SynchronetSocket", "synchronet.md", "socket", 8, Line::Inherited, "node1/DOOR32.SYS", synchronetDoor32,
+     synchronet},
+    {"EnigmaStandardIo", "enigma.md", "stdio", 3, Line::Pty, "drop/node1/DOOR.SYS", bbsDoorSys, enigma},
+    {"EnigmaSocket", "enigma.md", "socket", 3, Line::ConnectBack, "drop/node1/DOOR.SYS", bbsDoorSys, enigma},
+    {"Mystic", "mystic.md", "", 3, Line::StdioSocket, "temp1/door.sys", bbsDoorSys, mystic},
+    {"Wwiv", "wwiv.md", "", 3, Line::StdioSocket, "temp/door.sys", bbsDoorSys, wwiv},
+    {"Magicka", "magicka.md", "", 8, Line::Inherited, "node1/door32.sys", magickaDoor32, magicka},
+    {"Maximus", "maximus.md", "", 8, Line::Inherited, "run/tmp/node01/door32.sys", maximusDoor32, maximus},
+};
+
+class SetupPageEntry : public ::testing::TestWithParam<BbsCase> {};
+
+TEST_P(SetupPageEntry, StartsTheDoorAsThePackageDoes) {
+  const BbsCase& c = GetParam();
+  const std::string entry = doorEntry(c.page, c.tag);
+  ASSERT_FALSE(entry.empty()) << c.page << " has no door-entry block " << c.tag;
+
+  Door door(c.bbsType);
+  Slots run;
+  run.doorDir = door.dir.path();
+  run.bbsDir = door.dir.path() + "/bbs";
+  const std::string dropFile = std::string("bbs/") + c.dropFile;
+  run.dropDir = door.dir.path() + "/" + dropFile.substr(0, dropFile.rfind('/'));
+  Listener listener;  // the BBS's loopback port, for a door that connects back
+  run.port = listener.port;
+  door.dir.write(dropFile, c.dropText(run));
+  const Launch launch = c.launch(entry, run);
+  std::string shown;
+  for (const std::string& w : launch.argv) shown += " [" + w + "]";
+  SCOPED_TRACE("runs" + shown);
+
+  LinePeer caller;
+  novra_testing::PtyPair pty;
+  novra_testing::ChildSetup setup;
+  setup.env = launch.env;
+  setup.workDir = launch.workDir;
+  int doorsEnd = -1;  // the door's end of a socket pair, closed here once it runs
+  switch (c.line) {
+    case Line::StdioSocket:
+      doorsEnd = caller.openSocketPair();
+      setup.in = setup.out = doorsEnd;
+      break;
+    case Line::Pty:
+      caller.fd = pty.master;
+      setup.terminal = pty.slave;
+      break;
+    case Line::Inherited: {
+      doorsEnd = caller.openSocketPair();
+      const int target = std::stoi(run.socketFd);
+      setup.beforeExec = [doorsEnd, target] {
+        ::dup2(doorsEnd, target);
+        ::fcntl(target, F_SETFD, 0);
+      };
+      break;
+    }
+    case Line::ConnectBack:
+      break;
+  }
+  const pid_t pid = novra_testing::startChild(launch.argv, setup);
+  if (doorsEnd >= 0) ::close(doorsEnd);
+  if (c.line == Line::ConnectBack) caller.fd = listener.accept();
+  ASSERT_GE(caller.fd, 0) << "the door never connected";
+
+  searchAndQuit(caller, door.firstPhone, c.line == Line::Inherited);
+  EXPECT_EQ(novra_testing::finishChild(pid, &caller), 0);
+  EXPECT_EQ(door.log().find("Dropped Carrier"), std::string::npos) << door.log();
+  if (c.line != Line::Pty) ::close(caller.fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Packages, SetupPageEntry, ::testing::ValuesIn(kBbsCases),
+                         [](const ::testing::TestParamInfo<BbsCase>& p) { return std::string(p.param.name); });
+
+// ------------------------------------------- a door with no BBS in front
+
+// The door straight on a telnet port; a real `telnet` on a pty is the
+// caller.
+enum class Front { Systemd, Inetd, Socat };
+
+struct DirectCase {
+  const char* name;
+  Front front;
+};
+
+class DirectTelnetEntry : public ::testing::TestWithParam<DirectCase> {};
+
+TEST_P(DirectTelnetEntry, ServesAPlainTelnetClient) {
+  const char* const telnet = "/usr/bin/telnet";
+  if (::access(telnet, X_OK) != 0) GTEST_SKIP() << "telnet is not installed (scripts/deps.sh installs it)";
+  Door door(3);
+  Slots run;
+  run.doorDir = door.dir.path();
+
+  // The page's drop file, written as the page says.
+  const std::string drop = doorEntry("direct.md", "drop");
+  ASSERT_FALSE(drop.empty());
+  ASSERT_EQ(novra_testing::runHeadless({"/bin/sh", "-c", run.paths(drop)}).status, 0);
+  ASSERT_NE(door.dir.read("drop/DOOR.SYS").find("GUEST CALLER\r\n"), std::string::npos);
+
+  Listener listener;  // the listening socket systemd or inetd holds
+  pid_t doorPid = -1, socatPid = -1;
+  std::string port = listener.port;
+  if (GetParam().front == Front::Socat) {
+    std::string line = doorEntry("direct.md", "socat");
+    ASSERT_FALSE(line.empty());
+    port = freePort();
+    replaceAll(line, "2323", port);
+    socatPid = novra_testing::startChild({"/bin/sh", "-c", run.paths(line)}, novra_testing::ChildSetup{});
+    ASSERT_TRUE(waitForListener(port)) << "socat is not listening";
+  }
+  novra_testing::PtyProgram client({telnet, "127.0.0.1", port}, door.dir.path());
+  LinePeer& caller = client.terminal();
+
+  if (GetParam().front != Front::Socat) {
+    const int connection = listener.accept();
+    ASSERT_GE(connection, 0) << caller.seen;
+    novra_testing::ChildSetup setup;
+    setup.in = setup.out = connection;
+    std::vector<std::string> argv;
+    if (GetParam().front == Front::Systemd) {
+      const std::string unit = doorEntry("direct.md", "service-unit");
+      ASSERT_EQ(setting(doorEntry("direct.md", "socket-unit"), "Accept"), "yes");
+      ASSERT_EQ(setting(unit, "StandardInput"), "socket");
+      argv = words(run.paths(setting(unit, "ExecStart")));
+      setup.env = words(setting(unit, "Environment"));
+      setup.workDir = run.paths(setting(unit, "WorkingDirectory"));
+    } else {
+      // inetd.conf: service, socket type, protocol, wait, user, program, its words.
+      const std::vector<std::string> fields = words(run.paths(doorEntry("direct.md", "inetd")));
+      ASSERT_GT(fields.size(), 7u);
+      ASSERT_EQ(fields[3], "nowait");
+      argv.push_back(fields[5]);
+      argv.insert(argv.end(), fields.begin() + 7, fields.end());
+      setup.workDir = "/";
+    }
+    doorPid = novra_testing::startChild(argv, setup);
+    ::close(connection);
+  }
+
+  searchAndQuit(caller, door.firstPhone);
+  EXPECT_TRUE(caller.waitFor("Connection closed by foreign host")) << caller.seen;
+  client.finish();
+  if (doorPid >= 0) {
+    EXPECT_EQ(novra_testing::finishChild(doorPid), 0);
+  }
+  if (socatPid >= 0) {
+    ::kill(-socatPid, SIGTERM);
+    novra_testing::finishChild(socatPid);
+  }
+  EXPECT_EQ(door.log().find("Dropped Carrier"), std::string::npos) << door.log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fronts, DirectTelnetEntry,
+                         ::testing::Values(DirectCase{"SystemdSocketUnit", Front::Systemd},
+                                           DirectCase{"Inetd", Front::Inetd}, DirectCase{"Socat", Front::Socat}),
+                         [](const ::testing::TestParamInfo<DirectCase>& p) { return std::string(p.param.name); });
+
+}  // namespace
