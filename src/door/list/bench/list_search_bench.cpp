@@ -7,7 +7,11 @@
 // the searches written plainly; a difference fails the run. Not a test:
 // `make bench` runs it.
 //
-//   list-search-bench [--sizes 1M,100M,1G] [--dir DIR] [--keep]
+//   list-search-bench [--sizes 1M,100M,1G] [--dir DIR] [--keep] [--only KIND] [--runs N]
+//
+// --only runs one kind of search (area, state, text, new/changed, modem,
+// brand or LOKNOVR), for a quicker loop on it; --runs takes the best of N
+// runs instead of three.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,9 +46,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The best of three runs, for us and for grep alike: a shared machine's
-// noise only ever adds time.
-constexpr int kRuns = 3;
+// The best of three runs (--runs), for us and for grep alike: a shared
+// machine's noise only ever adds time.
+int runsEach = 3;
 
 class NullSink final : public door::ScanSink {
  public:
@@ -203,7 +207,7 @@ Result runSearchOnce(const std::string& path, Way way, const door::SearchRequest
 Result runSearch(const std::string& path, Way way, const door::SearchRequest& doorRequest,
                  const searcher::SearchRequest& loknovrRequest = {}) {
   Result best;
-  const int runs = way == Way::DoorPlainly || way == Way::LoknovrPlainly ? 1 : kRuns;
+  const int runs = way == Way::DoorPlainly || way == Way::LoknovrPlainly ? 1 : runsEach;
   for (int i = 0; i < runs; ++i) {
     const Result r = runSearchOnce(path, way, doorRequest, loknovrRequest);
     if (i == 0 || r.seconds < best.seconds) best = r;
@@ -238,7 +242,7 @@ Result runGrepOnce(const std::string& path, const std::string& args) {
 
 Result runGrep(const std::string& path, const std::string& args) {
   Result best;
-  for (int i = 0; i < kRuns; ++i) {
+  for (int i = 0; i < runsEach; ++i) {
     const Result r = runGrepOnce(path, args);
     if (i == 0 || r.seconds < best.seconds) best = r;
   }
@@ -261,6 +265,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> sizes = {"1M", "100M", "1G"};
   std::string dir = (std::filesystem::temp_directory_path() / "novra-bench").string();
   bool keep = false;
+  std::string only;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--sizes" && i + 1 < argc) {
@@ -276,8 +281,12 @@ int main(int argc, char** argv) {
       dir = argv[++i];
     } else if (a == "--keep") {
       keep = true;
+    } else if (a == "--runs" && i + 1 < argc) {
+      runsEach = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--only" && i + 1 < argc) {
+      only = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: list-search-bench [--sizes 1M,100M,1G] [--dir DIR] [--keep]\n");
+      std::fprintf(stderr, "usage: list-search-bench [--sizes 1M,100M,1G] [--dir DIR] [--keep] [--only KIND] [--runs N]\n");
       return 2;
     }
   }
@@ -344,12 +353,18 @@ int main(int argc, char** argv) {
                   ratio >= goal ? "ok" : "MISS");
     };
     for (const Kind& k : kinds) {
+      if (!only.empty() && only != k.name) continue;
       const Result ours = runSearch(path, Way::Door, k.request);
       const Result grep = runGrep(path, k.grepArgs);
       const Result plain = runSearch(path, Way::DoorPlainly, k.request);
       const bool withCase = k.request.filter == F::Text;
       report(std::string(k.name) + " search", withCase ? "grep -c -F -i" : "grep -c -F", ours, grep, plain, k.goal);
       peaks.back().door = std::max(peaks.back().door, ours.peakKb);
+    }
+    if (!only.empty() && only != "LOKNOVR") {
+      std::filesystem::remove(path + ".count");
+      if (!keep) std::filesystem::remove(path);
+      continue;
     }
     const searcher::SearchRequest answer = searcher::classifyAnswer(lowerText);
     const Result ours = runSearch(path, Way::Loknovr, {}, answer);
@@ -363,7 +378,7 @@ int main(int argc, char** argv) {
   std::printf("ratio: our throughput over grep's on the same file; read: share of the list read.\n");
   // Flat memory: the peak over the smallest list against the one over the
   // largest (1.00 when the list's size makes no difference).
-  if (peaks.size() >= 2) {
+  if (peaks.size() >= 2 && only.empty()) {
     const Peaks& small = peaks.front();
     const Peaks& large = peaks.back();
     const std::string span = small.size + " to " + large.size;
