@@ -28,11 +28,11 @@
 #include <fcntl.h>
 
 #include "common/block_reader.h"
+#include "door/list/bench/bench_support.h"
 #include "common/edit_field.h"
 #include "common/listing_rules.h"
 #include "door/list/list_scan.h"
 #include "door/list/scan_reference.h"
-#include "listgen/list_generator.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
@@ -49,14 +49,6 @@ using Clock = std::chrono::steady_clock;
 // The best of three runs (--runs), for us and for grep alike: a shared
 // machine's noise only ever adds time.
 int runsEach = 3;
-
-class NullSink final : public door::ScanSink {
- public:
-  void addDot() override {}
-  void removeDot() override {}
-  void newProgressLine(bool) override {}
-  bool showListing(std::string_view) override { return true; }
-};
 
 // Counts the bytes a search reads from the list.
 class CountingSource final : public common::ByteSource {
@@ -93,15 +85,6 @@ struct Result {
   long peakKb = 0;
 };
 
-std::uint64_t parseSize(const std::string& s) {
-  std::uint64_t v = std::strtoull(s.c_str(), nullptr, 10);
-  char unit = s.empty() ? ' ' : s.back();
-  if (unit == 'K' || unit == 'k') v <<= 10;
-  if (unit == 'M' || unit == 'm') v <<= 20;
-  if (unit == 'G' || unit == 'g') v <<= 30;
-  return v;
-}
-
 std::string trimmed(std::string_view s) {
   std::size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
   return b == std::string_view::npos ? std::string() : std::string(s.substr(b, e - b + 1));
@@ -126,7 +109,7 @@ enum class Way { Door, DoorPlainly, Loknovr, LoknovrPlainly };
 // One search over the list: the door's scan or LOKNOVR's, fast or plain.
 int searchOnce(Way way, common::BlockReader& reader, const door::SearchRequest& doorRequest,
                const searcher::SearchRequest& loknovrRequest) {
-  NullSink sink;
+  bench::NullSink sink;
   switch (way) {
     case Way::Door: return door::scanList(reader, doorRequest, sink, {}).count;
     case Way::DoorPlainly: return door::scanListPlainly(reader, doorRequest, sink, {}).count;
@@ -169,11 +152,7 @@ int loknovrCount(common::BlockReader& reader, const searcher::SearchRequest& req
 // Runs one search in a child process, so that its peak memory is its own.
 Result runSearchOnce(const std::string& path, Way way, const door::SearchRequest& doorRequest,
                      const searcher::SearchRequest& loknovrRequest) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {};
-  pid_t child = ::fork();
-  if (child == 0) {
-    ::close(fds[0]);
+  return bench::inChild<Result>([&] {
     Result r;
     platform::File file;
     if (file.open(path, platform::File::Mode::Read) == 0) {
@@ -190,18 +169,8 @@ Result runSearchOnce(const std::string& path, Way way, const door::SearchRequest
       r.bytesRead = counting.bytes;
       if (r.found < 0) r.found = loknovrCount(reader, loknovrRequest);
     }
-    if (::write(fds[1], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) ::_exit(1);
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  Result r;
-  if (::read(fds[0], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) r = {};
-  ::close(fds[0]);
-  int status = 0;
-  rusage usage{};
-  ::wait4(child, &status, 0, &usage);
-  r.peakKb = usage.ru_maxrss;
-  return r;
+    return r;
+  });
 }
 
 Result runSearch(const std::string& path, Way way, const door::SearchRequest& doorRequest,
@@ -269,14 +238,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--sizes" && i + 1 < argc) {
-      sizes.clear();
-      std::string list = argv[++i];
-      for (std::size_t from = 0; from <= list.size();) {
-        std::size_t comma = list.find(',', from);
-        if (comma == std::string::npos) comma = list.size();
-        if (comma > from) sizes.push_back(list.substr(from, comma - from));
-        from = comma + 1;
-      }
+      sizes = bench::splitSizes(argv[++i]);
     } else if (a == "--dir" && i + 1 < argc) {
       dir = argv[++i];
     } else if (a == "--keep") {
@@ -303,15 +265,8 @@ int main(int argc, char** argv) {
   std::vector<Peaks> peaks;
   for (const std::string& sizeText : sizes) {
     peaks.push_back({sizeText});
-    const std::uint64_t approx = parseSize(sizeText);
     const std::string path = dir + "/NOVRA" + sizeText + ".LST";
-    if (!std::filesystem::exists(path)) {
-      std::ofstream out(path, std::ios::binary);
-      listgen::ListOptions options;
-      options.approxBytes = approx;
-      options.seed = 1992;
-      listgen::writeList(options, [&out](std::string_view piece) { out.write(piece.data(), static_cast<std::streamsize>(piece.size())); });
-    }
+    if (!std::filesystem::exists(path)) bench::writeGeneratedList(path, bench::parseSize(sizeText));
     const std::uint64_t size = std::filesystem::file_size(path);
     const std::string line = middleListing(path, size);
     if (line.empty()) {

@@ -6,36 +6,22 @@
 // `make bench` runs it.
 //
 //   results-file-bench [--sizes 20M,100M] [--dir DIR]
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/block_reader.h"
+#include "door/list/bench/bench_support.h"
 #include "door/list/list_scan.h"
 #include "door/list/search_results.h"
-#include "listgen/list_generator.h"
 #include "platform/files.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class NullSink final : public door::ScanSink {
- public:
-  void addDot() override {}
-  void removeDot() override {}
-  void newProgressLine(bool) override {}
-  bool showListing(std::string_view) override { return true; }
-};
 
 enum class Way { SearchOnly, WrittenDuring, RunAgain };
 
@@ -54,14 +40,10 @@ int scan(const std::string& list, const door::SearchRequest& request, door::Scan
 }
 
 Result runOnce(const std::string& list, const std::string& work, const door::SearchRequest& request, Way way) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {};
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(fds[0]);
+  return bench::inChild<Result>([&] {
     Result r;
     door::SearchResults results;
-    NullSink display;
+    bench::NullSink display;
     const auto start = Clock::now();
     if (way == Way::RunAgain) {
       // The search as the caller sees it, then once more into the file.
@@ -81,18 +63,8 @@ Result runOnce(const std::string& list, const std::string& work, const door::Sea
     r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (way != Way::SearchOnly && !results.ready) r.found = -1;
     door::removeResults(results);
-    if (::write(fds[1], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) ::_exit(1);
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  Result r;
-  if (::read(fds[0], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) r = {};
-  ::close(fds[0]);
-  int status = 0;
-  rusage usage{};
-  ::wait4(child, &status, 0, &usage);
-  r.peakKb = usage.ru_maxrss;
-  return r;
+    return r;
+  });
 }
 
 Result best(const std::string& list, const std::string& work, const door::SearchRequest& request, Way way) {
@@ -103,15 +75,6 @@ Result best(const std::string& list, const std::string& work, const door::Search
     b.peakKb = std::max(b.peakKb, r.peakKb);
   }
   return b;
-}
-
-std::uint64_t parseSize(const std::string& s) {
-  std::uint64_t v = std::strtoull(s.c_str(), nullptr, 10);
-  const char unit = s.empty() ? ' ' : s.back();
-  if (unit == 'K' || unit == 'k') v <<= 10;
-  if (unit == 'M' || unit == 'm') v <<= 20;
-  if (unit == 'G' || unit == 'g') v <<= 30;
-  return v;
 }
 
 door::SearchRequest entireList(door::SearchFilter filter, std::string value) {
@@ -134,14 +97,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--sizes" && i + 1 < argc) {
-      sizes.clear();
-      const std::string list = argv[++i];
-      for (std::size_t from = 0; from <= list.size();) {
-        std::size_t comma = list.find(',', from);
-        if (comma == std::string::npos) comma = list.size();
-        if (comma > from) sizes.push_back(list.substr(from, comma - from));
-        from = comma + 1;
-      }
+      sizes = bench::splitSizes(argv[++i]);
     } else if (a == "--dir" && i + 1 < argc) {
       dir = argv[++i];
     } else {
@@ -156,15 +112,7 @@ int main(int argc, char** argv) {
               "again s", "KB", "KB during", "KB again");
   for (const std::string& sizeText : sizes) {
     const std::string path = dir + "/NOVRA" + sizeText + ".LST";
-    {
-      std::ofstream out(path, std::ios::binary);
-      listgen::ListOptions options;
-      options.approxBytes = parseSize(sizeText);
-      options.seed = 1992;
-      listgen::writeList(options, [&out](std::string_view piece) {
-        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-      });
-    }
+    bench::writeGeneratedList(path, bench::parseSize(sizeText));
     struct Kind {
       const char* name;
       door::SearchRequest request;
