@@ -8,6 +8,7 @@
 
 #include "common/block_reader.h"
 #include "listgen/list_generator.h"
+#include "listgen/rough_list.h"
 #include "searcher/search_reference.h"
 #include "searcher/search_request.h"
 
@@ -17,23 +18,17 @@ std::string roughList() {
   listgen::ListOptions options;
   options.listings = 2500;
   options.seed = 78;
-  std::string list = listgen::makeList(options);
-  std::string out;
-  std::size_t pos = 0;
-  for (int n = 0; pos < list.size(); ++n) {
-    std::size_t end = list.find("\r\n", pos);
-    if (end == std::string::npos) end = list.size();
-    std::string line = list.substr(pos, end - pos);
-    pos = end + 2;
-    if (n % 31 == 3)
-      for (char& c : line) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    if (n % 43 == 9 && line.size() > 70) line[64] = '\x8E';
-    if (n % 59 == 2) line = "999" + line.substr(std::min<std::size_t>(3, line.size()));
-    if (n % 61 == 17) line.clear();
-    out += line + (n % 89 == 21 ? "\r\r\r\n" : n % 89 == 40 ? "\rZ" : n % 89 == 55 ? "\r\r" : "\r\n");
-  }
-  out += "212-555-9999 NY     New York Jane Doe        R2400  H   1*MODEM PLACE";
-  return out;
+  listgen::RoughOptions rough;
+  rough.lowerCase = {31, 3};
+  rough.cp437 = {43, 9};
+  rough.cp437Bytes = {{64, '\x8E'}};
+  rough.otherArea = {59, 2};
+  rough.area = "999";
+  rough.emptied = {61, 17};
+  rough.endsStep = 89;
+  rough.ends = {{21, "\r\r\r\n"}, {40, "\rZ"}, {55, "\r\r"}};
+  return listgen::roughenList(listgen::makeList(options), rough) +
+         "212-555-9999 NY     New York Jane Doe        R2400  H   1*MODEM PLACE";
 }
 
 TEST(SearchEquivalence, EveryAnswerShowsWhatThePlainSearchShows) {

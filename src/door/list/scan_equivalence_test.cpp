@@ -12,6 +12,7 @@
 #include "door/list/list_scan.h"
 #include "door/list/scan_reference.h"
 #include "listgen/list_generator.h"
+#include "listgen/rough_list.h"
 
 namespace door {
 namespace {
@@ -40,37 +41,24 @@ std::string roughList() {
   listgen::ListOptions options;
   options.listings = 2500;
   options.seed = 77;
-  std::string list = listgen::makeList(options);
   // Roughen the body: every 37th line lower-cased, every 41st given CP437
   // bytes, every 53rd emptied, and some line ends made odd.
-  std::string out;
-  std::size_t pos = 0;
-  for (int n = 0; pos < list.size(); ++n) {
-    std::size_t end = list.find("\r\n", pos);
-    if (end == std::string::npos) end = list.size();
-    std::string line = list.substr(pos, end - pos);
-    pos = end + 2;
-    if (n % 37 == 5)
-      for (char& c : line) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    if (n % 41 == 7 && line.size() > 70) {
-      line[62] = '\x81';  // u umlaut
-      line[66] = '\xC1';  // A box piece, which or-ed with 20h is no letter
-      line[68] = '\xE1';
-    }
-    if (n % 53 == 11) line.clear();
-    out += line;
-    switch (n % 97) {
-      case 13: out += "\r\r\r\n"; break;   // an empty line after it, its line feed skipped
-      case 29: out += "\rX"; break;        // the byte after the carriage return is skipped
-      case 31: out += "\r\n\r\n"; break;  // an empty line
-      case 37: out += "\r\r"; break;      // a carriage return in place of the line feed
-      default: out += "\r\n";
-    }
-    if (n == 1500) out += std::string(9000, 'N') + "Y NY 212 BOSTON\r\n";  // longer than a block
-  }
+  listgen::RoughOptions rough;
+  rough.lowerCase = {37, 5};
+  rough.cp437 = {41, 7};
+  rough.cp437Bytes = {{62, '\x81'},   // u umlaut
+                      {66, '\xC1'},   // A box piece, which or-ed with 20h is no letter
+                      {68, '\xE1'}};
+  rough.emptied = {53, 11};
+  rough.endsStep = 97;
+  rough.ends = {{13, "\r\r\r\n"},   // an empty line after it, its line feed skipped
+                {29, "\rX"},        // the byte after the carriage return is skipped
+                {31, "\r\n\r\n"},   // an empty line
+                {37, "\r\r"}};      // a carriage return in place of the line feed
+  rough.insertedAfter = {{1500, std::string(9000, 'N') + "Y NY 212 BOSTON\r\n"}};  // longer than a block
   // A last listing without line end is no line.
-  out += "212-555-9999 NY     New York Jane Doe        R2400  H   1*BOSTON TEA PARTY";
-  return out;
+  return listgen::roughenList(listgen::makeList(options), rough) +
+         "212-555-9999 NY     New York Jane Doe        R2400  H   1*BOSTON TEA PARTY";
 }
 
 SearchRequest request(SearchScope scope, std::string key, SearchFilter filter = SearchFilter::None,
