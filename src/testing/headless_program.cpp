@@ -53,6 +53,22 @@ pid_t startChild(const std::vector<std::string>& argv, const ChildSetup& setup) 
   return pid;
 }
 
+pid_t startReceiver(int fd, const std::string& dir, int otherEnd) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (otherEnd >= 0) ::close(otherEnd);
+    ::dup2(fd, 0);
+    ::dup2(fd, 1);
+    if (fd > 1) ::close(fd);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) ::dup2(null, 2);
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    ::execlp("rz", "rz", "--binary", "--quiet", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  return pid;
+}
+
 void execProgram(const std::vector<std::string>& argv) {
   std::vector<std::string> words = argv;
   std::vector<char*> args;

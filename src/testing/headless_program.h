@@ -48,6 +48,10 @@ HeadlessRun runHeadless(const std::vector<std::string>& argv, ChildSetup setup =
 std::string readToEnd(int fd);
 // In a child: becomes `argv` (argv[0] a path), or ends with 127.
 [[noreturn]] void execProgram(const std::vector<std::string>& argv);
+// rz receiving into `dir`, with the line `fd` as its standard input and
+// output, in a child; its process id. `otherEnd`, when not -1, is closed
+// in the child first (the test's end of a socket pair).
+pid_t startReceiver(int fd, const std::string& dir, int otherEnd = -1);
 // Applies `env` as ChildSetup describes (in a child, before the exec).
 void applyEnvironment(const std::vector<std::string>& env);
 

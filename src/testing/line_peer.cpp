@@ -95,4 +95,12 @@ void LinePeer::answer(const std::string& text) {
   send("\r");
 }
 
+void LinePeer::pressEnter() {
+  for (int i = 0; i < 10; ++i) {
+    const std::size_t at = seen.size();
+    send("\r");
+    if (waitUntil([&] { return seen.size() > at; }, std::chrono::seconds(1))) return;
+  }
+}
+
 }  // namespace novra_testing

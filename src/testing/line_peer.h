@@ -45,6 +45,9 @@ class LinePeer {
   // dropping what arrived before it, so a first key that is not echoed
   // came too early and is typed again.
   void answer(const std::string& text);
+  // Enter alone at a question: input drops what came before it asked, so
+  // Enter is pressed again (ten times at most) until the program answers.
+  void pressEnter();
 
  private:
   void answerPrompts();

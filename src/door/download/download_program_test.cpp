@@ -169,17 +169,7 @@ TEST(DownloadProgram, ZmodemThroughTheShippedSendBatToACallerOnASocket) {
   ASSERT_TRUE(caller.waitFor("Begin transfer now (CTRL X (Several times) to abort)\r\n", 0)) << caller.seen;
   const std::size_t afterTransfer = caller.seen.size();
 
-  const pid_t rz = ::fork();
-  if (rz == 0) {
-    ::dup2(caller.fd, 0);
-    ::dup2(caller.fd, 1);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 2);
-    if (::chdir(dir.file("in").c_str()) != 0) ::_exit(126);
-    ::execlp("rz", "rz", "--binary", "--quiet", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  EXPECT_EQ(finishChild(rz), 0);
+  EXPECT_EQ(finishChild(novra_testing::startReceiver(caller.fd, dir.file("in"))), 0);
 
   EXPECT_TRUE(caller.waitFor("Transfer Successful, John. (Avg cps: ", afterTransfer)) << caller.seen.substr(afterTransfer);
   EXPECT_TRUE(caller.waitFor("Command? ", afterTransfer));
@@ -194,16 +184,7 @@ TEST(DownloadProgram, ZmodemThroughTheShippedSendBatToACallerOnASocket) {
 int startRz(const std::string& dir, pid_t& pid) {
   int sv[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return -1;
-  pid = ::fork();
-  if (pid == 0) {
-    ::dup2(sv[1], 0);
-    ::dup2(sv[1], 1);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 2);
-    if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    ::execlp("rz", "rz", "--binary", "--quiet", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
+  pid = novra_testing::startReceiver(sv[1], dir, sv[0]);
   ::close(sv[1]);
   return sv[0];
 }

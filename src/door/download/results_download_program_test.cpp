@@ -4,7 +4,6 @@
 // loknovr; the file in the node's work directory and gone at every end.
 // Waits are generous (20 seconds, the idle time-out's two minutes) so that
 // a loaded machine cannot fail them.
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -114,17 +113,8 @@ struct Call {
     if (!command("A " + code)) return false;
     // The question again, with its input field drawn.
     if (!caller.waitFor(closing, mark) || !caller.waitFor(kAreaField, caller.seen.find(closing, mark))) return false;
-    pressEnter();
+    caller.pressEnter();
     return caller.waitFor("Command? ", mark);
-  }
-  // Enter alone at a question: the door drops what came before it asked,
-  // so Enter is pressed again until the door answers.
-  void pressEnter() {
-    for (int i = 0; i < 10; ++i) {
-      const std::size_t at = caller.seen.size();
-      caller.send("\r");
-      if (caller.waitUntil([&] { return caller.seen.size() > at; }, std::chrono::seconds(1))) return;
-    }
   }
   // The door's exit status once it has ended.
   int end() {
@@ -133,19 +123,7 @@ struct Call {
     return status;
   }
   // rz at the caller's end, receiving into in/; its exit status.
-  int receive() {
-    const pid_t rz = ::fork();
-    if (rz == 0) {
-      ::dup2(caller.fd, 0);
-      ::dup2(caller.fd, 1);
-      const int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 2);
-      if (::chdir((doorDir + "/in").c_str()) != 0) ::_exit(126);
-      ::execlp("rz", "rz", "--binary", "--quiet", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    return novra_testing::finishChild(rz);
-  }
+  int receive() { return novra_testing::finishChild(novra_testing::startReceiver(caller.fd, doorDir + "/in")); }
   // D, then choice 3 and Zmodem: true once the transfer begins.
   bool beginResultsTransfer() {
     if (!command("D")) return false;
@@ -303,7 +281,7 @@ TEST(ResultsDownloadProgram, TwoNodesSearchingAtOnceGetTheirOwnFiles) {
   ASSERT_TRUE(two.command("D"));
   ASSERT_TRUE(two.caller.waitFor("Select the file NUMBER to download (Enter)=none? ", two.mark));
   EXPECT_NE(two.caller.seen.find("(3) RESULTS2.ZIP", two.mark), std::string::npos) << two.caller.seen.substr(two.mark);
-  two.pressEnter();
+  two.caller.pressEnter();
   ASSERT_TRUE(two.command("Q"));
   EXPECT_EQ(two.end(), 0);
   EXPECT_FALSE(fs::exists(two.workDir()));
@@ -356,7 +334,7 @@ TEST(ResultsDownloadProgram, ASearchStoppedAtMoreKeepsWhatWasShown) {
   const std::size_t more = call.caller.seen.find("More? ", call.mark);
   call.caller.answer("N");
   ASSERT_TRUE(call.caller.waitFor(kAreaField, more)) << call.caller.seen.substr(more);
-  call.pressEnter();
+  call.caller.pressEnter();
   ASSERT_TRUE(call.caller.waitFor("Command? ", more));
   const std::vector<std::string> shown = shownListings(call.caller.seen);
   ASSERT_FALSE(shown.empty());

@@ -103,17 +103,8 @@ struct ListDoor : door::testing::BuiltDoor {
     // The question again, with its input field drawn (the caller answered the ANSI probe).
     if (!caller.waitFor("found in " + code + ")", mark) || !caller.waitFor("(Enter)=none? (   )\x1b[4D", mark))
       return false;
-    pressEnter();
+    caller.pressEnter();
     return caller.waitFor("Command? ", mark);
-  }
-  // Enter alone at a question: the door drops what came before it asked,
-  // so Enter is pressed again until the door answers.
-  void pressEnter() {
-    for (int i = 0; i < 10; ++i) {
-      const std::size_t at = caller.seen.size();
-      caller.send("\r");
-      if (caller.waitUntil([&] { return caller.seen.size() > at; }, std::chrono::seconds(1))) return;
-    }
   }
   // Quits at the menu and waits for the end.
   int quit() {
