@@ -1,6 +1,5 @@
 // The shipped SEND.BAT with the real lrzsz: sz sends over a socket the way
 // the door hands its line over, rz receives at the other end.
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,26 +13,12 @@
 #include "door/download/send_command.h"
 #include "door/session/testing/door_fixture.h"
 #include "platform/files.h"
+#include "testing/headless_program.h"
 
 namespace door {
 namespace {
 
-// rz in `dir` on the socket `fd`; its process id.
-pid_t startReceiver(int fd, const std::string& dir, int otherEnd) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(otherEnd);
-    ::dup2(fd, 0);
-    ::dup2(fd, 1);
-    if (fd > 1) ::close(fd);
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (null >= 0) ::dup2(null, 2);
-    if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    ::execlp("rz", "rz", "--binary", "--quiet", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  return pid;
-}
+using novra_testing::startReceiver;
 
 TEST(SendBatTransfer, ShippedScriptSendsTheFileWithSzAndWritesTheResult) {
   if (!testkit::haveProgram("sz") || !testkit::haveProgram("rz")) GTEST_SKIP() << "lrzsz is not installed";
