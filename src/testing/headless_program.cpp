@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +51,18 @@ pid_t startChild(const std::vector<std::string>& argv, const ChildSetup& setup) 
     if (setup.beforeExec) setup.beforeExec();
     execProgram(argv);
   }
+  return pid;
+}
+
+pid_t startOnTelnetSocket(const std::vector<std::string>& argv, LinePeer& caller) {
+  ChildSetup setup;
+  setup.line = caller.openSocketPair();
+  if (setup.line < 0) return -1;
+  setup.env = {"NOVRADEX_TELNET=1"};
+  const pid_t pid = startChild(argv, setup);
+  ::close(setup.line);
+  const timeval stalled{20, 0};
+  ::setsockopt(caller.fd, SOL_SOCKET, SO_SNDTIMEO, &stalled, sizeof stalled);
   return pid;
 }
 

@@ -48,6 +48,11 @@ HeadlessRun runHeadless(const std::vector<std::string>& argv, ChildSetup setup =
 std::string readToEnd(int fd);
 // In a child: becomes `argv` (argv[0] a path), or ends with 127.
 [[noreturn]] void execProgram(const std::vector<std::string>& argv);
+// `argv` with a Unix socket as its inherited line and NOVRADEX_TELNET=1,
+// `caller` at the far end. The caller's writes give up after 20 seconds, so
+// that a program that stops reading fails the test instead of hanging it.
+// The program's process id, or -1 when the socket could not be made.
+pid_t startOnTelnetSocket(const std::vector<std::string>& argv, LinePeer& caller);
 // rz receiving into `dir`, with the line `fd` as its standard input and
 // output, in a child; its process id. `otherEnd`, when not -1, is closed
 // in the child first (the test's end of a socket pair).

@@ -48,14 +48,8 @@ TEST(InputFloodProgram, TelnetFloodAtThePromptKeepsMemoryFlatAndTheNextCommandIs
   door.writeDoorSys("pcb");
 
   novra_testing::LinePeer caller;
-  novra_testing::ChildSetup setup;
-  setup.line = caller.openSocketPair();
-  ASSERT_GE(setup.line, 0);
-  setup.env = {"NOVRADEX_TELNET=1"};
-  const pid_t pid = novra_testing::startChild(door.args(), setup);
-  ::close(setup.line);
-  const timeval stalled{20, 0};
-  ::setsockopt(caller.fd, SOL_SOCKET, SO_SNDTIMEO, &stalled, sizeof stalled);
+  const pid_t pid = novra_testing::startOnTelnetSocket(door.args(), caller);
+  ASSERT_GT(pid, 0);
 
   ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen;
   const long before = peakResidentKb(pid);
