@@ -240,6 +240,18 @@ class TelnetDownload : public ::testing::TestWithParam<const char*> {
     }
     return caller.seen.size();
   }
+  // The door started, D and Z chosen, and sz asking for a receiver: where
+  // the transfer starts in the caller's bytes, or npos.
+  std::size_t szAsksForAReceiver() {
+    startTelnetDoor();
+    const std::size_t transfer = chooseZmodem();
+    if (transfer == std::string::npos) return transfer;
+    if (!door.caller.waitFor("**\x18" "B00", transfer)) {
+      ADD_FAILURE() << door.caller.seen.substr(transfer);
+      return std::string::npos;
+    }
+    return transfer;
+  }
 
   DoorOnSocket door;
   const std::string archive = everyByteArchive();
@@ -277,13 +289,11 @@ TEST_P(TelnetDownload, EveryByteValueArrivesWholeThroughATelnetClient) {
 
 TEST_P(TelnetDownload, CtrlXFromTheCallerAbortsTheTransferAndTheMenuComesBack) {
   if (!door::testkit::haveProgram("sz")) GTEST_SKIP() << "lrzsz is not installed";
-  startTelnetDoor();
-  Caller& caller = door.caller;
-  const std::size_t transfer = chooseZmodem();
+  const std::size_t transfer = szAsksForAReceiver();
   ASSERT_NE(transfer, std::string::npos);
-  // sz asks for a receiver; the caller answers with Ctrl-X, its client
-  // slipping a NOP between every two.
-  ASSERT_TRUE(caller.waitFor("**\x18" "B00", transfer)) << caller.seen.substr(transfer);
+  Caller& caller = door.caller;
+  // The caller answers sz with Ctrl-X, its client slipping a NOP between
+  // every two.
   std::string abort;
   for (int i = 0; i < 10; ++i) abort += "\x18\xff\xf1";
   caller.send(abort);
@@ -299,11 +309,8 @@ TEST_P(TelnetDownload, CtrlXFromTheCallerAbortsTheTransferAndTheMenuComesBack) {
 
 TEST_P(TelnetDownload, ACallerWhoHangsUpMidTransferEndsTheProgramAndTheCall) {
   if (!door::testkit::haveProgram("sz")) GTEST_SKIP() << "lrzsz is not installed";
-  startTelnetDoor();
+  ASSERT_NE(szAsksForAReceiver(), std::string::npos);
   Caller& caller = door.caller;
-  const std::size_t transfer = chooseZmodem();
-  ASSERT_NE(transfer, std::string::npos);
-  ASSERT_TRUE(caller.waitFor("**\x18" "B00", transfer)) << caller.seen.substr(transfer);
   ::close(caller.fd);
   caller.fd = -1;
 
