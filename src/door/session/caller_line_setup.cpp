@@ -34,6 +34,12 @@ class WatchedLine final : public platform::CallerLine {
   explicit WatchedLine(std::unique_ptr<platform::CallerLine> l) : l_(std::move(l)) {}
   bool carrierLost() override { return platform::terminateRequested() || l_->carrierLost(); }
   bool bytesWaiting() override { return l_->bytesWaiting(); }
+  // The line's own single look, not a carrier check and a second look.
+  platform::LineLook look() override {
+    platform::LineLook l = l_->look();
+    l.lost = l.lost || platform::terminateRequested();
+    return l;
+  }
   int readByte() override { return l_->readByte(); }
   void write(std::string_view bytes) override { l_->write(bytes); }
   void flushInput() override { l_->flushInput(); }
