@@ -3,6 +3,7 @@
 // loopback socket). The door reaches the caller only through CallerLine.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,6 +35,11 @@ class CallerLine {
   // Sends every byte, holding back while flow control says so; gives up
   // quietly once the carrier is lost.
   virtual void write(std::string_view bytes) = 0;
+  // Sends at once whatever the line holds back of earlier writes (a
+  // transmit buffer's bytes); a line that holds nothing back has nothing to
+  // do. heldOutput() is the number of such bytes.
+  virtual void flushOutput() {}
+  virtual std::size_t heldOutput() const { return 0; }
   virtual void flushInput() = 0;
   // Gives the line back with the settings found at open; the caller stays
   // connected. Safe to call twice.

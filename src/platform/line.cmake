@@ -13,6 +13,7 @@ target_sources(platform PRIVATE
   line_relay.cpp
   telnet_options.cpp
   utf8_line.cpp
+  transmit_buffer.cpp
   signals.cpp
   process.cpp
   commands.cpp
@@ -31,6 +32,7 @@ novra_test(line_tests SOURCES
   line_flood_test.cpp
   byte_queue_test.cpp
   utf8_line_test.cpp
+  transmit_buffer_test.cpp
   line_address_test.cpp
   line_choice_test.cpp
   line_speed_test.cpp

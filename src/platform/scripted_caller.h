@@ -32,6 +32,10 @@ class ScriptedCaller final : public CallerLine {
     ++flushes_;
   }
   void close() override { ++closes_; }
+  // An answer the caller has typed but no look has taken in yet: a wait on
+  // a real line would wake for it at once. (Only lines that pass this on,
+  // such as a transmit buffer over this caller, let a wait see it.)
+  bool holdsInput() const override { return !pending_.empty() || (pendingDrop_ && carrier_); }
 
   const std::string& sent() const { return sent_; }
   void clearSent() { sent_.clear(); matchFrom_ = 0; }

@@ -21,14 +21,19 @@ std::chrono::milliseconds ticksToMillis(std::int64_t ticks) {
 // sleeps for the whole rest of the wait; its loop looks at the count again
 // after a sleep a signal cut short.
 void doorSleep(Door& door, std::chrono::milliseconds upTo) {
-  door.sys.screen->flush();
+  flushScreens(door);
   door.sys.clock->sleep(upTo);
 }
 
 }  // namespace
 
-void doorPoll(Door& door, std::chrono::milliseconds upTo) {
+void flushScreens(Door& door) {
   door.sys.screen->flush();
+  if (door.line) door.line->flushOutput();
+}
+
+void doorPoll(Door& door, std::chrono::milliseconds upTo) {
+  flushScreens(door);
   // Half a key (a lone ESC on the keyboard or from the caller) becomes a
   // key once its short wait is over, so such a wait stays short.
   const bool halfAKey = (door.sys.keyboard != nullptr && door.sys.keyboard->holding()) ||

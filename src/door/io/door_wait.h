@@ -10,6 +10,10 @@ struct Door;
 
 inline constexpr std::chrono::milliseconds kPollInterval{20};
 
+// Brings both screens up to date: the local one and the caller's, whose
+// line sends what its transmit buffer holds. Every wait starts with it.
+void flushScreens(Door& door);
+
 // One pass of a wait loop with nothing to do: brings the local screen up to
 // date and waits until input arrives, a signal comes or `upTo` has passed
 // (kPollInterval at most while the keyboard holds half a key).

@@ -148,7 +148,9 @@ ScanOutcome scanList(common::BlockReader& reader, const SearchRequest& r, ScanSi
   const char letter = r.filterValue.empty() ? '\0' : r.filterValue[0];
   common::CrFinder crs;
   reader.rewind();
-  while (!stop && reader.next()) {
+  while (!stop) {
+    sink.nextBlock();
+    if (!reader.next()) break;
     if (dotsActive) {
       if (dotStep < 4) sink.addDot(); else sink.removeDot();
       dotStep = (dotStep + 1) % 8;

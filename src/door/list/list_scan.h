@@ -22,6 +22,9 @@ class ScanSink {
   // Shows one listing (erasing the progress line first when it is on
   // screen); false when the caller stopped the display.
   virtual bool showListing(std::string_view line) = 0;
+  // The scan goes on to read and search another block: the time to send
+  // what has been shown, before a stretch that may show nothing.
+  virtual void nextBlock() {}
 };
 
 struct ScanOptions {

@@ -213,5 +213,35 @@ TEST(ListScan, CountsBeyondSixteenBits) {
   EXPECT_EQ(scanList(reader, request(SearchScope::EntireList, "", SearchFilter::Brand, "R"), sink, {}).count, 70000);
 }
 
+// Before each block it reads the scan lets the display send what it has
+// shown, so a listing never waits in the line's buffer while the scan goes
+// through blocks that show nothing.
+TEST(ScanList, TellsTheDisplayBeforeEachBlock) {
+  class BlockSink final : public ScanSink {
+   public:
+    void addDot() override {}
+    void removeDot() override {}
+    void newProgressLine(bool) override {}
+    bool showListing(std::string_view) override {
+      events += 'L';
+      return true;
+    }
+    void nextBlock() override { events += 'B'; }
+    std::string events;
+  } sink;
+  std::string list = fixture::listing("617-555-0001", "MA", "BOSTON", "Sysop", 'R', "X", ' ', "Boston board") + "\r\n";
+  for (int i = 0; i < 400; ++i)
+    list += fixture::listing("212-555-" + std::to_string(1000 + i), "NY", "NEW YORK", "Sysop", 'R', "X", ' ',
+                             "Board") +
+            "\r\n";
+  common::MemoryByteSource src(list);
+  common::BlockReader reader(src, static_cast<std::int64_t>(list.size()));
+  const std::size_t blocks = (list.size() + common::kDoorBlockSize - 1) / common::kDoorBlockSize;
+  ASSERT_GE(blocks, 3u);
+  scanList(reader, request(SearchScope::EntireList, "", SearchFilter::Text, "BOSTON"), sink, {});
+  // One before every block and one more before the read that finds the end.
+  EXPECT_EQ(sink.events, "BL" + std::string(blocks, 'B'));
+}
+
 }  // namespace
 }  // namespace door

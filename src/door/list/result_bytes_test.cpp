@@ -1,6 +1,7 @@
 // The bytes of a result page on the caller's line, held against pages
 // captured from the door before its output path was rebuilt, and the way
-// each listing reaches the line: one write after one carrier check.
+// they reach the line: through the transmit buffer in a few writes, with
+// nothing held back whenever the door waits.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "door/list/list_fixture.h"
 #include "door/list/list_session_fixture.h"
+#include "platform/transmit_buffer.h"
 
 namespace door {
 namespace {
@@ -44,10 +46,43 @@ class CountingLine final : public platform::CallerLine {
   }
   void flushInput() override { inner_.flushInput(); }
   void close() override { inner_.close(); }
+  bool holdsInput() const override { return inner_.holdsInput(); }
 
  private:
   platform::CallerLine& inner_;
   int checks_ = 0;
+};
+
+// The session's clock, noting what the caller's line still held each time
+// the door waited.
+class WaitWatch final : public platform::Clock {
+ public:
+  WaitWatch(platform::Clock& inner, Door& door) : inner_(inner), door_(door) {}
+  std::int32_t timeOfDay() override { return inner_.timeOfDay(); }
+  platform::CalendarDate date() override { return inner_.date(); }
+  std::uint32_t ticks() override { return inner_.ticks(); }
+  std::int64_t millisOfDay() override { return inner_.millisOfDay(); }
+  platform::WallTime wallNow() override { return inner_.wallNow(); }
+  void idle(std::chrono::milliseconds upTo) override {
+    note();
+    inner_.idle(upTo);
+  }
+  void sleep(std::chrono::milliseconds span) override {
+    note();
+    inner_.sleep(span);
+  }
+  void watch(int fd) override { inner_.watch(fd); }
+  void unwatch(int fd) override { inner_.unwatch(fd); }
+  int waits = 0;
+  std::size_t mostHeld = 0;  // bytes the line held back at a wait
+
+ private:
+  void note() {
+    ++waits;
+    if (door_.line) mostHeld = std::max(mostHeld, door_.line->heldOutput());
+  }
+  platform::Clock& inner_;
+  Door& door_;
 };
 
 struct PageCase {
@@ -82,8 +117,9 @@ class ResultPageBytes : public ::testing::TestWithParam<PageCase> {
     t.graphics = c.graphics;
     t.writeList("NOVRA123.LST", c.paged ? testing::listOf(14, "212", "NY") : fixture::smallList());
     t.f.door->hooks.openCallerLine = [this](Door& d) {
-      d.line = std::make_unique<CountingLine>(t.f.caller, writes);
+      d.line = std::make_unique<platform::TransmitBuffer>(std::make_unique<CountingLine>(t.f.caller, writes));
     };
+    t.f.door->sys.clock = &waits;
     t.f.caller.when("Command? ", "A\r").when(kAreaQuestion, "212\r");
     if (c.paged) t.f.caller.when(kMore, "\r");
     t.f.caller.when(kAreaQuestion, "\r").when("Command? ", "Q\r");
@@ -101,6 +137,7 @@ class ResultPageBytes : public ::testing::TestWithParam<PageCase> {
 
   ListSession t;
   std::vector<CountingLine::Write> writes;
+  WaitWatch waits{*t.f.door->sys.clock, *t.f.door};
 };
 
 TEST_P(ResultPageBytes, AreTheBytesTheDoorHasAlwaysSent) {
@@ -117,24 +154,29 @@ TEST_P(ResultPageBytes, AreTheBytesTheDoorHasAlwaysSent) {
   EXPECT_EQ(got, want);
 }
 
-TEST_P(ResultPageBytes, EachListingGoesOutInOneWriteAfterOneCarrierCheck) {
+TEST_P(ResultPageBytes, APageLeavesTheDoorInFewWritesAndNothingIsHeldAtAWait) {
   ASSERT_EQ(t.run(), 0);
   int listings = 0;
+  int writesWithListings = 0;
+  int checks = 0;
   for (const CountingLine::Write& w : writes) {
-    if (w.bytes.find("212-") == std::string::npos) continue;
-    ++listings;
+    checks += w.checksBefore;
+    const int n = testing::countOf(w.bytes, "212-");
+    if (n == 0) continue;
+    listings += n;
+    ++writesWithListings;
+    // No listing is cut between writes: its line end goes with it.
     SCOPED_TRACE(w.bytes);
-    // The whole shown line, colours and all, ended by CR LF.
-    ASSERT_GE(w.bytes.size(), 2u);
-    EXPECT_EQ(w.bytes.substr(w.bytes.size() - 2), "\r\n");
-    EXPECT_EQ(w.bytes.find("\r\n"), w.bytes.size() - 2);
-    if (GetParam().graphics) {
-      EXPECT_EQ(w.bytes.rfind("\x1b[1;36;40m212-", 0), 0u);
-      EXPECT_NE(w.bytes.find("\x1b[0;37;40m\r\n"), std::string::npos);
-    }
-    EXPECT_EQ(w.checksBefore, 1);
+    EXPECT_NE(w.bytes.find("\r\n", w.bytes.rfind("212-")), std::string::npos);
   }
-  EXPECT_GE(listings, GetParam().paged ? 14 : 3);
+  const bool paged = GetParam().paged;
+  EXPECT_GE(listings, paged ? 14 : 3);
+  // A page fits the buffer: it goes out at the wait that follows it.
+  EXPECT_LE(writesWithListings, paged ? 2 : 1);
+  // The carrier is still looked at for every line.
+  EXPECT_GE(checks, listings);
+  EXPECT_GT(waits.waits, 0);
+  EXPECT_EQ(waits.mostHeld, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, ResultPageBytes, ::testing::ValuesIn(kPages),

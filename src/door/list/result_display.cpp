@@ -109,6 +109,10 @@ void DisplaySink::removeDot() {
     if (!line->carrierLost()) line->write(door_.ctl.erase);
 }
 
+void DisplaySink::nextBlock() {
+  if (platform::CallerLine* line = remoteLine(door_)) line->flushOutput();
+}
+
 void DisplaySink::newProgressLine(bool withText) {
   CallerSession& s = door_.session;
   if (withText) {

@@ -27,6 +27,7 @@ class DisplaySink final : public ScanSink {
   void removeDot() override;
   void newProgressLine(bool withText) override;
   bool showListing(std::string_view line) override;
+  void nextBlock() override;
 
  private:
   Door& door_;

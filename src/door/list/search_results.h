@@ -86,6 +86,7 @@ class RecordingSink final : public ScanSink {
   void removeDot() override { display_.removeDot(); }
   void newProgressLine(bool withText) override { display_.newProgressLine(withText); }
   bool showListing(std::string_view line) override;
+  void nextBlock() override { display_.nextBlock(); }
   bool stopped() const { return stopped_; }
 
  private:

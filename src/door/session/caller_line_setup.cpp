@@ -17,6 +17,7 @@
 #include "platform/line_address.h"
 #include "platform/line_speed.h"
 #include "platform/signals.h"
+#include "platform/transmit_buffer.h"
 
 namespace door {
 
@@ -33,6 +34,12 @@ class WatchedLine final : public platform::CallerLine {
   explicit WatchedLine(std::unique_ptr<platform::CallerLine> l) : l_(std::move(l)) {}
   bool carrierLost() override { return platform::terminateRequested() || l_->carrierLost(); }
   bool bytesWaiting() override { return l_->bytesWaiting(); }
+  // The line's own single look, not a carrier check and a second look.
+  platform::LineLook look() override {
+    platform::LineLook l = l_->look();
+    l.lost = l.lost || platform::terminateRequested();
+    return l;
+  }
   int readByte() override { return l_->readByte(); }
   void write(std::string_view bytes) override { l_->write(bytes); }
   void flushInput() override { l_->flushInput(); }
@@ -44,6 +51,12 @@ class WatchedLine final : public platform::CallerLine {
  private:
   std::unique_ptr<platform::CallerLine> l_;
 };
+
+// What the door writes collects in a transmit buffer; waits, reads and the
+// line's close send it.
+std::unique_ptr<platform::CallerLine> bufferedLine(std::unique_ptr<platform::CallerLine> opened) {
+  return std::make_unique<platform::TransmitBuffer>(std::make_unique<WatchedLine>(std::move(opened)));
+}
 
 bool isExtraPort(int comPort) { return comPort >= 3 && comPort <= 8; }
 
@@ -159,7 +172,7 @@ void openCallerLine(Door& door) {
     exitDoor(door);
   }
 
-  door.line = std::make_unique<WatchedLine>(std::move(r.line));
+  door.line = bufferedLine(std::move(r.line));
   if (door.line->carrierLost()) {
     door.line->close();
     door.line.reset();
@@ -186,7 +199,7 @@ bool retakeCallerLine(Door& door) {
     if (r.line) r.line->close();
     return false;
   }
-  door.line = std::make_unique<WatchedLine>(std::move(r.line));
+  door.line = bufferedLine(std::move(r.line));
   if (door.line->pollFd() >= 0) door.sys.clock->watch(door.line->pollFd());
   return !door.line->carrierLost();
 }

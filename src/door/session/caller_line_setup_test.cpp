@@ -49,6 +49,8 @@ TEST_P(OpenCallerLine, PortTextsAndTheLineAskedFor) {
     EXPECT_EQ(f.lines.requests[0].flowControl, 0);
     ASSERT_TRUE(d.line);
     d.line->write("hi");
+    EXPECT_EQ(f.caller.sent(), "");  // held in the line's transmit buffer
+    d.line->flushOutput();
     EXPECT_EQ(f.caller.sent(), "hi");
   } else {
     EXPECT_TRUE(f.lines.requests.empty());
@@ -160,6 +162,8 @@ TEST(ReopenCallerLine, SameRequestAfterATransfer) {
   EXPECT_EQ(f.lines.requests[1].lineName, f.lines.requests[0].lineName);
   EXPECT_EQ(f.lines.requests[1].flowControl, 3);
   d.line->write("back");
+  EXPECT_EQ(f.caller.sent(), "");  // held in the line's transmit buffer
+  d.line->flushOutput();
   EXPECT_EQ(f.caller.sent(), "back");
 }
 

@@ -40,6 +40,8 @@ namespace {
 }  // namespace
 
 void endProgram(Door& door) {
+  // Whatever way the program ends, the caller gets what it was sent.
+  if (door.line) door.line->flushOutput();
   platform::restoreSignalHandlers();
   door.sys.process->exit(0);
   std::abort();  // exit() does not come back

@@ -139,6 +139,7 @@ void showUsage(Door& door) {
 
 void pauseForSysop(Door& door, std::uint32_t ticks) {
   door.sys.screen->flush();
+  if (door.line) door.line->flushOutput();
   platform::Clock& clock = *door.sys.clock;
   std::uint32_t start = clock.ticks();
   for (;;) {
