@@ -113,8 +113,14 @@ struct Call {
     if (!command("A " + code)) return false;
     // The question again, with its input field drawn.
     if (!caller.waitFor(closing, mark) || !caller.waitFor(kAreaField, caller.seen.find(closing, mark))) return false;
-    caller.pressEnter();
-    return caller.waitFor("Command? ", mark);
+    // The door drops what arrived before it began to read the answer (an
+    // Enter sent as the field appeared, say): press again until the menu
+    // comes back. Other output (the idle warning's bells) is no answer.
+    for (int i = 0; i < 10; ++i) {
+      caller.send("\r");
+      if (caller.waitFor("Command? ", mark, std::chrono::seconds(2))) return true;
+    }
+    return false;
   }
   // The door's exit status once it has ended.
   int end() {
