@@ -128,7 +128,7 @@ const std::vector<std::string>& usageLines() {
       "Usage:    novradex /L",
       "",
       "Options, anywhere on the command line (they win over the variables)",
-      "  --line=SPEC    as NOVRADEX_LINE       --charset=utf8   as NOVRADEX_CHARSET",
+      "  --line=LINE    as NOVRADEX_LINE       --charset=utf8   as NOVRADEX_CHARSET",
       "  --telnet       as NOVRADEX_TELNET=1   --local=DEVICE   as NOVRADEX_LOCAL",
       "  --node=N       the node (word 3)      --help, --version",
       "",

@@ -1,4 +1,4 @@
-// Options of the command line ("--line=SPEC" and the like). BBS packages
+// Options of the command line ("--line=LINE" and the like). BBS packages
 // that cannot set a door's environment pass these instead, anywhere among
 // the words they give. They are taken out before the words are read, so an
 // option is never the configuration word, the system directory, the node

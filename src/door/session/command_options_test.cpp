@@ -107,7 +107,7 @@ class StartWithOptions : public ::testing::Test {
 TEST_F(StartWithOptions, HelpPrintsTheUsageAtOnceAndEnds) {
   EXPECT_EQ(f.start({"--help"}), 0);
   EXPECT_NE(f.out.find("Usage:    NOVRADEX CONFIG_FILE SYSTEM_DIR\n"), std::string::npos);
-  EXPECT_NE(f.out.find("  --line=SPEC"), std::string::npos);
+  EXPECT_NE(f.out.find("  --line=LINE"), std::string::npos);
   EXPECT_EQ(f.out.find("Pausing"), std::string::npos);
   EXPECT_LT(f.clock.elapsedMillis(), 100);
 }

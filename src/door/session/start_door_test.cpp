@@ -25,7 +25,7 @@ const std::string kUsage =
     "Usage:    novradex /L\n"
     "\n"
     "Options, anywhere on the command line (they win over the variables)\n"
-    "  --line=SPEC    as NOVRADEX_LINE       --charset=utf8   as NOVRADEX_CHARSET\n"
+    "  --line=LINE    as NOVRADEX_LINE       --charset=utf8   as NOVRADEX_CHARSET\n"
     "  --telnet       as NOVRADEX_TELNET=1   --local=DEVICE   as NOVRADEX_LOCAL\n"
     "  --node=N       the node (word 3)      --help, --version\n"
     "\n"

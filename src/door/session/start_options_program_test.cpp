@@ -121,7 +121,7 @@ TEST(StartOptionsProgram, HelpPrintsTheUsageAtOnceOnStandardOutput) {
   const novra_testing::HeadlessRun run = novra_testing::runHeadless({door.program(), "--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out.rfind("\nDoor batch file command\nUsage:    NOVRADEX CONFIG_FILE SYSTEM_DIR\n", 0), 0u) << run.out;
-  EXPECT_NE(run.out.find("  --line=SPEC "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  --line=LINE "), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("Pausing"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("\x1b"), std::string::npos);  // plain text, no screen drawn
   EXPECT_EQ(run.err, "");
