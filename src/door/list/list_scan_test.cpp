@@ -26,16 +26,6 @@ class RecordingSink final : public ScanSink {
   int stopAfter = 0;
 };
 
-SearchRequest request(SearchScope scope, std::string key, SearchFilter filter = SearchFilter::None,
-                      std::string value = "") {
-  SearchRequest r;
-  r.scope = scope;
-  r.key = std::move(key);
-  r.filter = filter;
-  r.filterValue = std::move(value);
-  return r;
-}
-
 std::vector<std::string> phones(const std::vector<std::string>& lines) {
   std::vector<std::string> out;
   for (const auto& l : lines) out.push_back(l.substr(0, 12));
@@ -67,23 +57,23 @@ INSTANTIATE_TEST_SUITE_P(
     Searches, ScanOverSmallList,
     ::testing::Values(
         // The group of 212 only: the second 212 group lies more than six lines on.
-        ScanCase{"Area", request(SearchScope::AreaCode, "212"), k212},
-        ScanCase{"AreaWithBrandR", request(SearchScope::AreaCode, "212", SearchFilter::Brand, "R"),
+        ScanCase{"Area", searchRequest(SearchScope::AreaCode, "212"), k212},
+        ScanCase{"AreaWithBrandR", searchRequest(SearchScope::AreaCode, "212", SearchFilter::Brand, "R"),
                  {"212-555-0001", "212-555-0002", "212-555-0003"}},
         // 199 and 920 lines are laid out as NY listings but are none.
-        ScanCase{"State", request(SearchScope::State, "NY"),
+        ScanCase{"State", searchRequest(SearchScope::State, "NY"),
                  {"212-555-0001", "212-555-0002", "212-555-0003", "212-555-0004", "315-555-0001", "212-555-0099"}},
-        ScanCase{"BrandREntire", request(SearchScope::EntireList, "", SearchFilter::Brand, "R"),
+        ScanCase{"BrandREntire", searchRequest(SearchScope::EntireList, "", SearchFilter::Brand, "R"),
                  {"212-555-0001", "212-555-0002", "212-555-0003", "303-555-0002", "212-555-0099"}},
-        ScanCase{"BrandQ", request(SearchScope::EntireList, "", SearchFilter::Brand, "Q"), {"303-555-0001"}},
-        ScanCase{"NewChanged", request(SearchScope::EntireList, "", SearchFilter::NewChanged),
+        ScanCase{"BrandQ", searchRequest(SearchScope::EntireList, "", SearchFilter::Brand, "Q"), {"303-555-0001"}},
+        ScanCase{"NewChanged", searchRequest(SearchScope::EntireList, "", SearchFilter::NewChanged),
                  {"212-555-0002", "212-555-0003", "212-555-0099"}},
-        ScanCase{"ModemXInState", request(SearchScope::State, "NY", SearchFilter::Modem, "X"),
+        ScanCase{"ModemXInState", searchRequest(SearchScope::State, "NY", SearchFilter::Modem, "X"),
                  {"212-555-0001", "212-555-0003", "315-555-0001", "212-555-0099"}},
-        ScanCase{"TextAnyCase", request(SearchScope::EntireList, "", SearchFilter::Text, "BOSTON"),
+        ScanCase{"TextAnyCase", searchRequest(SearchScope::EntireList, "", SearchFilter::Text, "BOSTON"),
                  {"212-555-0003", "303-555-0001"}},
-        ScanCase{"TextInArea", request(SearchScope::AreaCode, "303", SearchFilter::Text, "BOULDER"), {"303-555-0002"}},
-        ScanCase{"NothingFound", request(SearchScope::AreaCode, "505"), {}}),
+        ScanCase{"TextInArea", searchRequest(SearchScope::AreaCode, "303", SearchFilter::Text, "BOULDER"), {"303-555-0002"}},
+        ScanCase{"NothingFound", searchRequest(SearchScope::AreaCode, "505"), {}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ListScan, AStoppedDisplayEndsTheScanAtOnce) {
@@ -92,7 +82,7 @@ TEST(ListScan, AStoppedDisplayEndsTheScanAtOnce) {
   common::BlockReader reader(src, static_cast<std::int64_t>(list.size()));
   RecordingSink sink;
   sink.stopAfter = 2;
-  ScanOutcome out = scanList(reader, request(SearchScope::State, "NY"), sink, {});
+  ScanOutcome out = scanList(reader, searchRequest(SearchScope::State, "NY"), sink, {});
   EXPECT_TRUE(out.aborted);
   EXPECT_EQ(out.count, 2);
   EXPECT_EQ(sink.shown.size(), 2u);
@@ -120,7 +110,7 @@ TEST(ListScan, ProgressDotsGrowAndShrinkPerBlockUntilTheFirstListing) {
   common::MemoryByteSource src(list);
   common::BlockReader reader(src, static_cast<std::int64_t>(list.size()));
   RecordingSink sink;
-  scanList(reader, request(SearchScope::AreaCode, "212"), sink, {});
+  scanList(reader, searchRequest(SearchScope::AreaCode, "212"), sink, {});
   EXPECT_EQ(sink.events.substr(0, 12), "....<<<<...L");
 }
 
@@ -131,13 +121,13 @@ TEST(ListScan, StateSearchStartsANewProgressLineAfterEachShownRun) {
   RecordingSink sink;
   ScanOptions quiet;
   quiet.searchingMessage = false;
-  scanList(reader, request(SearchScope::State, "NY"), sink, {});
+  scanList(reader, searchRequest(SearchScope::State, "NY"), sink, {});
   // A new progress line after each run of shown listings that the state's
   // lines leave: the comment line, 303, 404 and the symbols rule.
   EXPECT_EQ(sink.events, ".LLLSLSLSLS");
   RecordingSink quietSink;
   reader.rewind();
-  scanList(reader, request(SearchScope::State, "NY"), quietSink, quiet);
+  scanList(reader, searchRequest(SearchScope::State, "NY"), quietSink, quiet);
   EXPECT_EQ(quietSink.events, ".LLLsLsLsLs");
 }
 
@@ -146,7 +136,7 @@ TEST(ListScan, EntireTextSearchRestartsProgressAfterSixLinesWithoutTheText) {
   common::MemoryByteSource src(list);
   common::BlockReader reader(src, static_cast<std::int64_t>(list.size()));
   RecordingSink sink;
-  scanList(reader, request(SearchScope::EntireList, "", SearchFilter::Text, "BRAND"), sink, {});
+  scanList(reader, searchRequest(SearchScope::EntireList, "", SearchFilter::Text, "BRAND"), sink, {});
   // Two listings in a row, then six lines without the text.
   EXPECT_EQ(sink.events, ".LLS");
 }
@@ -172,7 +162,7 @@ TEST(ListScan, MalformedListsNeverStallOrReadPastTheGivenSize) {
     common::MemoryByteSource src(c.bytes);
     common::BlockReader reader(src, size);
     RecordingSink sink;
-    ScanOutcome out = scanList(reader, request(SearchScope::EntireList, "", SearchFilter::Brand, "R"), sink, {});
+    ScanOutcome out = scanList(reader, searchRequest(SearchScope::EntireList, "", SearchFilter::Brand, "R"), sink, {});
     EXPECT_EQ(out.count, c.expected) << c.name;
   }
 }
@@ -210,7 +200,7 @@ TEST(ListScan, CountsBeyondSixteenBits) {
     void newProgressLine(bool) override {}
     bool showListing(std::string_view) override { return true; }
   } sink;
-  EXPECT_EQ(scanList(reader, request(SearchScope::EntireList, "", SearchFilter::Brand, "R"), sink, {}).count, 70000);
+  EXPECT_EQ(scanList(reader, searchRequest(SearchScope::EntireList, "", SearchFilter::Brand, "R"), sink, {}).count, 70000);
 }
 
 // Before each block it reads the scan lets the display send what it has
@@ -238,7 +228,7 @@ TEST(ScanList, TellsTheDisplayBeforeEachBlock) {
   common::BlockReader reader(src, static_cast<std::int64_t>(list.size()));
   const std::size_t blocks = (list.size() + common::kDoorBlockSize - 1) / common::kDoorBlockSize;
   ASSERT_GE(blocks, 3u);
-  scanList(reader, request(SearchScope::EntireList, "", SearchFilter::Text, "BOSTON"), sink, {});
+  scanList(reader, searchRequest(SearchScope::EntireList, "", SearchFilter::Text, "BOSTON"), sink, {});
   // One before every block and one more before the read that finds the end.
   EXPECT_EQ(sink.events, "BL" + std::string(blocks, 'B'));
 }

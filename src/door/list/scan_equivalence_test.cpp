@@ -61,35 +61,25 @@ std::string roughList() {
          "212-555-9999 NY     New York Jane Doe        R2400  H   1*BOSTON TEA PARTY";
 }
 
-SearchRequest request(SearchScope scope, std::string key, SearchFilter filter = SearchFilter::None,
-                      std::string value = "") {
-  SearchRequest r;
-  r.scope = scope;
-  r.key = std::move(key);
-  r.filter = filter;
-  r.filterValue = std::move(value);
-  return r;
-}
-
 TEST(ScanEquivalence, EverySearchShowsWhatThePlainScanShows) {
   const std::string list = roughList();
   ASSERT_GT(list.size(), 20u * common::kDoorBlockSize);
   using S = SearchScope;
   using F = SearchFilter;
   const std::vector<SearchRequest> requests = {
-      request(S::AreaCode, "212"), request(S::AreaCode, "201"), request(S::AreaCode, "919"),
-      request(S::AreaCode, "555"), request(S::State, "NY"), request(S::State, "CA"), request(S::State, "TX"),
-      request(S::State, "ZZ"), request(S::EntireList, "", F::Text, "BOSTON"),
-      request(S::EntireList, "", F::Text, "BBS"), request(S::EntireList, "", F::Text, "A"),
-      request(S::EntireList, "", F::Text, "SYSOP"), request(S::EntireList, "", F::Text, "\x81"),
-      request(S::EntireList, "", F::Text, "\xE1"), request(S::EntireList, "", F::Text, "NNY"),
-      request(S::EntireList, "", F::Text, "-555-"), request(S::EntireList, "", F::Text, "QWK MAIL, "),
-      request(S::EntireList, "", F::Text, "lower"), request(S::EntireList, "", F::NewChanged),
-      request(S::EntireList, "", F::Modem, "H"), request(S::EntireList, "", F::Modem, "V"),
-      request(S::EntireList, "", F::Brand, "R"), request(S::EntireList, "", F::Brand, "P"),
-      request(S::State, "NY", F::Text, "BBS"), request(S::State, "NY", F::NewChanged),
-      request(S::State, "NJ", F::Modem, "H"), request(S::AreaCode, "212", F::Brand, "R"),
-      request(S::AreaCode, "201", F::Text, "DATA"), request(S::AreaCode, "212", F::NewChanged),
+      searchRequest(S::AreaCode, "212"), searchRequest(S::AreaCode, "201"), searchRequest(S::AreaCode, "919"),
+      searchRequest(S::AreaCode, "555"), searchRequest(S::State, "NY"), searchRequest(S::State, "CA"), searchRequest(S::State, "TX"),
+      searchRequest(S::State, "ZZ"), searchRequest(S::EntireList, "", F::Text, "BOSTON"),
+      searchRequest(S::EntireList, "", F::Text, "BBS"), searchRequest(S::EntireList, "", F::Text, "A"),
+      searchRequest(S::EntireList, "", F::Text, "SYSOP"), searchRequest(S::EntireList, "", F::Text, "\x81"),
+      searchRequest(S::EntireList, "", F::Text, "\xE1"), searchRequest(S::EntireList, "", F::Text, "NNY"),
+      searchRequest(S::EntireList, "", F::Text, "-555-"), searchRequest(S::EntireList, "", F::Text, "QWK MAIL, "),
+      searchRequest(S::EntireList, "", F::Text, "lower"), searchRequest(S::EntireList, "", F::NewChanged),
+      searchRequest(S::EntireList, "", F::Modem, "H"), searchRequest(S::EntireList, "", F::Modem, "V"),
+      searchRequest(S::EntireList, "", F::Brand, "R"), searchRequest(S::EntireList, "", F::Brand, "P"),
+      searchRequest(S::State, "NY", F::Text, "BBS"), searchRequest(S::State, "NY", F::NewChanged),
+      searchRequest(S::State, "NJ", F::Modem, "H"), searchRequest(S::AreaCode, "212", F::Brand, "R"),
+      searchRequest(S::AreaCode, "201", F::Text, "DATA"), searchRequest(S::AreaCode, "212", F::NewChanged),
   };
   for (const SearchRequest& r : requests) {
     for (const bool searching : {true, false}) {

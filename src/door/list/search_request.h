@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace door {
 
@@ -17,5 +18,16 @@ struct SearchRequest {
   std::string description;  // the text, "new/changed listings", "type X 9600+ modems", ...
   bool once = false;        // fast search or a command handed over at start-up
 };
+
+// A request with its scope, key and filter, the texts left empty.
+inline SearchRequest searchRequest(SearchScope scope, std::string key, SearchFilter filter = SearchFilter::None,
+                                   std::string value = {}) {
+  SearchRequest r;
+  r.scope = scope;
+  r.key = std::move(key);
+  r.filter = filter;
+  r.filterValue = std::move(value);
+  return r;
+}
 
 }  // namespace door

@@ -23,15 +23,6 @@ TEST(SearchResultsNames, EightCharactersWithTheNodeAtTheEnd) {
   EXPECT_EQ(resultsDirectory("/door/", 0), "/door/WORK/NODE0/");
 }
 
-SearchRequest request(SearchScope scope, const std::string& key, SearchFilter filter, const std::string& value) {
-  SearchRequest r;
-  r.scope = scope;
-  r.key = key;
-  r.filter = filter;
-  r.filterValue = value;
-  return r;
-}
-
 TEST(SearchResultsHeader, NamesCommandScopeAndFilter) {
   using S = SearchScope;
   using F = SearchFilter;
@@ -40,14 +31,14 @@ TEST(SearchResultsHeader, NamesCommandScopeAndFilter) {
     const char* text;
   };
   const Case cases[] = {
-      {request(S::AreaCode, "212", F::None, ""), "(A) area code 212"},
-      {request(S::State, "NY", F::None, ""), "(S) state NY"},
-      {request(S::EntireList, "", F::Text, "BOSTON"), "(T) text BOSTON, entire list"},
-      {request(S::State, "GA", F::NewChanged, ""), "(N) new/changed listings, state GA"},
-      {request(S::AreaCode, "303", F::Modem, "V"), "(M) type V 9600+ modems, area code 303"},
-      {request(S::EntireList, "", F::Brand, "R"), "(B) brand R listings, entire list"},
+      {searchRequest(S::AreaCode, "212", F::None, ""), "(A) area code 212"},
+      {searchRequest(S::State, "NY", F::None, ""), "(S) state NY"},
+      {searchRequest(S::EntireList, "", F::Text, "BOSTON"), "(T) text BOSTON, entire list"},
+      {searchRequest(S::State, "GA", F::NewChanged, ""), "(N) new/changed listings, state GA"},
+      {searchRequest(S::AreaCode, "303", F::Modem, "V"), "(M) type V 9600+ modems, area code 303"},
+      {searchRequest(S::EntireList, "", F::Brand, "R"), "(B) brand R listings, entire list"},
       // A caller's bytes never cut the header's lines.
-      {request(S::EntireList, "", F::Text, "A\rB\x1b" "C"), "(T) text A?B?C, entire list"},
+      {searchRequest(S::EntireList, "", F::Text, "A\rB\x1b" "C"), "(T) text A?B?C, entire list"},
   };
   for (const Case& c : cases) EXPECT_EQ(searchDescription(c.request), c.text);
 
@@ -70,7 +61,7 @@ struct ResultsFiles : ::testing::Test {
   std::string door() const { return dir.path() + "/"; }
   std::string work() const { return dir.path() + "/WORK/NODE2/"; }
   void search(int listings, bool complete = true, bool stopped = false) {
-    beginResults(r, door(), 2, {"NOVRA1.LST", "01-02-2026"}, request(SearchScope::State, "NY", SearchFilter::None, ""));
+    beginResults(r, door(), 2, {"NOVRA1.LST", "01-02-2026"}, searchRequest(SearchScope::State, "NY", SearchFilter::None, ""));
     for (int i = 0; i < listings; ++i) recordListing(r, "212-555-" + std::to_string(1000 + i) + " NY listing");
     finishResults(r, complete, stopped);
   }

@@ -218,16 +218,6 @@ Result runGrep(const std::string& path, const std::string& args) {
   return best;
 }
 
-door::SearchRequest request(door::SearchScope scope, std::string key, door::SearchFilter filter,
-                            std::string value) {
-  door::SearchRequest r;
-  r.scope = scope;
-  r.key = std::move(key);
-  r.filter = filter;
-  r.filterValue = std::move(value);
-  return r;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -284,12 +274,12 @@ int main(int argc, char** argv) {
     using S = door::SearchScope;
     using F = door::SearchFilter;
     const std::vector<Kind> kinds = {
-        {"area", request(S::AreaCode, area, F::None, ""), "-F " + shellQuoted(area), 3.9},
-        {"state", request(S::State, state, F::None, ""), "-F " + shellQuoted(state), 1.5},
-        {"text", request(S::EntireList, "", F::Text, text), "-F -i " + shellQuoted(lowerText), 2.0},
-        {"new/changed", request(S::EntireList, "", F::NewChanged, ""), "-F '*'", 1.5},
-        {"modem", request(S::EntireList, "", F::Modem, "H"), "-F H", 1.5},
-        {"brand", request(S::EntireList, "", F::Brand, "R"), "-F R", 1.5},
+        {"area", searchRequest(S::AreaCode, area, F::None, ""), "-F " + shellQuoted(area), 3.9},
+        {"state", searchRequest(S::State, state, F::None, ""), "-F " + shellQuoted(state), 1.5},
+        {"text", searchRequest(S::EntireList, "", F::Text, text), "-F -i " + shellQuoted(lowerText), 2.0},
+        {"new/changed", searchRequest(S::EntireList, "", F::NewChanged, ""), "-F '*'", 1.5},
+        {"modem", searchRequest(S::EntireList, "", F::Modem, "H"), "-F H", 1.5},
+        {"brand", searchRequest(S::EntireList, "", F::Brand, "R"), "-F R", 1.5},
     };
     const double mb = static_cast<double>(size) / (1024.0 * 1024.0);
     auto report = [&](const std::string& what, const std::string& grepWhat, const Result& ours, const Result& grep,
