@@ -1,6 +1,7 @@
 #include "platform/line_fd.h"
 
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -46,7 +47,30 @@ FdLine::FdLine(int inFd, int outFd, CarrierSource carrier, int handoffFd, std::f
     int bits = 0;
     modemLines_ = ioctl(in_, TIOCMGET, &bits) == 0;
   }
+  watchLine();
   hookId_ = addRestoreHook([this] { close(); });
+}
+
+void FdLine::watchLine() {
+  watch_ = ::epoll_create1(EPOLL_CLOEXEC);
+  if (watch_ < 0) return;
+  epoll_event in{};
+  in.events = EPOLLIN | EPOLLRDHUP;
+  in.data.fd = in_;
+  epoll_event out{};  // errors and hang-ups are always reported
+  out.data.fd = out_;
+  const bool watched = ::epoll_ctl(watch_, EPOLL_CTL_ADD, in_, &in) == 0 &&
+                       (out_ == in_ || ::epoll_ctl(watch_, EPOLL_CTL_ADD, out_, &out) == 0);
+  if (!watched) {  // a regular file or /dev/null: poll() on every look
+    ::close(watch_);
+    watch_ = -1;
+  }
+}
+
+bool FdLine::quiet() const {
+  if (watch_ < 0) return false;
+  epoll_event ev[2];
+  return ::epoll_wait(watch_, ev, 2, 0) == 0;
 }
 
 FdLine::~FdLine() { close(); }
@@ -68,7 +92,7 @@ bool FdLine::readAvailable() {
 }
 
 void FdLine::pump() {
-  if (lost_ || closed_) return;
+  if (lost_ || closed_ || quiet()) return;
   pollfd p[2] = {{in_, POLLIN, 0}, {out_, 0, 0}};
   nfds_t n = out_ != in_ ? 2 : 1;
   if (::poll(p, n, 0) <= 0) return;
@@ -158,6 +182,8 @@ void FdLine::close() {
   if (closed_) return;
   closed_ = true;
   removeRestoreHook(hookId_);
+  if (watch_ >= 0) ::close(watch_);
+  watch_ = -1;
   input_.clear();
   if (release_) {
     auto release = std::move(release_);

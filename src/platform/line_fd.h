@@ -44,6 +44,11 @@ class FdLine final : public CallerLine {
  private:
   // Reads what has arrived and notes a hang-up; never waits.
   void pump();
+  // The descriptors go into an epoll set at open: asking it whether anything
+  // happened costs a fraction of a poll() of a tty, whose every call flushes
+  // the tty's input work, and the door asks once or twice for every line.
+  void watchLine();
+  bool quiet() const;
   bool readAvailable();
   bool modemCarrierLow();
   bool outputGone(short revents) const;
@@ -58,6 +63,7 @@ class FdLine final : public CallerLine {
   bool lost_ = false;
   bool closed_ = false;
   int hookId_ = 0;
+  int watch_ = -1;
   ByteQueue input_;
 };
 

@@ -36,6 +36,7 @@ using Clock = std::chrono::steady_clock;
 constexpr double kOutputGoal = 0.5;  // at least half of cat's speed
 constexpr double kWakeGoal = 5.0;    // wake-ups per second at a prompt
 constexpr auto kPatience = std::chrono::seconds(120);
+constexpr int kRuns = 3;
 
 // A listing in its columns: phone 1-13, state 14-15, city 21-29, sysop
 // 30-45, brand 46, modems 52-54, "|" 55, mark 58, name from 59.
@@ -335,31 +336,47 @@ int main(int argc, char** argv) {
   int failures = 0;
   for (bool colour : {false, true}) {
     const char* mode = colour ? "colour" : "plain";
-    DoorRun run = runDoor(dir.path(), colour, colour ? 0 : idleSeconds);
-    if (!run.ok || run.seconds <= 0) {
+    // Best of kRuns each, door and cat, as the pty's speed swings with
+    // where the scheduler puts the two ends.
+    DoorRun best;
+    double wakes = -1;
+    for (int run = 0; run < kRuns; ++run) {
+      DoorRun r = runDoor(dir.path(), colour, !colour && run == 0 ? idleSeconds : 0);
+      if (r.wakesPerSecond >= 0) wakes = r.wakesPerSecond;
+      if (!r.ok || r.seconds <= 0) {
+        best = std::move(r);
+        break;
+      }
+      if (!best.ok || r.seconds < best.seconds) best = std::move(r);
+    }
+    if (!best.ok || best.seconds <= 0) {
       std::printf("%s: the door's search did not complete; it sent last:\n", mode);
-      for (char ch : run.bytes) std::printf(ch >= 32 && ch < 127 ? "%c" : "\\x%02x", ch >= 32 && ch < 127 ? ch : static_cast<unsigned char>(ch));
+      for (char ch : best.bytes) std::printf(ch >= 32 && ch < 127 ? "%c" : "\\x%02x", ch >= 32 && ch < 127 ? ch : static_cast<unsigned char>(ch));
       std::printf("\n");
       std::printf("ROW|door output through a pty vs cat, %s|%d listings|0|>=%.1f|MISS\n", mode, listings, kOutputGoal);
       ++failures;
       continue;
     }
     const std::string captured = dir.path() + "/captured-" + mode + ".bytes";
-    std::ofstream(captured, std::ios::binary) << run.bytes;
-    const double cat = catThroughPty(captured);
-    const double mb = static_cast<double>(run.bytes.size()) / 1e6;
-    const double ratio = cat / run.seconds;
-    std::printf("%s: %.2f MB, door %.3f s (%.1f MB/s), cat %.3f s (%.1f MB/s)\n", mode, mb, run.seconds,
-                mb / run.seconds, cat, cat > 0 ? mb / cat : 0.0);
-    const double lines = catThroughPty(captured, true);
+    std::ofstream(captured, std::ios::binary) << best.bytes;
+    double cat = 0, lines = 0;
+    for (int run = 0; run < kRuns; ++run) {
+      const double once = catThroughPty(captured), l = catThroughPty(captured, true);
+      if (once > 0 && (cat == 0 || once < cat)) cat = once;
+      if (l > 0 && (lines == 0 || l < lines)) lines = l;
+    }
+    const double mb = static_cast<double>(best.bytes.size()) / 1e6;
+    const double ratio = cat / best.seconds;
+    std::printf("%s: %.2f MB, door %.3f s (%.1f MB/s), cat %.3f s (%.1f MB/s), best of %d\n", mode, mb, best.seconds,
+                mb / best.seconds, cat, cat > 0 ? mb / cat : 0.0, kRuns);
     std::printf("%s: the same bytes written one line a write with no checks: %.3f s, %.2f of cat's speed\n", mode,
                 lines, lines > 0 ? cat / lines : 0.0);
     std::printf("ROW|door output through a pty vs cat, %s|%d listings|%.2f|>=%.1f|%s\n", mode, listings, ratio,
                 kOutputGoal, ratio >= kOutputGoal ? "ok" : "MISS");
-    if (run.wakesPerSecond >= 0) {
-      std::printf("wake-ups at the menu prompt: %.2f per second over %d s\n", run.wakesPerSecond, idleSeconds);
-      std::printf("ROW|door wake-ups per second at a prompt|%d s|%.2f|<=%.0f|%s\n", idleSeconds, run.wakesPerSecond,
-                  kWakeGoal, run.wakesPerSecond <= kWakeGoal ? "ok" : "MISS");
+    if (wakes >= 0) {
+      std::printf("wake-ups at the menu prompt: %.2f per second over %d s\n", wakes, idleSeconds);
+      std::printf("ROW|door wake-ups per second at a prompt|%d s|%.2f|<=%.0f|%s\n", idleSeconds, wakes,
+                  kWakeGoal, wakes <= kWakeGoal ? "ok" : "MISS");
     }
   }
   std::fflush(stdout);
