@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 #include "platform/process.h"
 #include "platform/signals.h"
@@ -27,6 +28,15 @@ constexpr int kMaxStalledSlices = 600;
 bool isSocket(int fd) {
   struct stat st {};
   return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// The kernel's clock as of its last tick (a millisecond or a few): a
+// fraction of a precise reading's cost, and enough to tell a look made a
+// moment ago.
+std::int64_t coarseTicks() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
 bool hangupErrno(int e) {
@@ -115,6 +125,15 @@ bool FdLine::carrierLost() {
   if (closed_) return false;
   if (lost_) return true;
   if (carrier_ == CarrierSource::kStream && hangupReceived()) lost_ = true;
+  if (lost_) return true;
+  // The first check after a look, within the same tick of the kernel's
+  // clock, is answered by that look: listings in non-stop mode check the
+  // carrier right after the previous line's look for a key.
+  if (lookedAt_ >= 0) {
+    const bool fresh = coarseTicks() == lookedAt_;
+    lookedAt_ = -1;
+    if (fresh) return false;
+  }
   // A hang-up shows behind what was received before it; while that is still
   // unread there is no need to look (nor room to read).
   if (input_.empty()) pump();
@@ -130,7 +149,9 @@ bool FdLine::bytesWaiting() {
 }
 
 LineLook FdLine::look() {
+  lookedAt_ = -1;
   const bool lost = carrierLost();  // looks at the descriptor when nothing is held
+  if (!lost && !closed_) lookedAt_ = coarseTicks();
   return LineLook{lost, !closed_ && !input_.empty()};
 }
 

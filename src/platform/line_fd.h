@@ -4,6 +4,7 @@
 // caller back. Output waits for room in poll() and never past a lost carrier.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -64,6 +65,7 @@ class FdLine final : public CallerLine {
   bool closed_ = false;
   int hookId_ = 0;
   int watch_ = -1;
+  std::int64_t lookedAt_ = -1;  // the coarse clock at the last look, until a check uses it
   ByteQueue input_;
 };
 

@@ -175,6 +175,25 @@ TEST_F(InheritedSocket, BytesBothWaysThenPeerCloseIsCarrierLoss) {
   r.line->write("gone");  // no SIGPIPE, no wait
 }
 
+// Between lines shown the door looks for a key and then checks the carrier
+// before the next line; the check may be answered by the look, but only once.
+TEST_F(InheritedSocket, LooksSeeKeysAndHangUpsThatCameSinceTheLastLook) {
+  auto r = openLine(lineName());
+  ASSERT_EQ(r.answer, kLineReady);
+  EXPECT_FALSE(r.line->look().waiting);
+  writeAll(sv_[1], "k");
+  testing::waitReadable(r.line->pollFd());
+  EXPECT_TRUE(r.line->look().waiting);
+  EXPECT_EQ(r.line->readByte(), 'k');
+  EXPECT_FALSE(r.line->look().lost);
+  ::close(sv_[1]);
+  sv_[1] = -1;
+  testing::waitReadable(r.line->pollFd());
+  (void)r.line->carrierLost();  // may still be the look's answer
+  EXPECT_TRUE(r.line->carrierLost());
+  EXPECT_TRUE(r.line->look().lost);
+}
+
 TEST_F(InheritedSocket, WriteWaitsForRoomAndSendsEverything) {
   auto r = openLine(lineName());
   ASSERT_EQ(r.answer, kLineReady);

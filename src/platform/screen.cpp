@@ -6,24 +6,41 @@ namespace platform {
 
 TextScreen::TextScreen(int rows, int cols)
     : rows_(std::max(1, rows)), cols_(std::max(1, cols)), cells_(static_cast<std::size_t>(rows_ * cols_)) {
+  resetRowOrder();
   touch(1, rows_);
 }
 
 void TextScreen::setRows(int rows) {
   rows_ = std::max(1, rows);
   cells_.assign(static_cast<std::size_t>(rows_ * cols_), Cell{});
+  resetRowOrder();
   cursorRow_ = std::min(cursorRow_, rows_);
   touch(1, rows_);
+}
+
+void TextScreen::resetRowOrder() {
+  rowAt_.resize(static_cast<std::size_t>(rows_));
+  for (int r = 0; r < rows_; ++r) rowAt_[static_cast<std::size_t>(r)] = r;
+}
+
+Cell* TextScreen::rowCells(int row) {
+  return cells_.data() + static_cast<std::size_t>(rowAt_[static_cast<std::size_t>(row - 1)]) * static_cast<std::size_t>(cols_);
+}
+
+const Cell* TextScreen::rowCells(int row) const {
+  return cells_.data() + static_cast<std::size_t>(rowAt_[static_cast<std::size_t>(row - 1)]) * static_cast<std::size_t>(cols_);
 }
 
 void TextScreen::write(int row, int col, std::string_view text, std::uint8_t attr) {
   if (row < 1 || row > rows_ || col > cols_) return;
   touch(row, row);
-  for (unsigned char c : text) {
-    if (col > cols_) break;
-    if (col >= 1) cells_[static_cast<std::size_t>((row - 1) * cols_ + col - 1)] = Cell{c, attr};
-    ++col;
-  }
+  // What lies left of column 1 is dropped, what lies past the row's end too.
+  const std::size_t skip = col < 1 ? static_cast<std::size_t>(1 - col) : 0;
+  if (skip >= text.size()) return;
+  const int first = std::max(col, 1);
+  const std::size_t n = std::min(text.size() - skip, static_cast<std::size_t>(cols_ - first + 1));
+  Cell* out = rowCells(row) + (first - 1);
+  for (std::size_t i = 0; i < n; ++i) out[i] = Cell{static_cast<std::uint8_t>(text[skip + i]), attr};
 }
 
 void TextScreen::fill(int top, int left, int bottom, int right, std::uint8_t ch, std::uint8_t attr) {
@@ -32,8 +49,8 @@ void TextScreen::fill(int top, int left, int bottom, int right, std::uint8_t ch,
   bottom = std::min(bottom, rows_);
   right = std::min(right, cols_);
   touch(top, bottom);
-  for (int r = top; r <= bottom; ++r)
-    for (int c = left; c <= right; ++c) cells_[static_cast<std::size_t>((r - 1) * cols_ + c - 1)] = Cell{ch, attr};
+  if (left > right) return;
+  for (int r = top; r <= bottom; ++r) std::fill(rowCells(r) + (left - 1), rowCells(r) + right, Cell{ch, attr});
 }
 
 void TextScreen::scrollUp(int top, int bottom, int lines, std::uint8_t fillAttr) {
@@ -43,20 +60,22 @@ void TextScreen::scrollUp(int top, int bottom, int lines, std::uint8_t fillAttr)
   int height = bottom - top + 1;
   lines = std::min(lines, height);
   touch(top, bottom);
-  auto rowBegin = [&](int r) { return cells_.begin() + (r - 1) * cols_; };
-  std::copy(rowBegin(top + lines), rowBegin(bottom + 1), rowBegin(top));
-  std::fill(rowBegin(bottom - lines + 1), rowBegin(bottom + 1), Cell{' ', fillAttr});
+  // The rows change places, as a scroll of the listing window happens once
+  // a line: the cells stay where they are.
+  const auto rowIndex = [this](int r) { return rowAt_.begin() + (r - 1); };
+  std::rotate(rowIndex(top), rowIndex(top + lines), rowIndex(bottom + 1));
+  for (int r = bottom - lines + 1; r <= bottom; ++r) std::fill(rowCells(r), rowCells(r) + cols_, Cell{' ', fillAttr});
 }
 
 Cell TextScreen::cell(int row, int col) const {
   if (!valid(row, col)) return Cell{};
-  return cells_[static_cast<std::size_t>((row - 1) * cols_ + col - 1)];
+  return rowCells(row)[col - 1];
 }
 
 void TextScreen::setCell(int row, int col, Cell c) {
   if (!valid(row, col)) return;
   touch(row, row);
-  cells_[static_cast<std::size_t>((row - 1) * cols_ + col - 1)] = c;
+  rowCells(row)[col - 1] = c;
 }
 
 void TextScreen::setCursor(int row, int col) {
@@ -65,12 +84,16 @@ void TextScreen::setCursor(int row, int col) {
 }
 
 TextScreen::Snapshot TextScreen::save() const {
-  return Snapshot{rows_, cols_, cells_, cursorRow_, cursorCol_, cursorVisible_, cursorTall_};
+  Snapshot s{rows_, cols_, {}, cursorRow_, cursorCol_, cursorVisible_, cursorTall_};
+  s.cells.reserve(cells_.size());
+  for (int r = 1; r <= rows_; ++r) s.cells.insert(s.cells.end(), rowCells(r), rowCells(r) + cols_);
+  return s;
 }
 
 void TextScreen::restore(const Snapshot& s) {
   if (s.rows != rows_ || s.cols != cols_ || s.cells.size() != cells_.size()) return;
   cells_ = s.cells;
+  resetRowOrder();
   touch(1, rows_);
   cursorRow_ = s.cursorRow;
   cursorCol_ = s.cursorCol;

@@ -94,8 +94,12 @@ class TextScreen {
     changedTop_ = std::min(changedTop_, top);
     changedBottom_ = std::max(changedBottom_, bottom);
   }
+  void resetRowOrder();
+  Cell* rowCells(int row);
+  const Cell* rowCells(int row) const;
   int rows_, cols_;
   std::vector<Cell> cells_;
+  std::vector<int> rowAt_;  // where each row's cells are in cells_
   int cursorRow_ = 1, cursorCol_ = 1;
   bool cursorVisible_ = true, cursorTall_ = false;
   ScreenRenderer* renderer_ = nullptr;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using platform::TextScreen;
@@ -28,6 +31,58 @@ TEST(TextScreen, ScrollMovesOnlyTheWindowRows) {
   EXPECT_EQ(s.rowTrimmed(23), "");
   EXPECT_EQ(s.rowTrimmed(24), "24");
   EXPECT_EQ(s.rowTrimmed(25), "25");
+}
+
+// Scrolls move rows rather than cells: after any mix of scrolls of part of
+// the screen, writes and fills, every way of reading the screen still sees
+// the rows in order, as a plain grid of text does.
+TEST(TextScreen, ReadsRowsInOrderAfterScrollsOfAWindow) {
+  TextScreen s;
+  std::vector<std::string> grid(25, std::string(80, ' '));
+  unsigned seed = 12345;
+  auto next = [&seed](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int step = 0; step < 400; ++step) {
+    const int row = static_cast<int>(next(25)) + 1;
+    switch (next(3)) {
+      case 0: {
+        const std::string text = "w" + std::to_string(step);
+        const int col = static_cast<int>(next(82)) - 1;
+        s.write(row, col, text, 7);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+          const int c = col + static_cast<int>(i);
+          if (c >= 1 && c <= 80) grid[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(c - 1)] = text[i];
+        }
+        break;
+      }
+      case 1: {
+        const int bottom = std::min(25, row + static_cast<int>(next(24)));
+        const int lines = static_cast<int>(next(3)) + 1;
+        s.scrollUp(row, bottom, lines);
+        for (int k = 0; k < lines; ++k) {
+          grid.erase(grid.begin() + (row - 1));
+          grid.insert(grid.begin() + (bottom - 1), std::string(80, ' '));
+        }
+        break;
+      }
+      default:
+        s.fill(row, 10, std::min(25, row + 1), 12, '#', 7);
+        for (int r = row; r <= std::min(25, row + 1); ++r) grid[static_cast<std::size_t>(r - 1)].replace(9, 3, "###");
+    }
+  }
+  const TextScreen::Snapshot snap = s.save();
+  for (int r = 1; r <= 25; ++r) {
+    ASSERT_EQ(s.rowText(r), grid[static_cast<std::size_t>(r - 1)]) << "row " << r;
+    for (int c = 1; c <= 80; ++c)
+      ASSERT_EQ(snap.cells[static_cast<std::size_t>((r - 1) * 80 + c - 1)].ch, s.cell(r, c).ch);
+  }
+  TextScreen other;
+  other.restore(snap);
+  other.scrollUp(1, 23);
+  s.scrollUp(1, 23);
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(other.rowText(r), s.rowText(r)) << "row " << r;
 }
 
 TEST(TextScreen, SaveRestoreRoundTripsCellsAndCursor) {

@@ -14,8 +14,10 @@ namespace door {
 platform::CallerLine* remoteLine(Door& door) { return door.session.local ? nullptr : door.line.get(); }
 
 void checkSessionTime(Door& door) {
-  updateMinutesLeft(door);
-  if (sessionTimeUp(door)) {
+  // One reading of the clock for both: this runs for every line shown.
+  const std::int32_t now = door.sys.clock->timeOfDay();
+  updateMinutesLeftAt(door, now);
+  if (now >= door.session.endTime) {
     door.session.endedByTime = true;
     timeLimitExceeded(door);
   }

@@ -4,9 +4,10 @@
 
 namespace door {
 
-void updateMinutesLeft(Door& door) {
+void updateMinutesLeft(Door& door) { updateMinutesLeftAt(door, door.sys.clock->timeOfDay()); }
+
+void updateMinutesLeftAt(Door& door, std::int32_t now) {
   CallerSession& s = door.session;
-  std::int32_t now = door.sys.clock->timeOfDay();
   if (now < s.startTime) {
     // Midnight passed: the start is now 0 so this happens once.
     s.startTime = 0;

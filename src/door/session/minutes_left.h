@@ -2,6 +2,8 @@
 // time-limit check.
 #pragma once
 
+#include <cstdint>
+
 namespace door {
 
 struct Door;
@@ -9,6 +11,8 @@ struct Door;
 // Recomputes session.minutesLeft from the time of day. When midnight has
 // passed since the start, the session times move back one day (once).
 void updateMinutesLeft(Door& door);
+// The same from a time of day read already.
+void updateMinutesLeftAt(Door& door, std::int32_t now);
 // True once the time of day has reached the session's end time.
 bool sessionTimeUp(Door& door);
 
