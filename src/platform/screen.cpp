@@ -1,8 +1,28 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
+
+namespace {
+
+// Four cells at a time from one 64-bit pattern: the compiler's own fill of
+// the two-byte cells rebuilt its pattern through the stack on every pass,
+// and the stall of each store made scrolling the costliest step of a line.
+void setCells(Cell* from, Cell* to, Cell c) {
+  static_assert(sizeof(Cell) == 2);
+  std::uint16_t pair = 0;
+  std::memcpy(&pair, &c, sizeof pair);
+  const std::uint64_t four = pair * 0x0001000100010001ULL;
+  const auto n = static_cast<std::size_t>(to - from);
+  auto* out = reinterpret_cast<unsigned char*>(from);
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) std::memcpy(out + 2 * i, &four, sizeof four);
+  for (; i < n; ++i) from[i] = c;
+}
+
+}  // namespace
 
 TextScreen::TextScreen(int rows, int cols)
     : rows_(std::max(1, rows)), cols_(std::max(1, cols)), cells_(static_cast<std::size_t>(rows_ * cols_)) {
@@ -40,7 +60,11 @@ void TextScreen::write(int row, int col, std::string_view text, std::uint8_t att
   const int first = std::max(col, 1);
   const std::size_t n = std::min(text.size() - skip, static_cast<std::size_t>(cols_ - first + 1));
   Cell* out = rowCells(row) + (first - 1);
-  for (std::size_t i = 0; i < n; ++i) out[i] = Cell{static_cast<std::uint8_t>(text[skip + i]), attr};
+  const char* in = text.data() + skip;
+  for (std::size_t i = 0; i < n; ++i) {
+    out[i].ch = static_cast<std::uint8_t>(in[i]);
+    out[i].attr = attr;
+  }
 }
 
 void TextScreen::fill(int top, int left, int bottom, int right, std::uint8_t ch, std::uint8_t attr) {
@@ -50,7 +74,7 @@ void TextScreen::fill(int top, int left, int bottom, int right, std::uint8_t ch,
   right = std::min(right, cols_);
   touch(top, bottom);
   if (left > right) return;
-  for (int r = top; r <= bottom; ++r) std::fill(rowCells(r) + (left - 1), rowCells(r) + right, Cell{ch, attr});
+  for (int r = top; r <= bottom; ++r) setCells(rowCells(r) + (left - 1), rowCells(r) + right, Cell{ch, attr});
 }
 
 void TextScreen::scrollUp(int top, int bottom, int lines, std::uint8_t fillAttr) {
@@ -64,7 +88,7 @@ void TextScreen::scrollUp(int top, int bottom, int lines, std::uint8_t fillAttr)
   // a line: the cells stay where they are.
   const auto rowIndex = [this](int r) { return rowAt_.begin() + (r - 1); };
   std::rotate(rowIndex(top), rowIndex(top + lines), rowIndex(bottom + 1));
-  for (int r = bottom - lines + 1; r <= bottom; ++r) std::fill(rowCells(r), rowCells(r) + cols_, Cell{' ', fillAttr});
+  for (int r = bottom - lines + 1; r <= bottom; ++r) setCells(rowCells(r), rowCells(r) + cols_, Cell{' ', fillAttr});
 }
 
 Cell TextScreen::cell(int row, int col) const {
