@@ -89,7 +89,14 @@ WallTime SystemClock::wallNow() {
                   tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec};
 }
 
+namespace {
+std::uint64_t waits = 0;
+}  // namespace
+
+std::uint64_t waitsBegun() { return waits; }
+
 void SystemClock::idle(std::chrono::milliseconds upTo) {
+  ++waits;
   std::vector<pollfd> pfds;
   for (int fd : fds_) pfds.push_back(pollfd{fd, POLLIN, 0});
   // A signal that lands just before the poll leaves a byte here, so the
@@ -112,6 +119,7 @@ void SystemClock::idle(std::chrono::milliseconds upTo) {
 }
 
 void SystemClock::sleep(std::chrono::milliseconds span) {
+  ++waits;
   ::poll(nullptr, 0, static_cast<int>(std::max<std::int64_t>(0, span.count())));
 }
 

@@ -58,6 +58,10 @@ class Clock {
 // Ticks that belong to a time of day (18.2 per second, as the BIOS counts).
 std::uint32_t ticksForTimeOfDay(std::int32_t secondsSinceMidnight, int millis = 0);
 
+// How many waits of the real clock have begun in this program: what a line
+// learned of its descriptor before the latest one may be out of date.
+std::uint64_t waitsBegun();
+
 // The real clock: session time is the wall time at start plus a monotonic
 // elapsed time; idle() is poll() on the watched descriptors.
 class SystemClock final : public Clock {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/signals.h"
 
@@ -126,19 +127,16 @@ bool FdLine::carrierLost() {
   if (lost_) return true;
   if (carrier_ == CarrierSource::kStream && hangupReceived()) lost_ = true;
   if (lost_) return true;
-  // The first check after a look, within the same tick of the kernel's
-  // clock, is answered by that look: listings in non-stop mode check the
-  // carrier right after the previous line's look for a key.
-  if (lookedAt_ >= 0) {
-    const bool fresh = coarseTicks() == lookedAt_;
-    lookedAt_ = -1;
-    if (fresh) return false;
-  }
+  if (lookStillHolds()) return false;
   // A hang-up shows behind what was received before it; while that is still
   // unread there is no need to look (nor room to read).
   if (input_.empty()) pump();
   if (!lost_ && modemCarrierLow()) lost_ = true;
   return lost_;
+}
+
+bool FdLine::lookStillHolds() const {
+  return lookedAt_ >= 0 && lookWait_ == waitsBegun() && coarseTicks() == lookedAt_;
 }
 
 bool FdLine::bytesWaiting() {
@@ -149,9 +147,12 @@ bool FdLine::bytesWaiting() {
 }
 
 LineLook FdLine::look() {
-  lookedAt_ = -1;
+  const bool held = lookStillHolds();
   const bool lost = carrierLost();  // looks at the descriptor when nothing is held
-  if (!lost && !closed_) lookedAt_ = coarseTicks();
+  if (!held) {
+    lookedAt_ = lost || closed_ ? -1 : coarseTicks();
+    lookWait_ = waitsBegun();
+  }
   return LineLook{lost, !closed_ && !input_.empty()};
 }
 
@@ -190,6 +191,7 @@ void FdLine::write(std::string_view bytes) {
       if (++stalled > kMaxStalledSlices || terminateRequested()) return;
       pollfd p{out_, POLLOUT, 0};
       ::poll(&p, 1, kWriteSliceMs);
+      lookedAt_ = -1;  // a wait: the next look asks the kernel again
       if (outputGone(p.revents) && !(p.revents & POLLOUT)) lost_ = true;
       if (carrier_ == CarrierSource::kStream && hangupReceived()) lost_ = true;
       if (modemCarrierLow()) lost_ = true;

@@ -7,12 +7,14 @@
 #include <pty.h>
 #include <termios.h>
 
+#include <chrono>
 #include <csignal>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "platform/caller_line.h"
+#include "platform/clock.h"
 #include "platform/line_test_support.h"
 #include "platform/signals.h"
 
@@ -175,23 +177,37 @@ TEST_F(InheritedSocket, BytesBothWaysThenPeerCloseIsCarrierLoss) {
   r.line->write("gone");  // no SIGPIPE, no wait
 }
 
-// Between lines shown the door looks for a key and then checks the carrier
-// before the next line; the check may be answered by the look, but only once.
-TEST_F(InheritedSocket, LooksSeeKeysAndHangUpsThatCameSinceTheLastLook) {
+// Between lines shown in non-stop mode the door looks for a key and checks
+// the carrier; a look may stand for the line until the next wait or the
+// next tick of the kernel's clock, so what came since shows after a wait at
+// once and without one within a tick.
+TEST_F(InheritedSocket, LooksSeeKeysAndHangUpsAfterAWaitOrATick) {
   auto r = openLine(lineName());
   ASSERT_EQ(r.answer, kLineReady);
+  SystemClock clock;
+  clock.watch(r.line->pollFd());
   EXPECT_FALSE(r.line->look().waiting);
   writeAll(sv_[1], "k");
-  testing::waitReadable(r.line->pollFd());
+  clock.idle(std::chrono::seconds(5));
   EXPECT_TRUE(r.line->look().waiting);
   EXPECT_EQ(r.line->readByte(), 'k');
+
+  EXPECT_FALSE(r.line->look().waiting);
+  writeAll(sv_[1], "j");
+  bool seen = false;
+  for (int i = 0; i < 2000 && !seen; ++i) {
+    seen = r.line->look().waiting;  // no wait of the door's clock here
+    if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(r.line->readByte(), 'j');
+
   EXPECT_FALSE(r.line->look().lost);
   ::close(sv_[1]);
   sv_[1] = -1;
-  testing::waitReadable(r.line->pollFd());
-  (void)r.line->carrierLost();  // may still be the look's answer
-  EXPECT_TRUE(r.line->carrierLost());
+  clock.idle(std::chrono::seconds(5));
   EXPECT_TRUE(r.line->look().lost);
+  EXPECT_TRUE(r.line->carrierLost());
 }
 
 TEST_F(InheritedSocket, WriteWaitsForRoomAndSendsEverything) {

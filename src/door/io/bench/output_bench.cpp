@@ -126,6 +126,27 @@ struct Peer {
     }
     return false;
   }
+  // Reads until `text` shows after `from`, as lean as cat's reader below:
+  // while the measured listings flow nothing else is looked for, and only
+  // the bytes that are new are searched.
+  bool flowUntil(const std::string& text, std::size_t from) {
+    const auto end = Clock::now() + kPatience;
+    char buf[65536];
+    std::size_t look = from;
+    while (Clock::now() < end) {
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n > 0) {
+        seen.append(buf, static_cast<std::size_t>(n));
+        if (::memmem(seen.data() + look, seen.size() - look, text.data(), text.size()) != nullptr) return true;
+        look = std::max(from, seen.size() >= text.size() ? seen.size() - text.size() + 1 : from);
+        continue;
+      }
+      if (n == 0 || (n < 0 && errno != EAGAIN)) return false;
+      pollfd p{fd, POLLIN, 0};
+      ::poll(&p, 1, 100);
+    }
+    return false;
+  }
   // Types at a prompt once the door has gone quiet (waiting for input,
   // after the input emptied its receive buffer), again if it is not echoed.
   bool answer(const std::string& keys, const std::string& echo) {
@@ -221,10 +242,11 @@ DoorRun runDoor(const std::string& doorDir, bool colour, int idleSeconds) {
     const std::size_t from = peer.seen.size();
     const auto start = Clock::now();
     peer.send("NS\r");
-    ok = peer.waitFor("listings found in 212)", from);
+    ok = peer.flowUntil("listings found in 212)", from);
     if (!ok) std::fprintf(stderr, "no count after the search\n");
     r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     r.bytes = peer.seen.substr(from);
+    peer.answerPauses();
   }
   const std::size_t afterSearch = peer.seen.size();
   ok = ok && peer.answer("\r", "\r") && peer.waitFor("Command? ", afterSearch);
