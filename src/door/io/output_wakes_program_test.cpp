@@ -2,7 +2,7 @@
 // the door in few writes and every prompt arrives whole, with nothing held
 // back while the door waits (on a packet line, where every write stays a
 // packet of its own); a caller's Ctrl-K or N at More? stops the output where
-// it always has; a door waiting at its menu prompt sleeps instead of looking
+// it always has, and a Ctrl-S holds it; a door waiting at its menu prompt sleeps instead of looking
 // at the line every few milliseconds. Every wait is limited to 20 seconds.
 #include <sys/socket.h>
 #include <unistd.h>
@@ -154,6 +154,35 @@ TEST_P(StopAtMore, TheOutputStopsWhereTheCallerStoppedIt) {
 INSTANTIATE_TEST_SUITE_P(Answers, StopAtMore,
                          ::testing::Values(StopCase{"N", "N\r", 0}, StopCase{"NonStopThenCtrlK", "NS\r\x0b", 1}),
                          [](const ::testing::TestParamInfo<StopCase>& i) { return std::string(i.param.name); });
+
+// A Ctrl-S typed with NS holds the output after the first line until the
+// next key; then the rest comes without pages.
+TEST(PauseProgram, CtrlSInNonStopModeHoldsTheOutputUntilTheNextKey) {
+  LineDoor d(false, 200);
+  const int line = d.caller.openPacketPair();
+  ASSERT_GE(line, 0);
+  d.start(line);
+  ASSERT_TRUE(d.caller.waitFor("Command? "));
+  std::size_t mark = d.caller.seen.size();
+  d.caller.answer("A 212");
+  ASSERT_TRUE(d.caller.waitFor("More? ", mark));
+  const std::size_t more = d.caller.seen.size();
+  const int before = countOf(d.caller.seen.substr(mark), "212-555-");
+  d.caller.send("NS\r\x13");
+  ASSERT_TRUE(d.caller.waitUntil([&] { return countOf(d.caller.seen.substr(more), "212-555-") >= 1; }));
+  // Held: nothing more comes while the caller waits.
+  d.caller.waitUntil([] { return false; }, std::chrono::seconds(1));
+  EXPECT_EQ(countOf(d.caller.seen.substr(more), "212-555-"), 1);
+  d.caller.send(" ");
+  ASSERT_TRUE(d.caller.waitFor("(Enter)=none? ", more));
+  const std::string after = d.caller.seen.substr(more);
+  EXPECT_EQ(countOf(after, "212-555-"), 200 - before) << after;
+  EXPECT_EQ(after.find("More? "), std::string::npos);
+  mark = d.caller.seen.size();
+  d.caller.answer("");
+  ASSERT_TRUE(d.caller.waitFor("Command? ", mark));
+  EXPECT_EQ(d.quit(), 0);
+}
 
 long voluntarySwitches(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
