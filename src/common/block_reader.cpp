@@ -103,7 +103,8 @@ bool BlockReader::next() {
     text_ = raw;
     const std::int64_t end = blockStart_ + static_cast<std::int64_t>(blockSize_);
     position_ = end + 1 > size_ ? end : end + 1;
-  } else if (auto lf = raw.rfind('\n'); lf != std::string_view::npos) {
+  } else if (const void* found = ::memrchr(raw.data(), '\n', raw.size()); found != nullptr) {
+    const auto lf = static_cast<std::size_t>(static_cast<const char*>(found) - raw.data());
     text_ = raw.substr(0, lf + 1);
     position_ = blockStart_ + static_cast<std::int64_t>(lf) + 1;
   } else {

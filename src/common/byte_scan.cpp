@@ -50,14 +50,18 @@ bool haveAvx512() {
 }
 
 // 64 bytes a compare: each mask word comes straight from one instruction.
+// The last `tail` bytes (fewer than 64) come in one masked load, which reads
+// nothing past them.
 __attribute__((target("avx512f,avx512bw"))) void marksAvx512(const unsigned char* p, std::size_t words,
-                                                             std::uint64_t* crs, std::uint64_t* marks, char a,
-                                                             char b) {
+                                                             std::size_t tail, std::uint64_t* crs,
+                                                             std::uint64_t* marks, char a, char b) {
   const __m512i cr = _mm512_set1_epi8('\r'), va = _mm512_set1_epi8(a), vb = _mm512_set1_epi8(b);
-  for (std::size_t w = 0; w < words; ++w, p += 64) {
-    const __m512i v = _mm512_loadu_si512(p);
-    crs[w] = _mm512_cmpeq_epi8_mask(v, cr);
-    if (marks != nullptr) marks[w] = _mm512_cmpeq_epi8_mask(v, va) | _mm512_cmpeq_epi8_mask(v, vb);
+  const std::size_t all = words + (tail > 0 ? 1 : 0);
+  for (std::size_t w = 0; w < all; ++w, p += 64) {
+    const __mmask64 in = w < words ? ~__mmask64{0} : (std::uint64_t{1} << tail) - 1;
+    const __m512i v = w < words ? _mm512_loadu_si512(p) : _mm512_maskz_loadu_epi8(in, p);
+    crs[w] = _mm512_cmpeq_epi8_mask(v, cr) & in;
+    if (marks != nullptr) marks[w] = (_mm512_cmpeq_epi8_mask(v, va) | _mm512_cmpeq_epi8_mask(v, vb)) & in;
   }
 }
 
@@ -204,9 +208,10 @@ void CrFinder::reset(std::string_view text, char a, char b) {
   std::size_t whole = 0;
 #if defined(NOVRA_X86)
   whole = size_ / 64;
-  if (haveAvx512())
-    marksAvx512(p, whole, masks_.data(), marks_.data(), a, b);
-  else if (haveAvx2())
+  if (haveAvx512()) {
+    marksAvx512(p, whole, size_ % 64, masks_.data(), marks_.data(), a, b);
+    whole = masks_.size();
+  } else if (haveAvx2())
     marksAvx2(p, whole, masks_.data(), marks_.data(), a, b);
   else
     marksSse2(p, whole, masks_.data(), marks_.data(), a, b);
@@ -229,9 +234,10 @@ void CrFinder::reset(std::string_view text) {
   std::size_t whole = 0;
 #if defined(NOVRA_X86)
   whole = size_ / 64;
-  if (haveAvx512())
-    marksAvx512(p, whole, masks_.data(), nullptr, 0, 0);
-  else if (haveAvx2())
+  if (haveAvx512()) {
+    marksAvx512(p, whole, size_ % 64, masks_.data(), nullptr, 0, 0);
+    whole = masks_.size();
+  } else if (haveAvx2())
     crMasksAvx2(p, whole, masks_.data());
   else
     crMasksSse2(p, whole, masks_.data());

@@ -46,13 +46,17 @@ Closing searchUntilDone(SearcherTerminal& term, const Style& style, const FixedT
   drawOpening(screen, style, texts.title, banner);
   const Closing done{std::string(kFinishedText), kFinishedAttr};
 
-  common::FileByteSource source(file);
-  common::BlockReader list(source, file.size(), common::kSearcherBlockSize);
+  const std::int64_t size = file.size();
   SearchScreen results{in, style, layoutFor(screen.rows()), texts.title};
   int row = kOpeningPromptRow;
   for (;;) {
     auto request = ask(in, style, row);
     if (!request || request->answer.empty()) return done;
+    // A read-ahead of its own for each search, so every search reads the
+    // list as it is now.
+    common::FileByteSource plain(file);
+    common::ReadAheadSource source(plain);
+    common::BlockReader list(source, size, common::kSearcherBlockSize);
     if (runSearch(results, list, *request, row) == SearchEnd::Quit) return done;
   }
 }

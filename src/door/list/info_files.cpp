@@ -150,7 +150,8 @@ void buildInfoFiles(Door& door, common::BlockReader& list, const std::string& li
 void buildInfoFilesIfNeeded(Door& door, ListState& state) {
   const std::string& dir = door.config.listDirectory;
   if (!infoFilesOutOfDate(dir, state.list.day)) return;
-  common::FileByteSource source(state.list.file);
+  common::FileByteSource file(state.list.file);
+  common::ReadAheadSource source(file);  // one read call per piece, not a seek and a read per block
   common::BlockReader reader(source, state.list.size);
   const ArchiveMemberRef& member = state.downloads.directory.listMember;
   buildInfoFiles(door, reader, dir, member.name.empty() ? 0 : member.day);

@@ -277,7 +277,8 @@ int main(int argc, char** argv) {
         {"area", searchRequest(S::AreaCode, area, F::None, ""), "-F " + shellQuoted(area), 3.9},
         {"state", searchRequest(S::State, state, F::None, ""), "-F " + shellQuoted(state), 1.5},
         {"text", searchRequest(S::EntireList, "", F::Text, text), "-F -i " + shellQuoted(lowerText), 2.0},
-        {"new/changed", searchRequest(S::EntireList, "", F::NewChanged, ""), "-F '*'", 1.5},
+        // A listing is new or changed by either mark: grep looks for both.
+        {"new/changed", searchRequest(S::EntireList, "", F::NewChanged, ""), "-F -e '*' -e '@'", 1.5},
         {"modem", searchRequest(S::EntireList, "", F::Modem, "H"), "-F H", 1.5},
         {"brand", searchRequest(S::EntireList, "", F::Brand, "R"), "-F R", 1.5},
     };
@@ -303,7 +304,16 @@ int main(int argc, char** argv) {
       const Result grep = runGrep(path, k.grepArgs);
       const Result plain = runSearch(path, Way::DoorPlainly, k.request);
       const bool withCase = k.request.filter == F::Text;
-      report(std::string(k.name) + " search", withCase ? "grep -c -F -i" : "grep -c -F", ours, grep, plain, k.goal);
+      const bool bothMarks = k.request.filter == F::NewChanged;
+      report(std::string(k.name) + " search",
+             withCase ? "grep -c -F -i" : bothMarks ? "grep -c -F, both marks" : "grep -c -F", ours, grep, plain,
+             k.goal);
+      if (bothMarks) {
+        // Half the key: lines with a "*" alone, which misses every "@".
+        const Result half = runGrep(path, "-F '*'");
+        std::printf("%-6s new/changed against grep -c -F '*' alone: %.2f\n", sizeText.c_str(),
+                    ours.seconds > 0 ? half.seconds / ours.seconds : 0.0);
+      }
       peaks.back().door = std::max(peaks.back().door, ours.peakKb);
     }
     if (!only.empty() && only != "LOKNOVR") {
