@@ -34,7 +34,7 @@ bench: deps
 	build-bench/tools/list-search-bench --sizes $(BENCH_SIZES) | tee -a $(BENCH_LOG)
 	build-bench/tools/convert-bench --sizes 2M,20M | tee -a $(BENCH_LOG)
 	build-bench/tools/results-file-bench --sizes 20M,100M | tee -a $(BENCH_LOG)
-	build-bench/tools/output-bench --bin build-bench/bin --listings 20000 | tee -a $(BENCH_LOG)
+	build-bench/tools/output-bench --bin build-bench/bin --listings 50000 | tee -a $(BENCH_LOG)
 	@sh scripts/bench-table.sh $(BENCH_LOG)
 
 # The fuzz harnesses under libFuzzer (clang), FUZZ_SECONDS each, FUZZ_JOBS at
