@@ -13,6 +13,7 @@
 #include "door/session/testing/door_fixture.h"
 #include "testing/headless_program.h"
 #include "testing/line_peer.h"
+#include "testing/tmux_pane.h"
 #include "testing/vt_screen.h"
 
 namespace {
@@ -112,5 +113,39 @@ INSTANTIATE_TEST_SUITE_P(Modes, HostileListProgram,
                          ::testing::Values(Mode{"Plain", false, false}, Mode{"Colour", true, false},
                                            Mode{"ColourUtf8", true, true}),
                          [](const ::testing::TestParamInfo<Mode>& i) { return std::string(i.param.name); });
+
+// A caller's real terminal: the door on its standard streams in a tmux
+// pane. After the search the pane still shows the header and every
+// listing, the hostile ones with their stand-ins.
+TEST(HostileListTerminal, TheListingDoesNotClearTheCallersScreen) {
+  if (!novra_testing::TmuxPane::available()) GTEST_SKIP() << "tmux not installed";
+  door::testing::BuiltDoor d;
+  d.dir.write("NOVRA123.LST", kList);
+  d.writeDoorSys("pcb");
+  std::vector<std::string> argv = {"env", "-u", "NOVRADEX_TELNET", "-u", "NOVRADEX_LOCAL", "-u", "PCBDOOR",
+                                   "NOVRADEX_LINE=stdio", "NOVRADEX_CHARSET=utf8"};
+  for (const std::string& word : d.args()) argv.push_back(word);
+  novra_testing::TmuxPane pane(80, 25, argv, d.dir.path());
+  ASSERT_TRUE(pane.started());
+  const auto text = [&] {
+    std::string t;
+    for (const std::string& row : pane.rows()) t += row + "\n";
+    return t;
+  };
+  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << text();
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor("Command?")) << text();
+  pane.type("A 212");
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor("(Enter)=none?")) << text();
+  const std::string shown = text();
+  for (const char* row : {"PHONE        STATE", "212-555-1000", "CLR.[2J.[HEND", "212-555-1003"})
+    EXPECT_NE(shown.find(row), std::string::npos) << row << "\n" << shown;
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor("Command?")) << text();
+  pane.type("Q");
+  pane.press("Enter");
+  EXPECT_TRUE(pane.waitFor("NOVRADEX 1.0")) << text();
+}
 
 }  // namespace
