@@ -33,12 +33,14 @@ const std::string kList = "The NOVRA list\r\nINFO\x1b[2JX\aY\r\n"
                           listing(2, "Sysop Two", "C0\x00\x01\x08\x0b\x0c\x0e\x1a\x7f\x1b]0;T\x1b\\END"s) +
                           listing(3, "Sysop Three", "LAST");
 
-const std::string kNews = "@X0ENEWS\x1b]52;c;SGk=\aHERE\r\nN2\x1b[2J\rCLEAR\r\n";
+// Its last line chains to a name that is no screen of the door: the error
+// names it.
+const std::string kNews = "@X0ENEWS\x1b]52;c;SGk=\aHERE\r\nN2\x1b[2J\rCLEAR\r\n%X\x1b]0;T\a/Y\r\n";
 
 // The stand-ins the caller gets for the hostile bytes above.
 const char* const kShown[] = {
     "CLIP.]52;c;SGk=.END", "Sy.[2J.[H", "CLR.[2J.[HEND", "C0.........]0;T.\\END",
-    "NEWS.]52;c;SGk=.HERE", "N2.[2J", "INFO.[2JX.Y",
+    "NEWS.]52;c;SGk=.HERE", "N2.[2J", "Error: X.]0;T./Y", "INFO.[2JX.Y", "Hello Jo.]0;T.Hn!",
 };
 
 struct Mode {
@@ -56,7 +58,7 @@ TEST_P(HostileListProgram, TheCallerGetsNoEscapeOrBellButTheDoorsOwn) {
   d.dir.write("NOVRA123.NWS", kNews);
   d.dir.write("pcb/DOOR.SYS", door::testing::doorSysText({{1, "COM1:"},
                                                           {2, "19200"},
-                                                          {10, "JOHN SMITH"},
+                                                          {10, "JO\x1b]0;T\aHN SMITH"},
                                                           {11, "Town"},
                                                           {15, "10"},
                                                           {19, "30"},
@@ -99,11 +101,13 @@ TEST_P(HostileListProgram, TheCallerGetsNoEscapeOrBellButTheDoorsOwn) {
   caller.answer("Q");
   EXPECT_EQ(novra_testing::finishChild(pid, &caller), 0);
 
-  const std::string got = caller.seen.substr(start);
+  // From the start: the welcome screen greets the caller by a first name
+  // with control bytes from the drop file.
+  const std::string& got = caller.seen;
   for (const char* text : kShown) EXPECT_NE(got.find(text), std::string::npos) << text;
   // Every escape the caller got starts one of the door's own sequences:
-  // colours, screen clear, line erase and cursor moves.
-  static const std::regex own("^\x1b\\[[0-9;]*[mJKHD]");
+  // colours, screen clear, line erase, cursor moves and the ANSI probe.
+  static const std::regex own("^\x1b\\[[0-9;]*[mJKHDn]");
   for (std::size_t at = got.find('\x1b'); at != std::string::npos; at = got.find('\x1b', at + 1))
     EXPECT_TRUE(std::regex_search(got.substr(at, 16), own)) << got.substr(at, 16);
   EXPECT_EQ(got.find('\a'), std::string::npos);
