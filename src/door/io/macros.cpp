@@ -48,7 +48,8 @@ void expandMacros(Door& door) {
   replaceAll(t, "@FILENAME@", [&] { return padTo(outsideText(door.listFileName), kNameWidth); });
   replaceAll(t, "@FILEDATE@", [&] { return door.listDateText; });
   replaceAll(t, "@ZIPNAME@", [&] {
-    return padTo(door.config.downloadEnabled == 0 ? std::string("Unavailable") : outsideText(door.listArchiveName), kNameWidth);
+    return padTo(door.config.downloadEnabled == 0 ? std::string("Unavailable") : outsideText(door.listArchiveName),
+                 kNameWidth);
   });
   replaceAll(t, "@FIRST@", [&] { return s.firstName; });
   replaceAll(t, "@SYSDATE@", sysDate);
