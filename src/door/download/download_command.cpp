@@ -73,12 +73,14 @@ int chooseFile(Door& door, const ListState& list, const ChosenDownload* results)
   if (results != nullptr) keys += "3";
   for (;;) {
     printBlankLine(door);
+    s.outsideText = true;  // the archives' names are found on disk
     printColoured(door,
                   fileMenuLine(1, d.listArchive.name, d.listArchive.size, d.listArchive.dateText,
                                "The Halvik National NOVRA Listings"),
                   colour::Cyan, true);
     if (d.searcher.present) {
       printBlankLine(door);
+      s.outsideText = true;
       printColoured(door,
                     fileMenuLine(2, d.searcher.name, d.searcher.size, d.searcher.dateText,
                                  "Offline NOVRA List Searcher & Viewer"),
@@ -165,6 +167,7 @@ void downloadCommand(Door& door, DownloadState& state, ListState& list) {
 
 void showFileInformation(Door& door, const ListState& list, const ChosenDownload& chosen) {
   printBlankLine(door);
+  door.session.outsideText = true;  // names found on disk
   printColoured(door,
                 "(File: " + chosen.name + ") " + " (Size: " + std::to_string(chosen.size) + " Bytes) " +
                     " (Date: " + (chosen.dateText.empty() ? list.downloads.listArchive.dateText : chosen.dateText) +
@@ -182,6 +185,7 @@ bool showArchiveDirectory(Door& door, const ListState& list) {
   s.pagingOn = true;
   s.lineCount = 0;
   if (dir.unreadable) {
+    s.outsideText = true;
     printColoured(door, "Error reading " + name, colour::Grey, false);
   } else {
     printColoured(door, " Length   Method    Size     Date    Time    File Name", colour::Brown, true);
@@ -207,6 +211,7 @@ bool showArchiveDirectory(Door& door, const ListState& list) {
   s.eraseOnEnter = false;
   printBlankLine(door);
   s.pagingOn = false;
+  s.outsideText = true;
   printColoured(door, "Do you want to download " + name + " (Enter)=Yes? ", colour::Cyan, true, NoNewlineReset);
   s.hotKeys.clear();
   inputLine(door);

@@ -361,6 +361,32 @@ TEST(DownloadProgram, AFourteenByteArjWithoutAListOnDiskEndsTheDoorWithItsMessag
   EXPECT_FALSE(fs::exists(door.dir.file("NOVRA213.LST")));
 }
 
+// The archive's name as found on disk may hold any byte: the caller sees it
+// with its control bytes shown, the screen neither cleared nor retitled.
+TEST(DownloadProgram, AnArchiveNameWithControlBytesIsShownNotObeyed) {
+  door::testkit::CraftedMember member;
+  member.name = "A.TXT";
+  member.compressedSize = 3;
+  member.uncompressedSize = 3;
+  member.data = "abc";
+  DoorOnSocket door;
+  door.dir.write("dl/NOVRA\x1b]0;T\a\x1b[2J.ZIP", door::testkit::craftedZipMember(member));
+  door.start();
+  Caller& caller = door.caller;
+  const std::size_t view = door.viewArchive();
+  ASSERT_NE(view, std::string::npos);
+  ASSERT_TRUE(caller.waitFor("Do you want to download NOVRA.]0;T..[2J.ZIP (Enter)=Yes? ", view))
+      << caller.seen.substr(view);
+  const std::string shown = caller.seen.substr(view);
+  EXPECT_EQ(shown.find("\x1b[2J"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("\x1b]"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find('\a'), std::string::npos) << shown;
+  caller.answer("N");
+  ASSERT_TRUE(caller.waitFor("Command? ", view));
+  caller.answer("Q");
+  EXPECT_EQ(door.end(), 0);
+}
+
 TEST(DownloadProgram, ViewShowsAHostileZipMemberWithoutObeyingItAndKeepsTheColumns) {
   door::testkit::CraftedMember evil;
   evil.name = "EVIL\x1b[2J.TXT";

@@ -5,6 +5,7 @@
 
 #include "common/date_text.h"
 #include "door/io/output_channel.h"
+#include "door/io/outside_text.h"
 #include "door/session/door.h"
 
 namespace door {
@@ -42,10 +43,13 @@ void expandMacros(Door& door) {
   const auto sysTime = [&] { return common::timeHHMM(clock.timeOfDay()); };
   const auto minutes = [&] { return std::to_string(s.minutesLeft); };
 
-  replaceAll(t, "@FILENAME@", [&] { return padTo(door.listFileName, kNameWidth); });
+  // Names found on disk are outside text, also inside the sysop's own
+  // screens.
+  replaceAll(t, "@FILENAME@", [&] { return padTo(outsideText(door.listFileName), kNameWidth); });
   replaceAll(t, "@FILEDATE@", [&] { return door.listDateText; });
   replaceAll(t, "@ZIPNAME@", [&] {
-    return padTo(door.config.downloadEnabled == 0 ? std::string("Unavailable") : door.listArchiveName, kNameWidth);
+    return padTo(door.config.downloadEnabled == 0 ? std::string("Unavailable") : outsideText(door.listArchiveName),
+                 kNameWidth);
   });
   replaceAll(t, "@FIRST@", [&] { return s.firstName; });
   replaceAll(t, "@SYSDATE@", sysDate);

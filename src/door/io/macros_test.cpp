@@ -43,6 +43,14 @@ TEST(ExpandMacros, EveryMacroOfTheTable) {
   for (const Case& c : cases) EXPECT_EQ(expand(r, c.line), c.expanded) << c.line;
 }
 
+// Names found on disk may hold any byte; in a screen they are shown.
+TEST(ExpandMacros, NamesFromTheDiskCarryNoControlBytes) {
+  TextRig r;
+  r.d().listFileName = "NOVRA\x1b[2J.LST";
+  r.d().listArchiveName = "NOVRA\x1b]0;T\a.ZIP";
+  EXPECT_EQ(expand(r, "[@FILENAME@][@ZIPNAME@]"), "[NOVRA.[2J.LST][NOVRA.]0;T..ZIP]");
+}
+
 TEST(ExpandMacros, PaddingOnlyLengthensAndEmptyValues) {
   TextRig r;
   r.d().listFileName = "NOVRA12345678.LST";

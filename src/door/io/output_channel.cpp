@@ -5,6 +5,7 @@
 
 #include "door/io/colour.h"
 #include "door/io/local_echo.h"
+#include "door/io/outside_text.h"
 #include "door/io/paging.h"
 #include "door/io/session_calls.h"
 #include "door/session/door.h"
@@ -34,6 +35,16 @@ platform::CallerLine* checkBeforeLine(Door& door) {
   return line;
 }
 
+// The line's text as the caller gets it: outside text with its control
+// bytes as stand-ins (the local echo draws them as glyphs).
+void addCallerText(Door& door) {
+  CallerSession& s = door.session;
+  if (s.outsideText)
+    appendOutsideText(door.lineOut, s.lineText);
+  else
+    door.lineOut += s.lineText;
+}
+
 // A pending bell goes out in front of the line's text.
 void ringPendingBell(Door& door, platform::CallerLine* line) {
   CallerSession& s = door.session;
@@ -50,7 +61,7 @@ void addLineText(Door& door, platform::CallerLine* line) {
   echoLocal(door);
   if (line == nullptr) return;
   door.lineOut += s.colourPrefix;
-  door.lineOut += s.lineText;
+  addCallerText(door);
 }
 
 // What follows the text: CR LF, nothing, or the colour reset.
@@ -74,11 +85,12 @@ void printLine(Door& door) {
   ringPendingBell(door, line);
   if (line != nullptr) {
     door.lineOut += s.colourPrefix;
-    door.lineOut += s.lineText;
+    addCallerText(door);
     addLineEnd(door);
     line->write(door.lineOut);
   }
   s.lineEnd = Newline;
+  s.outsideText = false;
   betweenLines(door);
 }
 
@@ -107,6 +119,7 @@ void endPieces(Door& door) {
     addLineEnd(door);
     line->write(door.lineOut);
   }
+  s.outsideText = false;
   betweenLines(door);
 }
 
@@ -122,11 +135,12 @@ void sendLine(Door& door) {
     if (line->carrierLost()) carrierLost(door);
     door.lineOut.clear();
     door.lineOut += s.colourPrefix;
-    door.lineOut += s.lineText;
+    addCallerText(door);
     addLineEnd(door);
     line->write(door.lineOut);
   }
   echoLocal(door);
+  s.outsideText = false;
 }
 
 void sendBlankLine(Door& door) {

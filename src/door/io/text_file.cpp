@@ -9,6 +9,7 @@
 #include "door/io/local_echo.h"
 #include "door/io/macros.h"
 #include "door/io/output_channel.h"
+#include "door/io/outside_text.h"
 #include "door/io/paging.h"
 #include "door/io/session_calls.h"
 #include "door/session/door.h"
@@ -144,26 +145,42 @@ void echoPart(Door& door, std::string text, LineEnd end) {
 }
 
 // Graphics mode: every code becomes the colour's ANSI sequence, and the
-// sysop's copy is echoed piece by piece in each piece's colour.
-void applyCodesGraphics(Door& door, std::string& line) {
+// sysop's copy is echoed piece by piece in each piece's colour. Gives the
+// caller's copy of the line; the text of an outside file goes into it with
+// its control bytes as stand-ins, so that only the codes' own sequences
+// reach the caller's terminal.
+std::string applyCodesGraphics(Door& door, const std::string& line, bool outside) {
   CallerSession& s = door.session;
+  std::string out;
+  const auto addText = [&](std::string_view text) {
+    if (outside)
+      appendOutsideText(out, text);
+    else
+      out.append(text);
+  };
   std::size_t p = line.find("@X");
   if (p == std::string::npos) {
     echoPart(door, line, Newline);
-    return;
+    addText(line);
+    return out;
   }
   if (p > 0) echoPart(door, line.substr(0, p), NoNewline);
+  addText(std::string_view(line).substr(0, p));
   while (p != std::string::npos) {
     setColourFromCode(s, line, p);
     buildColour(door);
-    const std::string replacement = s.colourReset + s.colourPrefix;
+    out += s.colourReset;
+    out += s.colourPrefix;
     const std::size_t n = std::min(line.find("@X", p + 4), line.size());
     const std::size_t codeEnd = std::min(p + 4, line.size());
-    if (s.localDisplay && codeEnd < n) echoPart(door, line.substr(codeEnd, n - codeEnd), NoNewline);
-    line.replace(p, codeEnd - p, replacement);
-    p = line.find("@X", p + replacement.size());
+    if (codeEnd < n) {
+      if (s.localDisplay) echoPart(door, line.substr(codeEnd, n - codeEnd), NoNewline);
+      addText(std::string_view(line).substr(codeEnd, n - codeEnd));
+    }
+    p = n < line.size() ? n : std::string::npos;
   }
   echoPart(door, std::string(), Newline);
+  return out;
 }
 
 void removeCodes(std::string& line) {
@@ -173,7 +190,7 @@ void removeCodes(std::string& line) {
 
 enum class LineResult { Shown, Chained, Stopped };
 
-LineResult showMacroLine(Door& door, std::string line) {
+LineResult showMacroLine(Door& door, std::string line, bool outside) {
   CallerSession& s = door.session;
   if (line.find('@') != std::string::npos) {
     s.lineText = std::move(line);
@@ -191,11 +208,12 @@ LineResult showMacroLine(Door& door, std::string line) {
 
   rewriteSecondForm(line);
   if (s.graphics) {
-    applyCodesGraphics(door, line);
+    std::string shown = applyCodesGraphics(door, line, outside);
     if (remote != nullptr) {
-      if (s.localAttr >= 16) line += s.colourReset;
+      if (s.localAttr >= 16) shown += s.colourReset;
       if (remote->carrierLost()) carrierLost(door);
-      remote->write(line + door.ctl.crlf);
+      shown += door.ctl.crlf;
+      remote->write(shown);
     }
     betweenLines(door);
     if (s.displayAborted) {
@@ -211,6 +229,7 @@ LineResult showMacroLine(Door& door, std::string line) {
   if (line.size() > kPlainWidth) line.resize(kPlainWidth);
   s.lineText = std::move(line);
   s.lineEnd = Newline;
+  s.outsideText = outside;
   printLine(door);
   if (s.displayAborted) {
     s.pagingOn = false;
@@ -223,12 +242,12 @@ LineResult showMacroLine(Door& door, std::string line) {
 }
 
 // Shows one file of a display; Chained when a chaining line named the next.
-LineResult showOneFile(Door& door, platform::File& file) {
+LineResult showOneFile(Door& door, platform::File& file, bool outside) {
   MacroFileBlocks blocks(file);
   std::vector<std::string> lines;
   while (blocks.next(lines)) {
     for (std::string& line : lines) {
-      const LineResult r = showMacroLine(door, std::move(line));
+      const LineResult r = showMacroLine(door, std::move(line), outside);
       if (r != LineResult::Shown) return r;
     }
   }
@@ -305,8 +324,14 @@ void showChainedScreens(Door& door, const std::function<bool(platform::File&)>& 
 
 void showTextFile(Door& door, ChainReach reach) {
   CallerSession& s = door.session;
+  // A display that starts in a file of the month's list is the list's text
+  // throughout, also where it chains on to a screen of the program
+  // directory: the list chose that screen. The colour codes still become
+  // our own sequences; its other control bytes are shown, never obeyed.
+  // The sysop's own screens keep their control bytes: they are the sysop's.
+  const bool outside = reach == ChainReach::ProgramDirectory;
   showChainedScreens(
-      door, [&](platform::File& file) { return showOneFile(door, file) == LineResult::Chained; }, reach);
+      door, [&](platform::File& file) { return showOneFile(door, file, outside) == LineResult::Chained; }, reach);
   s.lineCount = 0;
   s.eraseOnEnter = false;
 }

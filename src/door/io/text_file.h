@@ -26,7 +26,9 @@ void findTextFile(Door& door, const std::string& name);
 // it) may name only screens of the program directory, by their bare names,
 // so that a list cannot show a caller a file of the host. The rule holds
 // for the whole display: the list directory may be the program directory,
-// so a bare name can lead to another of the list's files.
+// so a bare name can lead to another of the list's files. Such a display
+// is the list's text throughout: the caller gets its control bytes as
+// stand-ins (door/io/outside_text.h), its colour codes as our sequences.
 enum class ChainReach { AnyPath, ProgramDirectory };
 
 // Shows the macro file at textPath (a bare name is taken from the program

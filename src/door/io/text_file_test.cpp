@@ -84,6 +84,39 @@ TEST(ShowTextFile, SecondFormBadDigitsAndColourCarryingOver) {
   EXPECT_EQ(r.screen.cell(4, 1).attr, 0x80 + 0x1F);
 }
 
+// The sysop's screen keeps its control bytes; the same file as one of the
+// list's shows them to the caller as stand-ins, and its colour codes still
+// become our sequences. The sysop's screen draws them as glyphs in both.
+TEST(ShowTextFile, AListFileReachesTheCallerWithoutItsControlBytes) {
+  const std::string file = "@X0Ea" + kEsc + "[2J\a@X1Fb" + kEsc + "]52;c;SGk=\a\r\n";
+  struct Case {
+    const char* what;
+    bool graphics;
+    ChainReach reach;
+    std::string sent;
+  };
+  const std::string colours = kEsc + "[0m" + kEsc + "[1;33;40m";
+  const std::string blue = kEsc + "[0m" + kEsc + "[1;37;44m";
+  const std::vector<Case> cases = {
+      {"sysop's, plain", false, ChainReach::AnyPath, "a" + kEsc + "[2J\ab" + kEsc + "]52;c;SGk=\a\r\n"},
+      {"list's, plain", false, ChainReach::ProgramDirectory, "a.[2J.b.]52;c;SGk=.\r\n"},
+      {"sysop's, colour", true, ChainReach::AnyPath,
+       colours + "a" + kEsc + "[2J\a" + blue + "b" + kEsc + "]52;c;SGk=\a" + kEsc + "[0m\r\n"},
+      {"list's, colour", true, ChainReach::ProgramDirectory,
+       colours + "a.[2J." + blue + "b.]52;c;SGk=." + kEsc + "[0m\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextRig r(c.graphics);
+    r.file("T", file);
+    r.s().textPath = "T";
+    EXPECT_EQ(r.run([&] { showTextFile(r.d(), c.reach); }), -1);
+    EXPECT_EQ(r.sent(), c.sent);
+    EXPECT_EQ(r.screen.cell(1, 2).ch, 0x1b);
+    EXPECT_FALSE(r.s().outsideText);
+  }
+}
+
 TEST(ShowTextFile, LongLinesAreCutInPlainModeOnly) {
   const std::string longLine(100, 'x');
   TextRig plain(false), graphics(true);

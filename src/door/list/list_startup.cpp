@@ -42,6 +42,7 @@ void extractNewerList(Door& door, ListState& st) {
   const std::string& member = dir.listMember.name;
 
   printBlankLine(door);
+  door.session.outsideText = true;  // the archive's name is found on disk
   printColoured(door,
                 "Extracting new " + member + " from " + archive.name + ", Please wait, " +
                     door.session.firstName + " ...",

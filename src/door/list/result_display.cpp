@@ -13,8 +13,9 @@ namespace {
 
 // A whole line in one colour; the text is copied into lineText's room, so a
 // listing costs no allocation.
-void printText(Door& door, std::string_view text, int fg, bool bright) {
+void printText(Door& door, std::string_view text, int fg, bool bright, bool outside = false) {
   CallerSession& s = door.session;
+  s.outsideText = outside;
   s.lineText.assign(text);
   s.fgColour = fg;
   s.bright = bright;
@@ -24,7 +25,8 @@ void printText(Door& door, std::string_view text, int fg, bool bright) {
 
 // The coloured pieces of one line, sent as one line.
 template <typename Segments>
-void printSegments(Door& door, const Segments& segments) {
+void printSegments(Door& door, const Segments& segments, bool outside = false) {
+  door.session.outsideText = outside;
   beginPieces(door);
   for (const Segment& seg : segments) addPiece(door, seg.text, seg.colour, seg.bright);
   endPieces(door);
@@ -80,10 +82,11 @@ void drawResultHeader(Door& door, ListState& st, bool startOfSearch) {
 
 void showListing(Door& door, ListState& st, std::string_view line) {
   const std::string_view shown = shownPart(line);
+  // A listing is the list's text, shown, never obeyed.
   if (door.session.graphics)
-    printSegments(door, listingSegments(shown));
+    printSegments(door, listingSegments(shown), true);
   else
-    printText(door, shown, colour::Grey, false);
+    printText(door, shown, colour::Grey, false, true);
   if (door.config.separatorType != 0) printText(door, st.separator, colour::Green, true);
 }
 

@@ -101,6 +101,10 @@ struct CallerSession {
   bool blink = false;
   LineEnd lineEnd = Newline;
   bool beepNext = false;       // bell with the next printLine
+  // The next line's text comes from outside (the list, its files, names
+  // from the disk or an archive): the caller gets its control bytes as
+  // stand-ins (door/io/outside_text.h). Cleared by every line.
+  bool outsideText = false;
   std::string colourPrefix;    // ANSI colour sent in front of the line
   std::string colourReset;     // ESC "[0m" while graphics is on, else empty
   std::uint8_t localAttr = 7;  // attribute of the local echo of the line

@@ -59,6 +59,8 @@ void reportFileError(Door& door, const std::string& path, int error) {
   s.lineText = message;
   s.fgColour = 4;
   s.bright = true;
+  // The path may be a name from the list's files or an archive.
+  s.outsideText = true;
   printLine(door);
   door.logFailuresQuiet = quiet;
 }

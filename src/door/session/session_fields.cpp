@@ -1,5 +1,6 @@
 #include "door/session/session_fields.h"
 
+#include "door/io/outside_text.h"
 #include "door/io/status_line.h"
 #include "door/session/door.h"
 #include "door/session/text_fields.h"
@@ -62,6 +63,9 @@ void deriveSessionFields(Door& door) {
   s.nodeText = s.node >= 1 ? std::to_string(s.node) : std::string();
   s.nodeFieldWidth = s.node >= 100 ? 3 : 2;
   s.fullName = trimBlanks(s.fullName);
+  // The first name stands in many of the caller's lines; a drop file is
+  // outside input, so its control bytes become stand-ins once, here.
+  s.firstName = outsideText(s.firstName);
   s.location = trimBlanks(s.location);
 
   if (s.lastDateOn.empty()) {

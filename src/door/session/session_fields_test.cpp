@@ -43,6 +43,14 @@ TEST_F(DeriveFields, CallerOnALine) {
   EXPECT_EQ(s.irqText, "3");
 }
 
+// The first name stands in the caller's lines; the drop file's control
+// bytes in it are shown, not sent.
+TEST_F(DeriveFields, FirstNameFromTheDropFileCarriesNoControlBytes) {
+  s.firstName = "JO\x1b[2JHN\a";
+  derive(1);
+  EXPECT_EQ(s.firstName, "JO.[2JHN.");
+}
+
 TEST_F(DeriveFields, LocalSessionAndEmptyValues) {
   s.local = true;
   s.comPort = 1;

@@ -1,0 +1,155 @@
+// The real novradex on a caller's line with a list whose listings, preamble
+// and news file hold a clipboard write, a title change, a screen clear and
+// other control bytes: the caller's terminal gets them as stand-ins, and
+// every escape sequence the caller gets is one the door itself sends.
+#include <unistd.h>
+
+#include <regex>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "door/session/testing/built_door.h"
+#include "door/session/testing/door_fixture.h"
+#include "testing/headless_program.h"
+#include "testing/line_peer.h"
+#include "testing/tmux_pane.h"
+#include "testing/vt_screen.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// A listing with `sysop` in columns 30-45 and `name` from column 59.
+std::string listing(int n, std::string sysop, const std::string& name) {
+  sysop.resize(16, ' ');
+  return "212-555-" + std::to_string(1000 + n) + " NY     NEW YORK " + sysop + "R     X     *" + name + "\r\n";
+}
+
+const std::string kList = "The NOVRA list\r\nINFO\x1b[2JX\aY\r\n"
+                          "PHONE        STATE  CITY     SYSOP           T/S      |   NAME, FEATURES\r\n" +
+                          listing(0, "Sysop Zero", "CLIP\x1b]52;c;SGk=\aEND") +
+                          listing(1, "Sy\x1b[2J\x1b[H", "CLR\x1b[2J\x1b[HEND") +
+                          listing(2, "Sysop Two", "C0\x00\x01\x08\x0b\x0c\x0e\x1a\x7f\x1b]0;T\x1b\\END"s) +
+                          listing(3, "Sysop Three", "LAST");
+
+// Its last line chains to a name that is no screen of the door: the error
+// names it.
+const std::string kNews = "@X0ENEWS\x1b]52;c;SGk=\aHERE\r\nN2\x1b[2J\rCLEAR\r\n%X\x1b]0;T\a/Y\r\n";
+
+// The stand-ins the caller gets for the hostile bytes above.
+const char* const kShown[] = {
+    "CLIP.]52;c;SGk=.END", "Sy.[2J.[H", "CLR.[2J.[HEND", "C0.........]0;T.\\END",
+    "NEWS.]52;c;SGk=.HERE", "N2.[2J", "Error: X.]0;T./Y", "INFO.[2JX.Y", "Hello Jo.]0;T.Hn!",
+};
+
+struct Mode {
+  const char* name;
+  bool graphics;
+  bool utf8;
+};
+
+class HostileListProgram : public ::testing::TestWithParam<Mode> {};
+
+TEST_P(HostileListProgram, TheCallerGetsNoEscapeOrBellButTheDoorsOwn) {
+  const Mode& m = GetParam();
+  door::testing::BuiltDoor d;
+  d.dir.write("NOVRA123.LST", kList);
+  d.dir.write("NOVRA123.NWS", kNews);
+  d.dir.write("pcb/DOOR.SYS", door::testing::doorSysText({{1, "COM1:"},
+                                                          {2, "19200"},
+                                                          {10, "JO\x1b]0;T\aHN SMITH"},
+                                                          {11, "Town"},
+                                                          {15, "10"},
+                                                          {19, "30"},
+                                                          {20, m.graphics ? "GR" : "NG"}}));
+  novra_testing::LinePeer caller;
+  const int line = caller.openSocketPair();
+  ASSERT_GE(line, 0);
+  novra_testing::ChildSetup setup;
+  setup.line = line;
+  if (m.utf8) setup.env.push_back("NOVRADEX_CHARSET=utf8");
+  const pid_t pid = novra_testing::startChild(d.args(), setup);
+  ::close(line);
+
+  ASSERT_TRUE(caller.waitFor("Command? "));
+  const std::size_t start = caller.seen.size();
+  caller.answer("A 212");
+  ASSERT_TRUE(caller.waitFor("(Enter)=none? ", start));
+  // The listing's screen clear did not clear the caller's screen: the
+  // header and the listings before it are still there.
+  novra_testing::VtScreen screen;
+  const std::string search = caller.seen.substr(start);
+  if (m.utf8)
+    screen.feed(search);
+  else
+    screen.feedCp437(search);
+  const std::string shown = screen.screenText();
+  EXPECT_NE(shown.find("PHONE        STATE"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("212-555-1000"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("212-555-1003"), std::string::npos) << shown;
+  EXPECT_EQ(screen.bellCount(), 0);
+
+  std::size_t mark = caller.seen.size();
+  caller.answer("");
+  ASSERT_TRUE(caller.waitFor("Command? ", mark));
+  for (const char* command : {"R", "I"}) {
+    mark = caller.seen.size();
+    caller.answer(command);
+    ASSERT_TRUE(caller.waitFor("Command? ", mark)) << command;
+  }
+  caller.answer("Q");
+  EXPECT_EQ(novra_testing::finishChild(pid, &caller), 0);
+
+  // From the start: the welcome screen greets the caller by a first name
+  // with control bytes from the drop file.
+  const std::string& got = caller.seen;
+  for (const char* text : kShown) EXPECT_NE(got.find(text), std::string::npos) << text;
+  // Every escape the caller got starts one of the door's own sequences:
+  // colours, screen clear, line erase, cursor moves and the ANSI probe.
+  static const std::regex own("^\x1b\\[[0-9;]*[mJKHDn]");
+  for (std::size_t at = got.find('\x1b'); at != std::string::npos; at = got.find('\x1b', at + 1))
+    EXPECT_TRUE(std::regex_search(got.substr(at, 16), own)) << got.substr(at, 16);
+  EXPECT_EQ(got.find('\a'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, HostileListProgram,
+                         ::testing::Values(Mode{"Plain", false, false}, Mode{"Colour", true, false},
+                                           Mode{"ColourUtf8", true, true}),
+                         [](const ::testing::TestParamInfo<Mode>& i) { return std::string(i.param.name); });
+
+// A caller's real terminal: the door on its standard streams in a tmux
+// pane. After the search the pane still shows the header and every
+// listing, the hostile ones with their stand-ins.
+TEST(HostileListTerminal, TheListingDoesNotClearTheCallersScreen) {
+  if (!novra_testing::TmuxPane::available()) GTEST_SKIP() << "tmux not installed";
+  door::testing::BuiltDoor d;
+  d.dir.write("NOVRA123.LST", kList);
+  d.writeDoorSys("pcb");
+  std::vector<std::string> argv = {"env", "-u", "NOVRADEX_TELNET", "-u", "NOVRADEX_LOCAL", "-u", "PCBDOOR",
+                                   "NOVRADEX_LINE=stdio", "NOVRADEX_CHARSET=utf8"};
+  for (const std::string& word : d.args()) argv.push_back(word);
+  novra_testing::TmuxPane pane(80, 25, argv, d.dir.path());
+  ASSERT_TRUE(pane.started());
+  const auto text = [&] {
+    std::string t;
+    for (const std::string& row : pane.rows()) t += row + "\n";
+    return t;
+  };
+  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << text();
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor("Command?")) << text();
+  pane.type("A 212");
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor("(Enter)=none?")) << text();
+  const std::string shown = text();
+  for (const char* row : {"PHONE        STATE", "212-555-1000", "CLR.[2J.[HEND", "212-555-1003"})
+    EXPECT_NE(shown.find(row), std::string::npos) << row << "\n" << shown;
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor("Command?")) << text();
+  pane.type("Q");
+  pane.press("Enter");
+  EXPECT_TRUE(pane.waitFor("NOVRADEX 1.0")) << text();
+}
+
+}  // namespace
