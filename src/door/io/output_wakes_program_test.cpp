@@ -77,6 +77,19 @@ struct LineDoor : door::testing::BuiltDoor {
     pid = novra_testing::startChild(args(), setup);
     ::close(line);
   }
+  // On a packet line, the area search up to its first More?: `mark` where
+  // the search began in what the caller saw, `more` where the prompt ended.
+  bool searchToFirstMore(std::size_t& mark, std::size_t& more) {
+    const int line = caller.openPacketPair();
+    if (line < 0) return false;
+    start(line);
+    if (!caller.waitFor("Command? ")) return false;
+    mark = caller.seen.size();
+    caller.answer("A 212");
+    if (!caller.waitFor("More? ", mark)) return false;
+    more = caller.seen.size();
+    return true;
+  }
   int quit() {
     caller.answer("Q");
     const int status = novra_testing::finishChild(pid, &caller);
@@ -129,14 +142,8 @@ class StopAtMore : public ::testing::TestWithParam<StopCase> {};
 TEST_P(StopAtMore, TheOutputStopsWhereTheCallerStoppedIt) {
   const StopCase& c = GetParam();
   LineDoor d(false, 200);
-  const int line = d.caller.openPacketPair();
-  ASSERT_GE(line, 0);
-  d.start(line);
-  ASSERT_TRUE(d.caller.waitFor("Command? "));
-  std::size_t mark = d.caller.seen.size();
-  d.caller.answer("A 212");
-  ASSERT_TRUE(d.caller.waitFor("More? ", mark));
-  const std::size_t more = d.caller.seen.size();
+  std::size_t mark = 0, more = 0;
+  ASSERT_TRUE(d.searchToFirstMore(mark, more));
   EXPECT_TRUE(arrivedWhole(d.caller, "(H)elp, More? "));
   const int before = countOf(d.caller.seen.substr(mark), "212-555-");
   EXPECT_GT(before, 5);
@@ -159,14 +166,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, StopAtMore,
 // next key; then the rest comes without pages.
 TEST(PauseProgram, CtrlSInNonStopModeHoldsTheOutputUntilTheNextKey) {
   LineDoor d(false, 200);
-  const int line = d.caller.openPacketPair();
-  ASSERT_GE(line, 0);
-  d.start(line);
-  ASSERT_TRUE(d.caller.waitFor("Command? "));
-  std::size_t mark = d.caller.seen.size();
-  d.caller.answer("A 212");
-  ASSERT_TRUE(d.caller.waitFor("More? ", mark));
-  const std::size_t more = d.caller.seen.size();
+  std::size_t mark = 0, more = 0;
+  ASSERT_TRUE(d.searchToFirstMore(mark, more));
   const int before = countOf(d.caller.seen.substr(mark), "212-555-");
   d.caller.send("NS\r\x13");
   ASSERT_TRUE(d.caller.waitUntil([&] { return countOf(d.caller.seen.substr(more), "212-555-") >= 1; }));
