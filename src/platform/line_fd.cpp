@@ -149,8 +149,8 @@ bool FdLine::bytesWaiting() {
 LineLook FdLine::look() {
   const bool held = lookStillHolds();
   const bool lost = carrierLost();  // looks at the descriptor when nothing is held
-  if (!held) {
-    lookedAt_ = lost || closed_ ? -1 : coarseTicks();
+  if (!held) {  // a lost or closed line never asks again: carrierLost says so first
+    lookedAt_ = coarseTicks();
     lookWait_ = waitsBegun();
   }
   return LineLook{lost, !closed_ && !input_.empty()};

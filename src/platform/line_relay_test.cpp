@@ -11,14 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/line_test_support.h"
+
 namespace platform {
 namespace {
 
-std::string b(std::initializer_list<int> bytes) {
-  std::string s;
-  for (int x : bytes) s.push_back(static_cast<char>(x));
-  return s;
-}
+using testing::bytesOf;
 
 std::string everyByte(int times) {
   std::string s;
@@ -163,9 +161,9 @@ class LineRelayTest : public ::testing::TestWithParam<LineKind> {
 TEST_P(LineRelayTest, TheProgramSpeaksPlainBytesAndTheCallerTelnet) {
   // From the caller: data with a doubled 255, negotiation, a subnegotiation,
   // NOP between the Ctrl-X of an abort.
-  const std::string fromCaller = "rz" + b({255, 255}) + "x" + b({255, 253, 0, 255, 251, 3}) +
-                                 b({255, 250, 24, 0}) + "ANSI" + b({255, 240}) + b({24, 24, 255, 241, 24, 24, 24});
-  const std::string forProgram = "rz" + b({255}) + "x" + b({24, 24, 24, 24, 24});
+  const std::string fromCaller = "rz" + bytesOf({255, 255}) + "x" + bytesOf({255, 253, 0, 255, 251, 3}) +
+                                 bytesOf({255, 250, 24, 0}) + "ANSI" + bytesOf({255, 240}) + bytesOf({24, 24, 255, 241, 24, 24, 24});
+  const std::string forProgram = "rz" + bytesOf({255}) + "x" + bytesOf({24, 24, 24, 24, 24});
   const std::string fromProgram = everyByte(4);
   const int flagsBefore = ::fcntl(line.door.in, F_GETFL);
 
@@ -199,13 +197,13 @@ TEST_P(LineRelayTest, AnEndedProgramIsNotWaitedForWhenSomethingStillHoldsItsEnd)
   // A child left behind by the program still holds the end; it wrote last.
   const int heldByAChild = ::fcntl(relay.programFd(), F_DUPFD_CLOEXEC, 0);
   ASSERT_GE(heldByAChild, 0);
-  writeAll(heldByAChild, "OO" + b({255}));
+  writeAll(heldByAChild, "OO" + bytesOf({255}));
   int ended[2];
   ASSERT_EQ(::pipe2(ended, O_CLOEXEC), 0);
   ::close(ended[1]);
 
   EXPECT_EQ(relay.run(line.door, ended[0]), RelayEnd::kProgramEnded);
-  EXPECT_EQ(waiting(line.callerReads), "OO" + b({255, 255}));
+  EXPECT_EQ(waiting(line.callerReads), "OO" + bytesOf({255, 255}));
   ::close(ended[0]);
   ::close(heldByAChild);
 }

@@ -5,11 +5,19 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "platform/caller_line.h"
 
 namespace platform::testing {
+
+// A byte string written as numbers: telnet commands and other binary input.
+inline std::string bytesOf(std::initializer_list<int> bytes) {
+  std::string s;
+  for (int x : bytes) s.push_back(static_cast<char>(x));
+  return s;
+}
 
 inline bool waitReadable(int fd, int ms = 5000) {
   pollfd p{fd, POLLIN, 0};

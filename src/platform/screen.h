@@ -95,8 +95,10 @@ class TextScreen {
     changedBottom_ = std::max(changedBottom_, bottom);
   }
   void resetRowOrder();
-  Cell* rowCells(int row);
-  const Cell* rowCells(int row) const;
+  // Where row `row` (from 1) starts in cells_.
+  std::size_t rowStart(int row) const;
+  Cell* rowCells(int row) { return cells_.data() + rowStart(row); }
+  const Cell* rowCells(int row) const { return cells_.data() + rowStart(row); }
   int rows_, cols_;
   std::vector<Cell> cells_;
   std::vector<int> rowAt_;  // where each row's cells are in cells_

@@ -2,16 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/line_test_support.h"
 #include "platform/scripted_caller.h"
 
 namespace platform {
 namespace {
 
-std::string b(std::initializer_list<int> bytes) {
-  std::string s;
-  for (int x : bytes) s.push_back(static_cast<char>(x));
-  return s;
-}
+using testing::bytesOf;
 
 struct DecodeCase {
   const char* name;
@@ -21,15 +18,15 @@ struct DecodeCase {
 
 const DecodeCase kDecodeCases[] = {
     {"plain", "abc\r\n", "abc\r\n"},
-    {"doubled 255", "a" + b({255, 255}) + "b", "a" + b({255}) + "b"},
-    {"WILL ECHO", b({255, 251, 1}) + "x", "x"},
-    {"DO, DONT, WONT", b({255, 253, 3, 255, 254, 34, 255, 252, 31}) + "y", "y"},
-    {"option byte 255 is not data", b({255, 251, 255}) + "z", "z"},
-    {"NOP and GA", b({255, 241, 255, 249}) + "q", "q"},
-    {"terminal type subnegotiation", b({255, 250, 24, 0}) + "ANSI" + b({255, 240}) + "ok", "ok"},
-    {"escaped 255 inside SB", b({255, 250, 31, 255, 255, 0, 80, 255, 240}) + "w", "w"},
-    {"SB cut short by another command", b({255, 250, 24, 1, 255, 251, 3}) + "v", "v"},
-    {"CR NUL and controls pass", b({13, 0, 27, 8}), b({13, 0, 27, 8})},
+    {"doubled 255", "a" + bytesOf({255, 255}) + "b", "a" + bytesOf({255}) + "b"},
+    {"WILL ECHO", bytesOf({255, 251, 1}) + "x", "x"},
+    {"DO, DONT, WONT", bytesOf({255, 253, 3, 255, 254, 34, 255, 252, 31}) + "y", "y"},
+    {"option byte 255 is not data", bytesOf({255, 251, 255}) + "z", "z"},
+    {"NOP and GA", bytesOf({255, 241, 255, 249}) + "q", "q"},
+    {"terminal type subnegotiation", bytesOf({255, 250, 24, 0}) + "ANSI" + bytesOf({255, 240}) + "ok", "ok"},
+    {"escaped 255 inside SB", bytesOf({255, 250, 31, 255, 255, 0, 80, 255, 240}) + "w", "w"},
+    {"SB cut short by another command", bytesOf({255, 250, 24, 1, 255, 251, 3}) + "v", "v"},
+    {"CR NUL and controls pass", bytesOf({13, 0, 27, 8}), bytesOf({13, 0, 27, 8})},
 };
 
 TEST(TelnetDecoder, DropsCommandsAndKeepsData) {
@@ -53,22 +50,22 @@ TEST(TelnetDecoder, DropsCommandsAndKeepsData) {
 TEST(TelnetDecoder, AnEndlessSubnegotiationDoesNotSilenceTheLine) {
   TelnetDecoder d;
   std::string out;
-  d.feed(b({255, 250, 24}) + std::string(5000, 'x') + "hello", out);
+  d.feed(bytesOf({255, 250, 24}) + std::string(5000, 'x') + "hello", out);
   EXPECT_TRUE(out.ends_with("hello"));
 }
 
 TEST(TelnetEscape, Doubles255Only) {
-  EXPECT_EQ(telnetEscape(b({1, 255, 254, 255, 255})), b({1, 255, 255, 254, 255, 255, 255, 255}));
+  EXPECT_EQ(telnetEscape(bytesOf({1, 255, 254, 255, 255})), bytesOf({1, 255, 255, 254, 255, 255, 255, 255}));
   EXPECT_EQ(telnetEscape("plain"), "plain");
 }
 
 TEST(TelnetLine, FiltersInputAndEscapesOutput) {
   auto inner = std::make_unique<ScriptedCaller>();
   ScriptedCaller* caller = inner.get();
-  caller->typeAhead(b({255, 253, 1, 255}));  // DO ECHO, then the start of IAC IAC
+  caller->typeAhead(bytesOf({255, 253, 1, 255}));  // DO ECHO, then the start of IAC IAC
   TelnetLine line(std::move(inner));
   EXPECT_FALSE(line.bytesWaiting());  // only commands so far
-  caller->typeAhead(b({255}) + "A");
+  caller->typeAhead(bytesOf({255}) + "A");
   ASSERT_TRUE(line.bytesWaiting());
   EXPECT_EQ(line.readByte(), 255);
   EXPECT_EQ(line.readByte(), 'A');
@@ -76,8 +73,8 @@ TEST(TelnetLine, FiltersInputAndEscapesOutput) {
   // The offers went first; DO ECHO acknowledged one of them, so no answer.
   const std::string offers = TelnetOptions().offers();
   EXPECT_EQ(caller->sent(), offers);
-  line.write(b({'x', 255, 'y'}));
-  EXPECT_EQ(caller->sent(), offers + b({'x', 255, 255, 'y'}));
+  line.write(bytesOf({'x', 255, 'y'}));
+  EXPECT_EQ(caller->sent(), offers + bytesOf({'x', 255, 255, 'y'}));
   line.close();
   EXPECT_EQ(caller->closeCount(), 1);
 }
@@ -89,13 +86,13 @@ TEST(TelnetLine, AnswersRequestsOnReadAndOnFlush) {
   ScriptedCaller* caller = inner.get();
   TelnetLine line(std::move(inner));
   caller->clearSent();
-  caller->typeAhead(b({255, 251, 24}) + "a");  // WILL TERMINAL-TYPE
+  caller->typeAhead(bytesOf({255, 251, 24}) + "a");  // WILL TERMINAL-TYPE
   EXPECT_EQ(line.readByte(), 'a');
-  EXPECT_EQ(caller->sent(), b({255, 254, 24}));
+  EXPECT_EQ(caller->sent(), bytesOf({255, 254, 24}));
   caller->clearSent();
-  caller->typeAhead("zz" + b({255, 253, 99}) + "zz");  // DO an unknown option
+  caller->typeAhead("zz" + bytesOf({255, 253, 99}) + "zz");  // DO an unknown option
   line.flushInput();
-  EXPECT_EQ(caller->sent(), b({255, 252, 99}));
+  EXPECT_EQ(caller->sent(), bytesOf({255, 252, 99}));
   EXPECT_FALSE(line.bytesWaiting());
 }
 

@@ -99,20 +99,16 @@ struct Peer {
   }
   // Looks only at what came since the last look (and a text's length before).
   void answerPauses() {
-    const std::string probeText = "\x1b[6n", pauseText = "Press (Enter) to continue";
-    const std::size_t probe = seen.find(probeText, probeHandled);
-    if (probe != std::string::npos) {
-      send("\x1b[1;1R");
-      probeHandled = probe + probeText.size();
+    answerOnce("\x1b[6n", "\x1b[1;1R", probeHandled);
+    answerOnce("Press (Enter) to continue", "\r", pauseHandled);
+  }
+  void answerOnce(const std::string& text, const std::string& reply, std::size_t& handled) {
+    const std::size_t at = seen.find(text, handled);
+    if (at != std::string::npos) {
+      send(reply);
+      handled = at + text.size();
     } else {
-      probeHandled = std::max(probeHandled, seen.size() - std::min(seen.size(), probeText.size()));
-    }
-    const std::size_t pause = seen.find(pauseText, pauseHandled);
-    if (pause != std::string::npos) {
-      send("\r");
-      pauseHandled = pause + pauseText.size();
-    } else {
-      pauseHandled = std::max(pauseHandled, seen.size() - std::min(seen.size(), pauseText.size()));
+      handled = std::max(handled, seen.size() - std::min(seen.size(), text.size()));
     }
   }
   // Reads until `text` shows after `from`; looks only at what is new.
