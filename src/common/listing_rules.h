@@ -81,9 +81,10 @@ inline bool brandMatches(std::string_view line, char letter) {
   if (c == '\0') return false;
   return c == letter || (letter == 'R' && (c == ' ' || c == '$'));
 }
-// Columns 52-54 contain the letter.
+// Columns 52-54 contain the letter (a NUL is no letter: a short line's
+// missing columns read as NUL elsewhere).
 inline bool modemMatches(std::string_view line, char letter) {
-  return columns(line, listcol::kModem, listcol::kModemLen).find(letter) != std::string_view::npos;
+  return letter != '\0' && columns(line, listcol::kModem, listcol::kModemLen).find(letter) != std::string_view::npos;
 }
 // Column 58 holds "*" or "@".
 inline bool isNewOrChanged(std::string_view line) {
