@@ -265,6 +265,12 @@ bool isBareScreenName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of(":\\/") == std::string_view::npos;
 }
 
+bool isScreenChainName(std::string_view name) {
+  if (!isBareScreenName(name)) return false;
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string_view::npos || name.substr(dot) == ".HLP";
+}
+
 int openScreenFile(platform::File& file, const std::string& path) {
   if (!platform::fileExists(path)) return platform::fileerr::kNotFound;
   return file.open(path, platform::File::Mode::Read);
@@ -302,7 +308,7 @@ void findTextFile(Door& door, const std::string& name) {
 void showChainedScreens(Door& door, const std::function<bool(platform::File&)>& showOne, ChainReach reach) {
   CallerSession& s = door.session;
   for (int chained = 0;; ++chained) {
-    if (chained > 0 && reach == ChainReach::ProgramDirectory && !isBareScreenName(s.textPath)) {
+    if (chained > 0 && reach == ChainReach::ProgramDirectory && !isScreenChainName(s.textPath)) {
       // Refused as a place that is not there; the sysop finds the name in the log.
       reportFileError(door, s.textPath, platform::fileerr::kPathNotFound);
       break;

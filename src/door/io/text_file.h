@@ -23,8 +23,9 @@ void findTextFile(Door& door, const std::string& name);
 // Where the chaining lines of a display may lead. The sysop's own screens
 // may name any file. A display that starts in a file that came with the
 // month's list (its news and text files, NOVRA.INF and NOVRA.SYM made from
-// it) may name only screens of the program directory, by their bare names,
-// so that a list cannot show a caller a file of the host. The rule holds
+// it) may name only screens of the program directory, by their bare names
+// (isScreenChainName), so that a list cannot show a caller a file of the
+// host or of the door. The rule holds
 // for the whole display: the list directory may be the program directory,
 // so a bare name can lead to another of the list's files. Such a display
 // is the list's text throughout: the caller gets its control bytes as
@@ -44,6 +45,13 @@ std::string screenFilePath(const Door& door, std::string_view name);
 // A name with no drive and no directory part (HELP2, not C:\X, ..\X or
 // ..): a screen of the program directory.
 bool isBareScreenName(std::string_view name);
+
+// Where a display of the list's text may chain: a bare name that is a
+// screen (no extension, as HELP2, or NAME.HLP). The door's working files
+// beside its screens (NOVRADEX.CNF, NOVRADEX.LOG with every caller's name,
+// PROTOCOL.DAT, the results files) are no screens, so a list cannot show
+// them to a caller.
+bool isScreenChainName(std::string_view name);
 
 // Opens a screen file for reading. Only regular files are opened, so that a
 // name that leads to a device or a pipe cannot hold the display.

@@ -217,11 +217,20 @@ TEST(ShowTextFile, AListFileChainsOnlyToScreensOfTheProgramDirectory) {
   r.file("outside/SECRET", "secret bytes\r\n");
   r.file("HELP2", "help two\r\n");
   r.file("HELP3", "help three\r\n%" + outside + "\r\n");  // chaining to a path
+  r.file("AREA.HLP", "area help\r\n");
+  r.file("NOVRADEX.LOG", "12-20-26 10:00 JOHN SMITH\r\n");
+  r.file("NOVRADEX.CNF", "the sysop's configuration\r\n");
+  r.file("RESULTS1.LST", "another caller's results\r\n");
   struct Case {
     const char* what;
     std::string chain;       // the chaining line's name
     bool refusedInListFile;
+    std::string shown = "help two\r\n";  // when not refused
   } cases[] = {
+      {"the door's log", "novradex.log", true},
+      {"the door's configuration", "NOVRADEX.CNF", true},
+      {"a caller's results", "RESULTS1.LST", true},
+      {"a screen's help form", "area.hlp", false, "area help\r\n"},
       {"an absolute path", outside, true},
       {"a DOS path with a drive", "C:" + outside, true},
       {"a relative path", "../" + r.dir.path().substr(r.dir.path().rfind('/') + 1) + "/outside/SECRET", true},
@@ -240,7 +249,7 @@ TEST(ShowTextFile, AListFileChainsOnlyToScreensOfTheProgramDirectory) {
     if (c.refusedInListFile) {
       EXPECT_EQ(r.sent(), "news\r\nError: " + chained + " (Drive or Path not found)\r\n");
     } else {
-      EXPECT_EQ(r.sent(), "news\r\nhelp two\r\n");
+      EXPECT_EQ(r.sent(), "news\r\n" + c.shown);
     }
   }
   // The rule holds for the whole display: with the list directory as the

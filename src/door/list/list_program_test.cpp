@@ -228,6 +228,23 @@ TEST(ListProgram, ChainingInTheMonthsFilesStaysInTheDoor) {
   EXPECT_EQ(door.caller.seen.find("SECRET-OF-THE-HOST"), std::string::npos);
   EXPECT_EQ(door.caller.seen.find("OUTSIDE-THE-DOOR"), std::string::npos);
   EXPECT_EQ(countOf(door.log(), refused), 2) << door.log();  // the sysop learns of it
+
+  // Nor to the door's own files beside its screens: the log, with the name
+  // of every caller, and the configuration.
+  door.dir.write("lists/NOVRA123.NWS", "News of the month\r\n%novradex.log\r\n");
+  door.dir.write("lists/NOVRA123.TXT", "Text of the month\r\n%NOVRADEX.CNF\r\n");
+  door.start();
+  ASSERT_TRUE(door.command("R")) << door.caller.seen;
+  EXPECT_NE(door.sinceCommand().find("News of the month\r\nError: NOVRADEX.LOG (Drive or Path not found)"),
+            std::string::npos)
+      << door.sinceCommand();
+  ASSERT_TRUE(door.command("W"));
+  EXPECT_NE(door.sinceCommand().find("Text of the month\r\nError: NOVRADEX.CNF (Drive or Path not found)"),
+            std::string::npos)
+      << door.sinceCommand();
+  EXPECT_EQ(door.quit(), 0);
+  EXPECT_EQ(door.caller.seen.find("JOHN SMITH"), std::string::npos) << door.caller.seen;  // the log's lines
+  EXPECT_EQ(door.caller.seen.find(door.listDir()), std::string::npos);  // the configuration's
 }
 
 // NOVRA.INF and NOVRA.SYM as a start on a full disk left them with an older
