@@ -2,8 +2,8 @@
 // the input picks, and with a size that may claim more than is there, as a
 // list that shrank after the start), the lines of each block, the listing
 // tests on every line, and the scan of a search over the whole list, which
-// must show what the scan written plainly shows (also when the blocks come
-// through the read-ahead).
+// must show what the scan written plainly shows (at every vector level of
+// the machine, and when the blocks come through the read-ahead).
 #include <string>
 
 #include "common/block_reader.h"
@@ -11,6 +11,7 @@
 #include "door/list/list_scan.h"
 #include "door/list/scan_reference.h"
 #include "fuzz_support.h"
+#include "testing/scan_levels.h"
 
 namespace {
 
@@ -89,6 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const door::ScanOutcome plain = door::scanListPlainly(reader, request, plainSink, options);
   if (fast.count != plain.count || fast.aborted != plain.aborted || sink.events != plainSink.events)
     novra_fuzz::fail("the scan shows other listings than the plain scan");
+  // The narrower vector levels of this machine (an older CPU's) show the same.
+  for (const common::ScanLevel level : novra_testing::scanLevelsOfThisMachine()) {
+    if (level == common::machineScanLevel()) continue;
+    const novra_testing::ScanLevelLimit limit(level);
+    CountingSink levelSink(stopAfter);
+    door::scanList(reader, request, levelSink, options);
+    if (levelSink.events != sink.events) novra_fuzz::fail("a narrower vector level shows other listings");
+  }
   common::ReadAheadSource ahead(source, 1 + blockSize + static_cast<std::size_t>(stopAfter));
   common::BlockReader aheadReader(ahead, claimed, blockSize);
   CountingSink aheadSink(stopAfter);

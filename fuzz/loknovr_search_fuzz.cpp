@@ -13,6 +13,7 @@
 #include "searcher/search_reference.h"
 #include "searcher/search_request.h"
 #include "searcher/searcher_screen.h"
+#include "testing/scan_levels.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   novra_fuzz::Input in(data, size);
@@ -37,16 +38,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   searcher::runSearch(results, reader, request, row);
   if (row < 1 || row > screen.rows()) novra_fuzz::fail("the next prompt's row is off the screen");
 
-  std::string fast, plain;
   if (!request.answer.empty()) {
-    reader.rewind();
-    while (reader.next())
-      searcher::eachMatch(request, reader.text(), [&fast](std::string_view line) {
-        fast.append(line).push_back('\n');
-        return true;
-      });
+    std::string plain;
     searcher::eachMatchPlainly(reader, request, [&plain](std::string_view line) { plain.append(line).push_back('\n'); });
-    if (fast != plain) novra_fuzz::fail("the search finds other lines than the plain search");
+    // Every vector level of this machine finds the same lines.
+    for (const common::ScanLevel level : novra_testing::scanLevelsOfThisMachine()) {
+      const novra_testing::ScanLevelLimit limit(level);
+      std::string fast;
+      reader.rewind();
+      while (reader.next())
+        searcher::eachMatch(request, reader.text(), [&fast](std::string_view line) {
+          fast.append(line).push_back('\n');
+          return true;
+        });
+      if (fast != plain) novra_fuzz::fail("the search finds other lines than the plain search");
+    }
   }
   return 0;
 }

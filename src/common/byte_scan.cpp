@@ -1,5 +1,8 @@
 #include "common/byte_scan.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include "common/folded_finder.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -39,15 +42,24 @@ Ends endsOf(std::string_view needle, bool folded) {
 }
 
 #if defined(NOVRA_X86)
-bool haveAvx2() {
-  static const bool yes = __builtin_cpu_supports("avx2");
-  return yes;
+ScanLevel detectedLevel() {
+  if (__builtin_cpu_supports("avx512bw")) return ScanLevel::Avx512;
+  if (__builtin_cpu_supports("avx2")) return ScanLevel::Avx2;
+  return ScanLevel::Sse2;  // every x86-64
+}
+#else
+ScanLevel detectedLevel() { return ScanLevel::Plain; }
+#endif
+
+std::atomic<ScanLevel>& levelInUse() {
+  static std::atomic<ScanLevel> level{detectedLevel()};
+  return level;
 }
 
-bool haveAvx512() {
-  static const bool yes = __builtin_cpu_supports("avx512bw");
-  return yes;
-}
+#if defined(NOVRA_X86)
+bool haveAvx2() { return levelInUse().load(std::memory_order_relaxed) >= ScanLevel::Avx2; }
+bool haveAvx512() { return levelInUse().load(std::memory_order_relaxed) >= ScanLevel::Avx512; }
+bool haveSse2() { return levelInUse().load(std::memory_order_relaxed) >= ScanLevel::Sse2; }
 
 // 64 bytes a compare: each mask word comes straight from one instruction.
 // The last `tail` bytes (fewer than 64) come in one masked load, which reads
@@ -180,6 +192,12 @@ void marksSse2(const unsigned char* p, std::size_t words, std::uint64_t* crs, st
 
 }  // namespace
 
+ScanLevel machineScanLevel() { return detectedLevel(); }
+
+ScanLevel scanLevel() { return levelInUse().load(std::memory_order_relaxed); }
+
+void limitScanLevel(ScanLevel level) { levelInUse().store(std::min(level, detectedLevel())); }
+
 std::size_t findBytes(std::string_view hay, std::size_t from, std::string_view needle, bool folded) {
   const std::size_t m = needle.size();
   if (from > hay.size()) return npos;
@@ -188,9 +206,11 @@ std::size_t findBytes(std::string_view hay, std::size_t from, std::string_view n
   const auto* h = reinterpret_cast<const unsigned char*>(hay.data());
   std::size_t i = from;
 #if defined(NOVRA_X86)
-  const std::size_t at = haveAvx2() ? findAvx2(h, hay.size(), i, needle, folded)
-                                    : findSse2(h, hay.size(), i, needle, folded);
-  if (at != npos) return at;
+  if (haveSse2()) {
+    const std::size_t at = haveAvx2() ? findAvx2(h, hay.size(), i, needle, folded)
+                                      : findSse2(h, hay.size(), i, needle, folded);
+    if (at != npos) return at;
+  }
 #endif
   const auto first = static_cast<unsigned char>(needle.front());
   for (; i + m <= hay.size(); ++i) {
@@ -211,10 +231,13 @@ void CrFinder::reset(std::string_view text, char a, char b) {
   if (haveAvx512()) {
     marksAvx512(p, whole, size_ % 64, masks_.data(), marks_.data(), a, b);
     whole = masks_.size();
-  } else if (haveAvx2())
+  } else if (haveAvx2()) {
     marksAvx2(p, whole, masks_.data(), marks_.data(), a, b);
-  else
+  } else if (haveSse2()) {
     marksSse2(p, whole, masks_.data(), marks_.data(), a, b);
+  } else {
+    whole = 0;
+  }
 #endif
   for (std::size_t w = whole; w < masks_.size(); ++w) {
     std::uint64_t c = 0, m = 0;
@@ -237,10 +260,13 @@ void CrFinder::reset(std::string_view text) {
   if (haveAvx512()) {
     marksAvx512(p, whole, size_ % 64, masks_.data(), nullptr, 0, 0);
     whole = masks_.size();
-  } else if (haveAvx2())
+  } else if (haveAvx2()) {
     crMasksAvx2(p, whole, masks_.data());
-  else
+  } else if (haveSse2()) {
     crMasksSse2(p, whole, masks_.data());
+  } else {
+    whole = 0;
+  }
 #endif
   for (std::size_t w = whole; w < masks_.size(); ++w) {
     std::uint64_t mask = 0;

@@ -11,6 +11,16 @@
 
 namespace common {
 
+// The widest vector instructions the scans use. Every level finds the same
+// bytes; the tests run each one this machine has.
+enum class ScanLevel { Plain, Sse2, Avx2, Avx512 };
+// What this machine has (Plain where there is no x86 vector code).
+ScanLevel machineScanLevel();
+// What the scans use now: the machine's level unless limited.
+ScanLevel scanLevel();
+// From now on uses at most `level` (never more than the machine has).
+void limitScanLevel(ScanLevel level);
+
 // Where `needle` starts in `hay` at or after `from`, or npos; an empty
 // needle is found at `from`. With `folded` the ASCII letters of `hay` are
 // compared upper-cased (the needle as it stands, so a lower-case letter in

@@ -7,6 +7,7 @@
 
 #include "common/block_reader.h"
 #include "common/folded_finder.h"
+#include "testing/scan_levels.h"
 
 namespace common {
 namespace {
@@ -29,56 +30,69 @@ std::string randomText(std::mt19937& rng, std::size_t size) {
 }
 
 TEST(ByteScan, FindsWhatAPlainSearchFinds) {
-  std::mt19937 rng(5);
-  for (int round = 0; round < 400; ++round) {
-    const std::string hay = randomText(rng, rng() % 300);
-    const std::string needle = randomText(rng, 1 + rng() % 4);
-    std::string upperNeedle = needle;
-    for (char& c : upperNeedle) c = static_cast<char>(foldedByte(static_cast<unsigned char>(c)));
-    for (std::size_t from : {std::size_t{0}, std::size_t{7}, hay.size() / 2, hay.size()}) {
-      SCOPED_TRACE(std::to_string(round) + " from " + std::to_string(from));
-      EXPECT_EQ(findBytes(hay, from, needle, false), plainFind(hay, from, needle, false));
-      EXPECT_EQ(findBytes(hay, from, needle, true), plainFind(hay, from, needle, true));
-      EXPECT_EQ(FoldedFinder(upperNeedle).find(hay, from), plainFind(hay, from, upperNeedle, true));
+  for (const common::ScanLevel level : novra_testing::scanLevelsOfThisMachine()) {
+    SCOPED_TRACE(novra_testing::scanLevelName(level));
+    const novra_testing::ScanLevelLimit limit(level);
+    ASSERT_EQ(scanLevel(), level);
+    std::mt19937 rng(5);
+    for (int round = 0; round < 400; ++round) {
+      const std::string hay = randomText(rng, rng() % 300);
+      const std::string needle = randomText(rng, 1 + rng() % 4);
+      std::string upperNeedle = needle;
+      for (char& c : upperNeedle) c = static_cast<char>(foldedByte(static_cast<unsigned char>(c)));
+      for (std::size_t from : {std::size_t{0}, std::size_t{7}, hay.size() / 2, hay.size()}) {
+        SCOPED_TRACE(std::to_string(round) + " from " + std::to_string(from));
+        EXPECT_EQ(findBytes(hay, from, needle, false), plainFind(hay, from, needle, false));
+        EXPECT_EQ(findBytes(hay, from, needle, true), plainFind(hay, from, needle, true));
+        EXPECT_EQ(FoldedFinder(upperNeedle).find(hay, from), plainFind(hay, from, upperNeedle, true));
+      }
     }
   }
 }
 
 TEST(ByteScan, CarriageReturnsAndMarksComeInOrderFromAnyPosition) {
-  std::mt19937 rng(6);
-  CrFinder crs, both;
-  for (int round = 0; round < 100; ++round) {
-    const std::string text = randomText(rng, rng() % 400);
-    crs.reset(text);
-    both.reset(text, '*', '@');
-    for (std::size_t from = 0; from <= text.size() + 1; ++from) {
-      ASSERT_EQ(crs.next(from), text.find('\r', from)) << round << " from " << from;
-      ASSERT_EQ(both.next(from), text.find('\r', from)) << round << " from " << from;
-      ASSERT_EQ(both.nextMark(from), text.find_first_of("*@", from)) << round << " from " << from;
-      for (std::size_t floor : {std::size_t{0}, from / 2}) {
-        const std::size_t last = from == 0 || from > text.size() ? std::string::npos : text.rfind('\r', from - 1);
-        const std::size_t want = last != std::string::npos && last >= floor ? last : std::string::npos;
-        ASSERT_EQ(both.previous(from, floor), want) << round << " before " << from << " floor " << floor;
+  for (const common::ScanLevel level : novra_testing::scanLevelsOfThisMachine()) {
+    SCOPED_TRACE(novra_testing::scanLevelName(level));
+    const novra_testing::ScanLevelLimit limit(level);
+    std::mt19937 rng(6);
+    CrFinder crs, both;
+    for (int round = 0; round < 100; ++round) {
+      const std::string text = randomText(rng, rng() % 400);
+      crs.reset(text);
+      both.reset(text, '*', '@');
+      for (std::size_t from = 0; from <= text.size() + 1; ++from) {
+        ASSERT_EQ(crs.next(from), text.find('\r', from)) << round << " from " << from;
+        ASSERT_EQ(both.next(from), text.find('\r', from)) << round << " from " << from;
+        ASSERT_EQ(both.nextMark(from), text.find_first_of("*@", from)) << round << " from " << from;
+        for (std::size_t floor : {std::size_t{0}, from / 2}) {
+          const std::size_t last = from == 0 || from > text.size() ? std::string::npos : text.rfind('\r', from - 1);
+          const std::size_t want = last != std::string::npos && last >= floor ? last : std::string::npos;
+          ASSERT_EQ(both.previous(from, floor), want) << round << " before " << from << " floor " << floor;
+        }
       }
     }
   }
 }
 
 TEST(ByteScan, TheLineOfAByteIsTheOneTheLineCutterGives) {
-  std::mt19937 rng(7);
-  for (int round = 0; round < 300; ++round) {
-    const std::string text = randomText(rng, rng() % 200);
-    // Where each byte belongs as the cutter goes: a line's start, or none.
-    std::vector<std::size_t> owner(text.size(), std::string_view::npos);
-    for (std::size_t pos = 0; pos < text.size();) {
-      const std::size_t cr = text.find('\r', pos);
-      const std::size_t end = cr == std::string::npos ? text.size() : cr + 1;
-      for (std::size_t i = pos; i < end; ++i) owner[i] = pos;
-      if (cr == std::string::npos) break;
-      pos = cr + 2;
+  for (const common::ScanLevel level : novra_testing::scanLevelsOfThisMachine()) {
+    SCOPED_TRACE(novra_testing::scanLevelName(level));
+    const novra_testing::ScanLevelLimit limit(level);
+    std::mt19937 rng(7);
+    for (int round = 0; round < 300; ++round) {
+      const std::string text = randomText(rng, rng() % 200);
+      // Where each byte belongs as the cutter goes: a line's start, or none.
+      std::vector<std::size_t> owner(text.size(), std::string_view::npos);
+      for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t cr = text.find('\r', pos);
+        const std::size_t end = cr == std::string::npos ? text.size() : cr + 1;
+        for (std::size_t i = pos; i < end; ++i) owner[i] = pos;
+        if (cr == std::string::npos) break;
+        pos = cr + 2;
+      }
+      for (std::size_t at = 0; at < text.size(); ++at)
+        ASSERT_EQ(lineStartOf(text, 0, at), owner[at]) << round << " at " << at;
     }
-    for (std::size_t at = 0; at < text.size(); ++at)
-      ASSERT_EQ(lineStartOf(text, 0, at), owner[at]) << round << " at " << at;
   }
 }
 

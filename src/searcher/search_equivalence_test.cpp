@@ -11,6 +11,7 @@
 #include "listgen/rough_list.h"
 #include "searcher/search_reference.h"
 #include "searcher/search_request.h"
+#include "testing/scan_levels.h"
 
 namespace {
 
@@ -34,21 +35,24 @@ std::string roughList() {
 TEST(SearchEquivalence, EveryAnswerShowsWhatThePlainSearchShows) {
   const std::string list = roughList();
   ASSERT_GT(list.size(), 10u * common::kSearcherBlockSize);
-  for (const char* typed : {"212", "201", "919", "ny", "CA", "tx", "zz", "modem", "bbs", "a", "555", "211",
-                            "\x8E", "-555-", "QWK mail", "data ex", "999"}) {
-    SCOPED_TRACE(typed);
-    const searcher::SearchRequest request = searcher::classifyAnswer(typed);
-    common::MemoryByteSource src(list);
-    common::BlockReader reader(src, static_cast<std::int64_t>(list.size()), common::kSearcherBlockSize);
-    std::vector<std::string> fast, plain;
-    reader.rewind();
-    while (reader.next())
-      searcher::eachMatch(request, reader.text(), [&](std::string_view line) {
-        fast.emplace_back(line);
-        return true;
-      });
-    searcher::eachMatchPlainly(reader, request, [&](std::string_view line) { plain.emplace_back(line); });
-    EXPECT_EQ(fast, plain);
+  for (const common::ScanLevel level : novra_testing::scanLevelsOfThisMachine()) {
+    const novra_testing::ScanLevelLimit limit(level);
+    for (const char* typed : {"212", "201", "919", "ny", "CA", "tx", "zz", "modem", "bbs", "a", "555", "211",
+                              "\x8E", "-555-", "QWK mail", "data ex", "999"}) {
+      SCOPED_TRACE(novra_testing::scanLevelName(level) + " " + typed);
+      const searcher::SearchRequest request = searcher::classifyAnswer(typed);
+      common::MemoryByteSource src(list);
+      common::BlockReader reader(src, static_cast<std::int64_t>(list.size()), common::kSearcherBlockSize);
+      std::vector<std::string> fast, plain;
+      reader.rewind();
+      while (reader.next())
+        searcher::eachMatch(request, reader.text(), [&](std::string_view line) {
+          fast.emplace_back(line);
+          return true;
+        });
+      searcher::eachMatchPlainly(reader, request, [&](std::string_view line) { plain.emplace_back(line); });
+      EXPECT_EQ(fast, plain);
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include "door/list/scan_reference.h"
 #include "listgen/list_generator.h"
 #include "listgen/rough_list.h"
+#include "testing/scan_levels.h"
 
 namespace door {
 namespace {
@@ -81,23 +82,26 @@ TEST(ScanEquivalence, EverySearchShowsWhatThePlainScanShows) {
       searchRequest(S::State, "NJ", F::Modem, "H"), searchRequest(S::AreaCode, "212", F::Brand, "R"),
       searchRequest(S::AreaCode, "201", F::Text, "DATA"), searchRequest(S::AreaCode, "212", F::NewChanged),
   };
-  for (const SearchRequest& r : requests) {
-    for (const bool searching : {true, false}) {
-      for (const int stopAfter : {0, 3}) {
-        SCOPED_TRACE(r.key + "/" + std::to_string(static_cast<int>(r.filter)) + "/" + r.filterValue +
-                     (searching ? " with" : " without") + " searching message, stop after " +
-                     std::to_string(stopAfter));
-        ScanOptions options;
-        options.searchingMessage = searching;
-        common::MemoryByteSource src(list);
-        common::BlockReader fastReader(src, static_cast<std::int64_t>(list.size()));
-        common::BlockReader plainReader(src, static_cast<std::int64_t>(list.size()));
-        Recorder fast(stopAfter), plain(stopAfter);
-        const ScanOutcome got = scanList(fastReader, r, fast, options);
-        const ScanOutcome want = scanListPlainly(plainReader, r, plain, options);
-        EXPECT_EQ(got.count, want.count);
-        EXPECT_EQ(got.aborted, want.aborted);
-        EXPECT_EQ(fast.events, plain.events);
+  for (const common::ScanLevel level : novra_testing::scanLevelsOfThisMachine()) {
+    const novra_testing::ScanLevelLimit limit(level);
+    for (const SearchRequest& r : requests) {
+      for (const bool searching : {true, false}) {
+        for (const int stopAfter : {0, 3}) {
+          SCOPED_TRACE(novra_testing::scanLevelName(level) + " " + r.key + "/" + std::to_string(static_cast<int>(r.filter)) + "/" + r.filterValue +
+                       (searching ? " with" : " without") + " searching message, stop after " +
+                       std::to_string(stopAfter));
+          ScanOptions options;
+          options.searchingMessage = searching;
+          common::MemoryByteSource src(list);
+          common::BlockReader fastReader(src, static_cast<std::int64_t>(list.size()));
+          common::BlockReader plainReader(src, static_cast<std::int64_t>(list.size()));
+          Recorder fast(stopAfter), plain(stopAfter);
+          const ScanOutcome got = scanList(fastReader, r, fast, options);
+          const ScanOutcome want = scanListPlainly(plainReader, r, plain, options);
+          EXPECT_EQ(got.count, want.count);
+          EXPECT_EQ(got.aborted, want.aborted);
+          EXPECT_EQ(fast.events, plain.events);
+        }
       }
     }
   }
