@@ -3,6 +3,7 @@
 target_sources(platform PRIVATE
   byte_queue.cpp
   line_fd.cpp
+  inherited_socket.cpp
   line_tty.cpp
   line_address.cpp
   line_connect.cpp

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/caller_line.h"
+#include "platform/inherited_socket.h"
 #include "platform/line_test_support.h"
 #include "testing/temp_dir.h"
 
@@ -21,6 +22,22 @@ namespace {
 using testing::readBytes;
 using testing::receive;
 using testing::writeAll;
+
+// A drop file's handle counts as the caller's socket only when it is one.
+TEST(DropFileHandle, IsASocketOnlyWhenOneIsOpen) {
+  int pair[2], pipeEnds[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+  EXPECT_TRUE(isInheritedSocket(pair[0]));
+  EXPECT_FALSE(isInheritedSocket(pipeEnds[0]));
+  EXPECT_FALSE(isInheritedSocket(-1));
+  const int closed = pair[1];
+  close(closed);
+  EXPECT_FALSE(isInheritedSocket(closed));
+  close(pair[0]);
+  close(pipeEnds[0]);
+  close(pipeEnds[1]);
+}
 
 LineOpenResult openLine(const std::string& lineName) { return SystemLineOpener().open(LineRequest{lineName, 0, false, false}); }
 

@@ -7,6 +7,7 @@
 #include "door/session/text_drop_files.h"
 #include "door/session/text_fields.h"
 #include "platform/files.h"
+#include "platform/inherited_socket.h"
 
 namespace door {
 
@@ -104,7 +105,7 @@ void readDropFile(Door& door) {
     return;
   }
   if (type == bbs::DorinfoGr2 || type == bbs::DorinfoNonZero) s.node = numericValue16(door.word3);
-  parseTextDropFile(bytes, type, s);
+  parseTextDropFile(bytes, type, s, platform::isInheritedSocket);
 }
 
 }  // namespace door

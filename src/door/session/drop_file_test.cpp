@@ -358,14 +358,18 @@ struct Door32Case {
   bool graphics;
   std::int16_t node;
   bool ansiKnown = true;  // the file reached its emulation line
+  bool (*isSocket)(int) = nullptr;  // which handles are sockets the door holds
 };
+
+// The caller's socket in the cases below that need one.
+bool seven(int fd) { return fd == 7; }
 
 class Door32 : public ::testing::TestWithParam<Door32Case> {};
 
 TEST_P(Door32, FillsTheCallerRecordAndNamesTheLine) {
   const Door32Case& c = GetParam();
   CallerSession s;
-  parseTextDropFile(c.bytes, bbs::Door32, s);
+  parseTextDropFile(c.bytes, bbs::Door32, s, c.isSocket);
   EXPECT_EQ(s.local, c.local);
   EXPECT_EQ(s.dropFileLine, c.line);
   EXPECT_EQ(s.dropFileTelnet, c.telnet);
@@ -389,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(
         Door32Case{"LineFeedsOnly", door32Sys(kTelnetCall, "\n"), false, "fd:5", true, "Mary Jones", "Mary", 100, 45, true, 3},
         Door32Case{"SerialDescriptor", door32Sys({"1", "0", "38400", "EleBBS", "1", "bob smith", "bob", "20", "30", "0", "1"}),
                    false, "fd:0", false, "bob smith", "Bob", 20, 30, false, 1},
-        Door32Case{"LocalSession", door32Sys({"0", "0", "0", "WWIV", "1", "SYSOP", "", "255", "60", "4", "1"}), true, "",
+        Door32Case{"LocalSession", door32Sys({"0", "0", "0", "Mystic 1.12", "1", "SYSOP", "", "255", "60", "4", "1"}), true, "",
                    false, "SYSOP", "Sysop", 255, 60, true, 1},
         Door32Case{"HandleWhenTheRealNameIsEmpty", door32Sys({"2", "9", "0", "x", "1", "", "Neo", "5", "10", "2", "12"}),
                    false, "fd:9", true, "Neo", "Neo", 5, 10, true, 12},
@@ -397,7 +401,27 @@ INSTANTIATE_TEST_SUITE_P(
                    false, "A", "A", 1, 10, false, 1},
         Door32Case{"HandleThatIsNoNumberNamesNoLine", door32Sys({"2", "sock", "0", "x", "1", "A", "", "1", "10", "0", "1"}),
                    true, "", false, "A", "A", 1, 10, false, 1},
-        Door32Case{"ShortFileKeepsStartValues", door32Sys({"2", "4", "2400"}), false, "fd:4", true, "", "", 0, 0, false, 0, false}),
+        Door32Case{"ShortFileKeepsStartValues", door32Sys({"2", "4", "2400"}), false, "fd:4", true, "", "", 0, 0, false, 0, false},
+        // The packages' own files, as they write them on Linux.
+        Door32Case{"MaximusNamesTheEmulation",
+                   door32Sys({"2", "7", "38400", "My BBS", "1", "John Doe", "John Doe", "30", "45", "ANSI", "1"}, "\n"),
+                   false, "fd:7", true, "John Doe", "John", 30, 45, true, 1},
+        Door32Case{"MaximusPlainText",
+                   door32Sys({"2", "7", "38400", "My BBS", "1", "John Doe", "John Doe", "30", "45", "ASCII", "1"}, "\n"),
+                   false, "fd:7", true, "John Doe", "John", 30, 45, false, 1},
+        Door32Case{"WwivSocketOfCommTypeZero",
+                   door32Sys({"0", "7", "38400", "WWIV 5.9.0", "1", "John Smith", "JOHN", "10", "3540", "1", "2"}, "\n"),
+                   false, "fd:7", true, "John Smith", "John", 10, 59, true, 2, true, seven},
+        Door32Case{"WwivHandleThatIsNoSocketHere",
+                   door32Sys({"0", "5", "38400", "WWIV 5.9.0", "1", "John Smith", "JOHN", "10", "3540", "1", "2"}, "\n"),
+                   true, "", false, "John Smith", "John", 10, 59, true, 2, true, seven},
+        Door32Case{"WwivLocalLogon",
+                   door32Sys({"0", "0", "38400", "WWIV 5.9.0", "1", "Sysop", "SYSOP", "255", "3600", "1", "1"}, "\n"),
+                   true, "", false, "Sysop", "Sysop", 255, 60, true, 1, true, seven},
+        Door32Case{"SynchronetStandardIo",
+                   door32Sys({"0", "-1", "38400", "Synchronet BBS for Linux  Version 3.20a", "3", "John Smith",
+                              "John Smith", "50", "60", "1", "1"}, "\n"),
+                   true, "", false, "John Smith", "John", 50, 60, true, 1, true, seven}),
     [](const ::testing::TestParamInfo<Door32Case>& p) { return std::string(p.param.name); });
 
 TEST(SfDoors, ReadsItsLines) {

@@ -7,6 +7,7 @@
 #include "door/session/start_door.h"
 #include "door/session/text_drop_files.h"
 #include "platform/files.h"
+#include "platform/inherited_socket.h"
 
 namespace door {
 
@@ -35,7 +36,8 @@ std::string dropFileLineBeforeStart(const std::vector<std::string>& args, const 
   const DoorConfig config = parseConfig(readStart(configPathFor(first[0], programDirectoryOf(programPath))));
   if (config.bbsType != bbs::Door32) return {};
   CallerSession s;
-  parseTextDropFile(readStart(platform::joinPath(first[1], "DOOR32.SYS")), bbs::Door32, s);
+  parseTextDropFile(readStart(platform::joinPath(first[1], "DOOR32.SYS")), bbs::Door32, s,
+                    platform::isInheritedSocket);
   return s.dropFileLine;
 }
 

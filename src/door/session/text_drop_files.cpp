@@ -103,17 +103,33 @@ bool startsWithDigit(const std::string& v) {
   return !t.empty() && t[0] >= '0' && t[0] <= '9';
 }
 
+// The emulation line: a number (0 plain text; ANSI, Avatar, RIP and the
+// rest all understand ANSI colour and cursor), or its name, as Maximus
+// writes it ("ASCII" or "ANSI").
+bool emulationIsAnsi(const std::string& v) {
+  const std::string t = upperCase(trimBlanks(v));
+  if (startsWithDigit(t)) return numericValue(t) >= 1;
+  for (std::string_view name : {"ANSI", "AVATAR", "AVT", "RIP"})
+    if (startsWith(t, name)) return true;
+  return false;
+}
+
 // DOOR32.SYS names no COM port: line 1 says what line 2's handle is (0 no
 // line, 1 a serial line, 2 a telnet socket), and on Linux the handle is a
-// descriptor the door inherits. Any other comm type is a local session.
-void parseDoor32(const Lines& l, CallerSession& s) {
+// descriptor the door inherits. WWIV on Linux writes comm type 0 for every
+// session and its caller's telnet socket as the handle; a handle past the
+// standard streams that is a socket here is taken as such a caller. Any
+// other comm type is a local session.
+void parseDoor32(const Lines& l, bool (*handleIsSocket)(int), CallerSession& s) {
   const std::int32_t commType = numericValue(lineAt(l, 1));
   const std::string handle = lineAt(l, 2);
+  const std::int32_t fd = startsWithDigit(handle) ? numericValue(handle) : -1;
+  const bool socketOfLocalType = commType == 0 && fd > 2 && handleIsSocket != nullptr && handleIsSocket(fd);
   s.dropFileLine.clear();
   s.dropFileTelnet = false;
-  if ((commType == 1 || commType == 2) && startsWithDigit(handle)) {
-    s.dropFileLine = "fd:" + std::to_string(numericValue(handle));
-    s.dropFileTelnet = commType == 2;
+  if (((commType == 1 || commType == 2) && fd >= 0) || socketOfLocalType) {
+    s.dropFileLine = "fd:" + std::to_string(fd);
+    s.dropFileTelnet = commType != 1;
   }
   at(l, 3, [&](const std::string& v) { s.connectSpeed = s.dteSpeed = trimBlanks(v); });
   std::string name = trimBlanks(lineAt(l, 6));
@@ -123,11 +139,14 @@ void parseDoor32(const Lines& l, CallerSession& s) {
     s.firstName = recaseName(firstWord(name));
   }
   at(l, 8, [&](const std::string& v) { s.securityLevel = numericValue(v); });
-  at(l, 9, [&](const std::string& v) { s.minutesAllowed = numericValue16(v); });
-  // The BBS knows the caller's emulation: 0 is plain text, every other
-  // (ANSI, Avatar, RIP and the rest) understands ANSI colour and cursor.
+  // WWIV writes the time left in seconds (its BBS id, line 4, begins "WWIV").
+  const bool secondsLeft = startsWith(upperCase(trimBlanks(lineAt(l, 4))), "WWIV");
+  at(l, 9, [&](const std::string& v) {
+    const std::int32_t left = secondsLeft ? numericValue(v) / 60 : numericValue(v);
+    s.minutesAllowed = static_cast<std::int16_t>(std::clamp<std::int32_t>(left, -32768, 32767));
+  });
   at(l, 10, [&](const std::string& v) {
-    s.graphics = numericValue(v) >= 1;
+    s.graphics = emulationIsAnsi(v);
     s.ansiCapable = s.graphics;
     s.ansiKnown = true;
   });
@@ -148,7 +167,7 @@ std::size_t dropFileLineCount(int bbsType) {
   }
 }
 
-void parseTextDropFile(std::string_view bytes, int bbsType, CallerSession& s) {
+void parseTextDropFile(std::string_view bytes, int bbsType, CallerSession& s, bool (*handleIsSocket)(int)) {
   Lines l = dropFileLines(bytes, dropFileLineCount(bbsType));
   switch (bbsType) {
     case bbs::DoorSys: parseDoorSys(l, false, s); break;
@@ -156,7 +175,7 @@ void parseTextDropFile(std::string_view bytes, int bbsType, CallerSession& s) {
     case bbs::DorinfoGr2: parseDorinfo(l, false, s); break;
     case bbs::DorinfoNonZero: parseDorinfo(l, true, s); break;
     case bbs::SfDoors: parseSfDoors(l, s); break;
-    case bbs::Door32: parseDoor32(l, s); break;
+    case bbs::Door32: parseDoor32(l, handleIsSocket, s); break;
     default: return;
   }
   s.portNumber = s.comPort;

@@ -14,8 +14,11 @@ namespace door {
 std::size_t dropFileLineCount(int bbsType);
 
 // Fills the session from the file's lines. Fields a short file does not
-// reach keep their values.
-void parseTextDropFile(std::string_view bytes, int bbsType, CallerSession& s);
+// reach keep their values. `handleIsSocket` tells whether a DOOR32.SYS
+// handle is a socket this process holds (platform::isInheritedSocket); with
+// none, a handle of comm type 0 names no line.
+void parseTextDropFile(std::string_view bytes, int bbsType, CallerSession& s,
+                       bool (*handleIsSocket)(int) = nullptr);
 
 // "DORINFO" + word 3 + ".DEF", with "1" in place of a word 3 whose value is
 // below 1 or 100 or more.

@@ -1,0 +1,12 @@
+#include "platform/inherited_socket.h"
+
+#include <sys/stat.h>
+
+namespace platform {
+
+bool isInheritedSocket(int fd) {
+  struct stat st {};
+  return fd >= 0 && ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+}  // namespace platform
