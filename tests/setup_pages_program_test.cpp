@@ -160,13 +160,20 @@ std::string doorSys(const std::string& comPort, const std::string& node, const s
   return text;
 }
 
-// DOOR32.SYS for a telnet caller on socket `fd`.
-std::string door32Sys(const std::string& fd, const std::string& software, const std::string& node,
-                      const std::string& eol) {
+// DOOR32.SYS for a caller on socket `fd`, 60 minutes left: comm type 2 and
+// the time in minutes as most packages write it; WWIV on Linux writes comm
+// type 0 and the time in seconds; Maximus names the emulation ("ANSI").
+struct Door32Lines {
+  std::string commType = "2";
+  std::string software;
+  std::string timeLeft = "60";
+  std::string emulation = "1";
+};
+std::string door32Sys(const std::string& fd, const Door32Lines& d, const std::string& node, const std::string& eol) {
   std::string text;
-  for (const std::string& l : {std::string("2"), fd, std::string("38400"), software, std::string("1"),
-                               std::string("John Smith"), std::string("john"), std::string("10"),
-                               std::string("60"), std::string("1"), node})
+  for (const std::string& l : {d.commType, fd, std::string("38400"), d.software, std::string("1"),
+                               std::string("John Smith"), std::string("john"), std::string("10"), d.timeLeft,
+                               d.emulation, node})
     text += l + eol;
   return text;
 }
@@ -274,6 +281,7 @@ struct BbsCase {
   const char* dropFile;  // its name, relative to Slots::bbsDir
   std::string (*dropText)(const Slots&);
   Launch (*launch)(const std::string& entry, const Slots&);
+  bool colour = false;  // the caller's ANSI colour, as the drop file says
 };
 
 Launch synchronet(const std::string& entry, const Slots& r) {
@@ -306,6 +314,7 @@ Launch enigma(const std::string& entry, const Slots& r) {
 }
 
 Launch mystic(const std::string& entry, const Slots& r) {
+  if (setting(entry, "Command").rfind("DG ", 0) != 0) return {};  // DG writes DOOR.SYS
   std::string data = setting(entry, "Data");
   replaceAll(data, "%P", r.dropDir + "/");
   replaceAll(data, "%N", r.node);
@@ -317,7 +326,10 @@ Launch wwiv(const std::string& entry, const Slots& r) {
   replaceAll(command, "%I", r.dropDir);
   replaceAll(command, "%N", r.node);
   replaceAll(command, "%H", r.socketFd);
-  return {words(r.paths(command)), {}, r.bbsDir};
+  // WWIV runs a chain's command line with bash, in its own directory when
+  // the chain launches from the BBS root.
+  if (setting(entry, "Launch From") != "BBS Root Directory") return {};
+  return {{"/bin/bash", "-c", r.paths(command)}, {}, r.bbsDir};
 }
 
 // Magicka runs a socket-mode door's line with the shell, the node and the
@@ -330,23 +342,35 @@ Launch maximus(const std::string& entry, const Slots& r) {
   return {{"/bin/sh", "-c", r.paths(setting(entry, "arguments"))}, {}, r.bbsDir};
 }
 
-std::string synchronetDoorSys(const Slots& r) { return doorSys("COM0:", r.node, "\r\n"); }
+// Synchronet writes a native door's drop files with line feeds only, and
+// COM1: for every remote caller; Mystic on Linux writes line feeds too.
+std::string synchronetDoorSys(const Slots& r) { return doorSys("COM1:", r.node, "\n"); }
+std::string mysticDoorSys(const Slots& r) { return doorSys("COM1:", r.node, "\n"); }
 std::string bbsDoorSys(const Slots& r) { return doorSys("COM1:", r.node, "\r\n"); }
-std::string synchronetDoor32(const Slots& r) { return door32Sys(r.socketFd, "Synchronet 3.20", r.node, "\r\n"); }
-std::string magickaDoor32(const Slots& r) { return door32Sys(r.socketFd, "Magicka 0.14", r.node, "\r\n"); }
-std::string maximusDoor32(const Slots& r) { return door32Sys(r.socketFd, "Maximus 3.04", r.node, "\n"); }
+// WWIV writes DOOR.SYS with CR LF and its COM port without the colon.
+std::string wwivDoorSys(const Slots& r) { return doorSys("COM1", r.node, "\r\n"); }
+std::string synchronetDoor32(const Slots& r) {
+  return door32Sys(r.socketFd, {.software = "Synchronet BBS for Linux  Version 3.20a"}, r.node, "\n");
+}
+std::string wwivDoor32(const Slots& r) {
+  return door32Sys(r.socketFd, {.commType = "0", .software = "WWIV 5.9.0", .timeLeft = "3540"}, r.node, "\n");
+}
+std::string magickaDoor32(const Slots& r) { return door32Sys(r.socketFd, {.software = "Magicka 0.14"}, r.node, "\r\n"); }
+std::string maximusDoor32(const Slots& r) {
+  return door32Sys(r.socketFd, {.software = "My Maximus BBS", .emulation = "ANSI"}, r.node, "\n");
+}
 
 const BbsCase kBbsCases[] = {
-    {"SynchronetStandardIo", "synchronet.md", "stdio", 3, Line::StdioSocket, "node1/DOOR.SYS",
-     synchronetDoorSys, synchronet},
+    {"SynchronetStandardIo", "synchronet.md", "stdio", 3, Line::Pty, "node1/DOOR.SYS", synchronetDoorSys, synchronet},
     {"SynchronetSocket", "synchronet.md", "socket", 8, Line::Inherited, "node1/DOOR32.SYS", synchronetDoor32,
-     synchronet},
+     synchronet, true},
     {"EnigmaStandardIo", "enigma.md", "stdio", 3, Line::Pty, "drop/node1/DOOR.SYS", bbsDoorSys, enigma},
     {"EnigmaSocket", "enigma.md", "socket", 3, Line::ConnectBack, "drop/node1/DOOR.SYS", bbsDoorSys, enigma},
-    {"Mystic", "mystic.md", "", 3, Line::StdioSocket, "temp1/door.sys", bbsDoorSys, mystic},
-    {"Wwiv", "wwiv.md", "", 3, Line::StdioSocket, "temp/door.sys", bbsDoorSys, wwiv},
-    {"Magicka", "magicka.md", "", 8, Line::Inherited, "node1/door32.sys", magickaDoor32, magicka},
-    {"Maximus", "maximus.md", "", 8, Line::Inherited, "run/tmp/node01/door32.sys", maximusDoor32, maximus},
+    {"Mystic", "mystic.md", "", 3, Line::StdioSocket, "temp1/DOOR.SYS", mysticDoorSys, mystic},
+    {"WwivStandardIo", "wwiv.md", "stdio", 3, Line::Pty, "temp/door.sys", wwivDoorSys, wwiv},
+    {"WwivSocket", "wwiv.md", "socket", 8, Line::Inherited, "temp/door32.sys", wwivDoor32, wwiv, true},
+    {"Magicka", "magicka.md", "", 8, Line::Inherited, "node1/door32.sys", magickaDoor32, magicka, true},
+    {"Maximus", "maximus.md", "", 8, Line::Inherited, "run/tmp/node01/door32.sys", maximusDoor32, maximus, true},
 };
 
 class SetupPageEntry : public ::testing::TestWithParam<BbsCase> {};
@@ -366,6 +390,7 @@ TEST_P(SetupPageEntry, StartsTheDoorAsThePackageDoes) {
   run.port = listener.port;
   door.dir.write(dropFile, c.dropText(run));
   const Launch launch = c.launch(entry, run);
+  ASSERT_FALSE(launch.argv.empty()) << c.page << ": the entry does not start the door as this test knows it";
   std::string shown;
   for (const std::string& w : launch.argv) shown += " [" + w + "]";
   SCOPED_TRACE("runs" + shown);
@@ -403,6 +428,9 @@ TEST_P(SetupPageEntry, StartsTheDoorAsThePackageDoes) {
   ASSERT_GE(caller.fd, 0) << "the door never connected";
 
   searchAndQuit(caller, door.firstPhone, c.line == Line::Inherited);
+  if (c.colour) {
+    EXPECT_NE(caller.seen.find("\x1b["), std::string::npos) << "no ANSI colour: " << caller.seen;
+  }
   EXPECT_EQ(novra_testing::finishChild(pid, &caller), 0);
   EXPECT_EQ(door.log().find("Dropped Carrier"), std::string::npos) << door.log();
   if (c.line != Line::Pty) ::close(caller.fd);
