@@ -1,5 +1,8 @@
 #include "door/session/early_drop_file_line.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "door/session/config_file.h"
@@ -46,6 +49,24 @@ INSTANTIATE_TEST_SUITE_P(
         EarlyLineCase{"LocalMaintenance", 8, kSocket, {"/L"}, ""},
         EarlyLineCase{"Personalisation", 8, kSocket, {"NOVRADEX.CNF", "/REG"}, ""}),
     [](const ::testing::TestParamInfo<EarlyLineCase>& p) { return std::string(p.param.name); });
+
+// WWIV on Linux writes comm type 0 with its caller's socket as the handle:
+// the socket is the caller's line before the run starts too, so the door's
+// terminal is not taken for the sysop's.
+TEST(EarlyDropFileLine, WwivSocketOfCommTypeZero) {
+  novra_testing::TempDir dir;
+  DoorConfig config;
+  config.bbsType = 8;
+  dir.write("NOVRADEX.CNF", formatConfig(config));
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  ASSERT_GT(pair[0], 2);
+  const std::string fd = std::to_string(pair[0]);
+  dir.write("temp/door32.sys", "0\n" + fd + "\n38400\nWWIV 5.9.0\n1\nA B\nA\n10\n3600\n1\n1\n");
+  EXPECT_EQ(dropFileLineBeforeStart({"NOVRADEX.CNF", dir.path() + "/temp"}, dir.file("novradex")), "fd:" + fd);
+  ::close(pair[0]);
+  ::close(pair[1]);
+}
 
 }  // namespace
 }  // namespace door
