@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -33,6 +34,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using novra_testing::LinePeer;
 
 // ---------------------------------------------------------------- the pages
@@ -183,12 +185,17 @@ std::string door32Sys(const std::string& fd, const Door32Lines& d, const std::st
 // A caller on a raw telnet connection (`telnet`) sends its window size
 // (IAC SB NAWS 80 x 25 IAC SE, with a printable 'P' in it) inside the
 // search, which the door must take out.
-void searchAndQuit(LinePeer& caller, const std::string& phone, bool telnet = false) {
-  // A telnet client still in line mode echoes the Enter typed at the
-  // welcome pause itself, so a lost Enter is typed again here.
+// Past the welcome pause to the menu prompt. A telnet client still in line
+// mode echoes the Enter typed at the pause itself, so a lost Enter is typed
+// again here.
+void reachMenu(LinePeer& caller) {
   for (int i = 0; i < 20 && !caller.waitFor("Command? ", 0, std::chrono::seconds(1)); ++i) {
     if (caller.seen.find("Press (Enter) to continue") != std::string::npos) caller.send("\r");
   }
+}
+
+void searchAndQuit(LinePeer& caller, const std::string& phone, bool telnet = false) {
+  reachMenu(caller);
   ASSERT_NE(caller.seen.find("By area code"), std::string::npos) << caller.seen;  // the menu
   ASSERT_NE(caller.seen.find("Command? "), std::string::npos) << caller.seen;
   std::size_t at = caller.seen.size();
@@ -505,6 +512,12 @@ TEST_P(DirectTelnetEntry, ServesAPlainTelnetClient) {
     ::close(connection);
   }
 
+  if (doorPid >= 0) {
+    // The entry starts the door in its directory, where SEND.BAT's work goes.
+    reachMenu(caller);
+    std::error_code ec;
+    EXPECT_EQ(fs::canonical("/proc/" + std::to_string(doorPid) + "/cwd", ec), fs::canonical(door.dir.path()));
+  }
   searchAndQuit(caller, door.firstPhone);
   EXPECT_TRUE(caller.waitFor("Connection closed by foreign host")) << caller.seen;
   client.finish();
