@@ -7,9 +7,13 @@
 namespace door::maintenance {
 
 namespace {
-// Short enough for the keyboard decoder to tell a lone Esc in time; the
-// clock returns earlier when a key arrives.
-constexpr std::chrono::milliseconds kPollInterval{20};
+// While the keyboard holds half a key (a lone Esc): short enough for the
+// decoder to tell the Esc key in time, as no more bytes may come to wake
+// the wait.
+constexpr std::chrono::milliseconds kHalfAKeyWait{20};
+// With nothing on the screen that changes by itself a wait ends only with a
+// key or a signal (both wake the clock); this bounds it all the same.
+constexpr std::chrono::milliseconds kLongestWait{60'000};
 
 std::string twoDigits(int v) {
   return std::string(1, static_cast<char>('0' + v / 10 % 10)) + static_cast<char>('0' + v % 10);
@@ -59,13 +63,23 @@ void MaintenanceInput::updateIndicators() {
   }
 }
 
+std::chrono::milliseconds MaintenanceInput::nextLook(bool indicators) {
+  if (io_.keyboard.holding()) return kHalfAKeyWait;
+  if (!indicators) return kLongestWait;
+  // The time (and at midnight the date) changes with the wall clock's next
+  // second. The lock states are read again at every look; a keyboard shows
+  // them change only with a key, which wakes the wait anyway (a terminal
+  // shows them not at all).
+  return std::chrono::milliseconds(1000 - std::clamp(io_.clock.wallNow().millis, 0, 999));
+}
+
 int MaintenanceInput::waitKey(bool indicators) {
   for (;;) {
     if (indicators) updateIndicators();
     if (int k = io_.keyboard.poll(); k != platform::key::None) return k;
     if (io_.stop && io_.stop()) quit();
     io_.screen.flush();
-    io_.clock.idle(kPollInterval);
+    io_.clock.idle(nextLook(indicators));
   }
 }
 

@@ -3,6 +3,7 @@
 // editor that every maintenance prompt and form uses.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -58,7 +59,8 @@ class MaintenanceInput {
   // Ends the program (the stop test fired, or the sysop quit).
   [[noreturn]] void quit();
 
-  // The next key; the screen is shown before every idle pass.
+  // The next key; the screen is shown before every wait. The wait sleeps
+  // until a key arrives or, with the indicators on, the clock's next second.
   int waitKey(bool indicators = false);
   // The indicators are rewritten at the next wait (a new status line).
   void forgetIndicators();
@@ -69,6 +71,8 @@ class MaintenanceInput {
 
  private:
   void updateIndicators();
+  // How long the next wait may sleep before something on the screen is due.
+  std::chrono::milliseconds nextLook(bool indicators);
   void showInsert(bool on, const FieldSpec& field);
 
   MaintenanceIo io_;

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <string>
 #include <vector>
 
+#include "platform/key_decoder.h"
 #include "platform/process.h"
 
 namespace door::maintenance {
@@ -140,6 +144,76 @@ TEST(FieldEditor, IndicatorsFollowTheLockKeysAndStayOffWithoutThem) {
   plain.in.editField("A", FieldSpec{});
   EXPECT_EQ(plain.screen.rowTrimmed(25), "");
 }
+
+// No key comes; the stop test looks at the screen before every wait and
+// ends the program after `looks` of them.
+struct QuietKeyboard final : platform::Keyboard {
+  bool halfAKey = false;
+  int poll() override { return platform::key::None; }
+  bool holding() const override { return halfAKey; }
+};
+
+struct Look {
+  std::int64_t atMs;  // virtual milliseconds since the rig started
+  std::string time;   // the indicator time shown
+};
+
+std::vector<Look> looksWhileWaiting(bool indicators, bool halfAKey, std::chrono::milliseconds startOffset) {
+  platform::TextScreen screen{25, 80};
+  QuietKeyboard keys;
+  keys.halfAKey = halfAKey;
+  platform::VirtualClock clock{{2026, 12, 20}, 23 * 3600 + 59 * 60 + 58};
+  clock.advance(startOffset);
+  platform::FakeProcessControl process;
+  std::vector<Look> looks;
+  MaintenanceInput in{MaintenanceIo{screen, keys, clock,
+                                    [&] {
+                                      looks.push_back({clock.elapsedMillis(), screen.rowText(25).substr(54, 8)});
+                                      return looks.size() == 4;
+                                    },
+                                    [&] { process.exit(0); }}};
+  EXPECT_THROW(in.waitKey(indicators), platform::ExitRequested);
+  EXPECT_EQ(clock.idleCalls(), 3);
+  return looks;
+}
+
+// With the indicators on, the wait sleeps to the clock's next second and
+// shows it, over midnight too.
+TEST(KeyWait, TheIndicatorTimeTicksOnEachSecondOfTheClock) {
+  const std::vector<Look> looks = looksWhileWaiting(true, false, std::chrono::milliseconds(400));
+  ASSERT_EQ(looks.size(), 4u);
+  const Look expected[] = {{400, "23:59:58"}, {1000, "23:59:59"}, {2000, "00:00:00"}, {3000, "00:00:01"}};
+  for (std::size_t i = 0; i < looks.size(); ++i) {
+    EXPECT_EQ(looks[i].atMs, expected[i].atMs) << i;
+    EXPECT_EQ(looks[i].time, expected[i].time) << i;
+  }
+}
+
+struct QuietCase {
+  const char* name;
+  bool indicators;
+  bool halfAKey;
+  std::int64_t shortestGapMs, longestGapMs;  // between two looks
+};
+
+class QuietWait : public ::testing::TestWithParam<QuietCase> {};
+
+// Without the indicators nothing changes until a key (or a signal) wakes
+// the wait; half a key becomes a key by time alone, so it is looked at soon.
+TEST_P(QuietWait, LooksOnlyWhenSomethingCanHaveChanged) {
+  const QuietCase& c = GetParam();
+  const std::vector<Look> looks = looksWhileWaiting(c.indicators, c.halfAKey, std::chrono::milliseconds(0));
+  for (std::size_t i = 1; i < looks.size(); ++i) {
+    EXPECT_GE(looks[i].atMs - looks[i - 1].atMs, c.shortestGapMs) << i;
+    EXPECT_LE(looks[i].atMs - looks[i - 1].atMs, c.longestGapMs) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, QuietWait,
+    ::testing::Values(QuietCase{"MenuSleepsUntilAKey", false, false, 10'000, 3'600'000},
+                      QuietCase{"HalfAKeyIsLookedAtSoon", true, true, 1, platform::KeyDecoder::kEscTimeoutMs}),
+    [](const ::testing::TestParamInfo<QuietCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace door::maintenance
