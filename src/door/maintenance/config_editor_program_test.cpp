@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "door/maintenance/editor_pane_test_support.h"
+#include "door/session/config_file.h"
 #include "platform/files.h"
 #include "testing/built_programs.h"
 #include "testing/temp_dir.h"
@@ -134,6 +135,46 @@ TEST(ConfigEditorProgram, Door32IsTheEighthRowOfThePickListAndIsSaved) {
   const std::string saved = work.read("NOVRADEX.CNF");
   EXPECT_EQ(saved.substr(0, 3), "8\r\n") << saved;
   EXPECT_NE(saved.find("\r\nDOOR32.SYS\r\n"), std::string::npos) << saved;
+}
+
+}  // namespace
+
+namespace {
+
+// A value the form cannot show whole, deleted and typed again exactly as
+// it was shown, is what the sysop typed; an emptied fast search is none.
+TEST(ConfigEditorProgram, AValueDeletedAndRetypedIsWhatWasTyped) {
+  if (!platform::fileExists(novra_testing::builtProgram("novradex"))) GTEST_SKIP() << "novradex not built";
+  if (!novra_testing::TmuxPane::available()) GTEST_SKIP() << "tmux not installed";
+  novra_testing::TempDir work;
+  ASSERT_EQ(platform::copyFile(novra_testing::builtProgram("NOVRAMNT.HLP"), work.file("NOVRAMNT.HLP")), 0);
+  door::DoorConfig hand;
+  hand.systemName = kName;
+  hand.downloadSecurity = 123456;
+  hand.fastSearch = "ABCDEFG";
+  work.write("NOVRADEX.CNF", door::formatConfig(hand));
+
+  novra_testing::TmuxPane pane(80, 25, {novra_testing::builtProgram("novradex"), "/L"}, work.path());
+  ASSERT_NO_FATAL_FAILURE(door::testing::openConfigEditor(pane));
+  ASSERT_TRUE(pane.waitForCursor(5, 38));
+  pane.press("Down");
+  ASSERT_TRUE(pane.waitForCursor(6, 38));
+  for (int i = 0; i < 40; ++i) pane.press("DC");
+  ASSERT_TRUE(pane.waitUntilGone(kName.substr(0, 20)));
+  pane.type(kName.substr(0, 40));
+  for (int i = 0; i < 5; ++i) pane.press("Down");
+  ASSERT_TRUE(pane.waitForCursor(11, 38));
+  pane.type("12345");
+  for (int i = 0; i < 5; ++i) pane.press("Down");
+  ASSERT_TRUE(pane.waitForCursor(16, 38));
+  for (int i = 0; i < 3; ++i) pane.press("DC");
+  ASSERT_TRUE(pane.waitUntilGone("ABC"));
+  ASSERT_NO_FATAL_FAILURE(door::testing::saveAndQuit(pane));
+
+  const door::DoorConfig saved = door::parseConfig(work.read("NOVRADEX.CNF"));
+  EXPECT_EQ(saved.systemName, kName.substr(0, 40));
+  EXPECT_EQ(saved.downloadSecurity, 12345);
+  EXPECT_EQ(saved.fastSearch, "");
 }
 
 }  // namespace

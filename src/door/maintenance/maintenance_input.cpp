@@ -98,6 +98,7 @@ FieldResult MaintenanceInput::editField(std::string value, const FieldSpec& fiel
   const int high = field.digitsOnly ? '9' : 255;
 
   bool insert = false;
+  bool typed = false;
   int pos = 0;
   s.showCursor(true);
   showInsert(insert, field);
@@ -116,9 +117,11 @@ FieldResult MaintenanceInput::editField(std::string value, const FieldSpec& fiel
           --pos;
           value.erase(at(pos), 1);
           value.push_back(' ');
+          typed = true;
         }
         break;
       case key::Del:
+        typed = typed || value.find_first_not_of(' ', at(pos)) != std::string::npos;
         value.erase(at(pos), 1);
         value.push_back(' ');
         break;
@@ -161,6 +164,7 @@ FieldResult MaintenanceInput::editField(std::string value, const FieldSpec& fiel
           value[at(pos)] = c;
         }
         pos = std::min(width - 1, pos + 1);
+        typed = true;
         break;
       }
     }
@@ -171,6 +175,7 @@ FieldResult MaintenanceInput::editField(std::string value, const FieldSpec& fiel
   r.value = common::trimBlanks(value);
   r.length = static_cast<int>(r.value.size());
   r.key = ended;
+  r.typed = typed;
   return r;
 }
 

@@ -48,6 +48,9 @@ struct FieldResult {
   std::string value;  // trimmed at both ends
   int length = 0;
   int key = 0;        // the key that ended the editing
+  // A character was typed or deleted: the sysop changed the field, even if
+  // it ends showing the text it started with.
+  bool typed = false;
 };
 
 class MaintenanceInput {

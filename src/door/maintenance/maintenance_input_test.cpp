@@ -86,6 +86,7 @@ const EditCase kEditCases[] = {
     {"TrimmedBothEnds", "  AB  ", false, false, {key::Enter}, "AB", key::Enter, 0},
     {"ClearedIsEmpty", "AB", false, false, {key::Del, key::Del, key::Enter}, "", key::Enter, 0},
     {"ControlCharacterBeeps", "AB", false, false, {key::Tab, key::Enter}, "AB", key::Enter, 1},
+    {"EndOfFileMarkBeeps", "AB", false, false, {0x1a, key::Enter}, "AB", key::Enter, 1},
     {"OtherSpecialKeyBeeps", "AB", false, false, {key::F2, key::Enter}, "AB", key::Enter, 1},
     {"TwelveCharactersFit", "            ", false, true, {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', key::Enter},
      "ABCDEFGHIJKM", key::Enter, 0},
@@ -97,6 +98,35 @@ const EditCase kEditCases[] = {
     {"CharacterAbove127Allowed", "A", false, false, {0xE9, key::Enter}, "\xE9", key::Enter, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Keys, FieldEditing, ::testing::ValuesIn(kEditCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+struct TypedCase {
+  const char* name;
+  std::string start;
+  std::vector<int> keys;
+  bool typed;  // the sysop changed the field, whatever it ends showing
+};
+
+class FieldTyping : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(FieldTyping, TellsAFieldTypedIntoFromOnePassedOver) {
+  const TypedCase& c = GetParam();
+  InputRig rig;
+  for (int k : c.keys) rig.keys.push(k);
+  EXPECT_EQ(rig.in.editField(c.start, FieldSpec{}).typed, c.typed);
+}
+
+const TypedCase kTypedCases[] = {
+    {"PassedOver", "AB", {key::Enter}, false},
+    {"CursorMovedOnly", "AB", {key::End, key::Home, key::Right, key::Ins, key::Down}, false},
+    {"BeepedAtOnly", "AB", {key::Tab, 0x1a, key::F2, key::Enter}, false},
+    {"BackspaceAtTheStart", "AB", {key::Backspace, key::Enter}, false},
+    {"DelOverBlanks", "AB  ", {key::End, key::Del, key::Enter}, false},
+    {"SameCharacterTypedOverItself", "A", {'A', key::Enter}, true},
+    {"DeletedAndRetyped", "AB", {key::Del, key::Del, 'A', 'B', key::Enter}, true},
+    {"Emptied", "AB", {key::Del, key::Del, key::Esc}, true},
+};
+INSTANTIATE_TEST_SUITE_P(Keys, FieldTyping, ::testing::ValuesIn(kTypedCases),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST(FieldEditor, F1WithoutHelpDoesNothing) {
