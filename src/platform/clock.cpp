@@ -82,11 +82,15 @@ std::uint32_t SystemClock::ticks() {
 std::int64_t SystemClock::millisOfDay() { return sessionMillis() % kMillisPerDay; }
 
 WallTime SystemClock::wallNow() {
-  std::time_t t = std::time(nullptr);
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
   std::tm tm{};
   localtime_r(&t, &tm);
+  // to_time_t may round; the second it names is the one the millis count from.
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - std::chrono::system_clock::from_time_t(t));
   return WallTime{CalendarDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday},
-                  tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec};
+                  tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec,
+                  static_cast<int>(std::clamp<std::int64_t>(ms.count(), 0, 999))};
 }
 
 namespace {
@@ -149,7 +153,7 @@ std::uint32_t VirtualClock::ticks() {
 
 std::int64_t VirtualClock::millisOfDay() { return (startMillis_ + elapsed_) % kMillisPerDay; }
 
-WallTime VirtualClock::wallNow() { return WallTime{date(), timeOfDay()}; }
+WallTime VirtualClock::wallNow() { return WallTime{date(), timeOfDay(), static_cast<int>(millisOfDay() % 1000)}; }
 
 void VirtualClock::idle(std::chrono::milliseconds upTo) {
   ++idleCalls_;

@@ -18,6 +18,7 @@ struct CalendarDate {
 struct WallTime {
   CalendarDate date;
   std::int32_t secondsSinceMidnight = 0;
+  int millis = 0;  // into the current second, 0..999: how long until the next one
 };
 
 inline constexpr std::int32_t kSecondsPerDay = 86400;

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -18,6 +17,7 @@
 #include "door/session/testing/door_fixture.h"
 #include "testing/headless_program.h"
 #include "testing/line_peer.h"
+#include "testing/process_wakes.h"
 
 namespace {
 
@@ -185,14 +185,6 @@ TEST(PauseProgram, CtrlSInNonStopModeHoldsTheOutputUntilTheNextKey) {
   EXPECT_EQ(d.quit(), 0);
 }
 
-long voluntarySwitches(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
-  return -1;
-}
-
 TEST(IdleProgram, TheDoorSleepsAtItsMenuPrompt) {
   LineDoor d(false);
   const int line = d.caller.openSocketPair();
@@ -203,10 +195,10 @@ TEST(IdleProgram, TheDoorSleepsAtItsMenuPrompt) {
   // milliseconds switches out well over a hundred times; one that sleeps
   // until its next deadline (the minutes left, once a minute) hardly at all.
   d.caller.waitUntil([] { return false; }, std::chrono::milliseconds(300));
-  const long before = voluntarySwitches(d.pid);
+  const long before = novra_testing::voluntarySwitches(d.pid);
   ASSERT_GE(before, 0);
   d.caller.waitUntil([] { return false; }, std::chrono::seconds(3));
-  const long after = voluntarySwitches(d.pid);
+  const long after = novra_testing::voluntarySwitches(d.pid);
   EXPECT_LE(after - before, 15);
   // Still awake to the caller.
   EXPECT_EQ(d.quit(), 0);

@@ -208,9 +208,8 @@ class Form {
       const int row = port + 13;
       FieldResult base;
       for (;;) {
-        const std::string start = editStart(baseText(c_.comBase[i]), kPortBaseShape);
-        base = edit(start, row, 64, false, true);
-        if (!leftAsItWas(start, base.value) && !base.value.empty()) c_.comBase[i] = base.value;
+        base = edit(editStart(baseText(c_.comBase[i]), kPortBaseShape), row, 64, false, true);
+        if (base.typed && !base.value.empty()) c_.comBase[i] = base.value;
         showPort(port);
         if (base.key != key::F1) break;
         showHelp(in_, help_, 11, setup_.colour);
@@ -218,9 +217,8 @@ class Form {
       if (base.key == key::Esc) return;
       FieldResult irq;
       for (;;) {
-        const std::string start = editStart(std::to_string(c_.comIrq[i]), kPortIrqShape);
-        irq = edit(start, row, 74, true, false);
-        if (long v = digitsValue(irq.value, 15); v >= 0 && !leftAsItWas(start, irq.value))
+        irq = edit(editStart(std::to_string(c_.comIrq[i]), kPortIrqShape), row, 74, true, false);
+        if (long v = digitsValue(irq.value, 15); v >= 0 && irq.typed)
           c_.comIrq[i] = static_cast<int>(v);
         showPort(port);
         if (irq.key != key::F1) break;
@@ -239,9 +237,8 @@ class Form {
   int editBbsType(bool& subEdited) {
     drawPickList();
     const int before = c_.bbsType;
-    const std::string start = fieldValue(1);
-    FieldResult r = edit(start, fieldRow(1), kValueCol, true, false);
-    if (long v = digitsValue(r.value, bbs::kLastType); v >= 1 && !leftAsItWas(start, r.value))
+    FieldResult r = edit(fieldValue(1), fieldRow(1), kValueCol, true, false);
+    if (long v = digitsValue(r.value, bbs::kLastType); v >= 1 && r.typed)
       c_.bbsType = static_cast<int>(v);
     showValue(1);
     if (r.key == key::Esc || r.key == key::F1) return r.key;
@@ -251,9 +248,8 @@ class Form {
     }
     if (c_.dropFileName.empty() || c_.bbsType != before) c_.dropFileName = "PCBOARD.SYS";
     showDropFileName();
-    const std::string nameStart = editStart(c_.dropFileName, kDropFileNameShape);
-    FieldResult name = edit(nameStart, 5, 54, false, true);
-    if (!leftAsItWas(nameStart, name.value) && !name.value.empty()) c_.dropFileName = name.value;
+    FieldResult name = edit(editStart(c_.dropFileName, kDropFileNameShape), 5, 54, false, true);
+    if (name.typed && !name.value.empty()) c_.dropFileName = name.value;
     showDropFileName();
     subEdited = true;
     return name.key;
@@ -278,11 +274,11 @@ class Form {
     if (field == 11) return editComPorts(subEdited);
     const bool digits = field == 3 || field == 7 || field == 10;
     const bool upperCase = field != 2 && !digits;
-    const std::string start = fieldValue(field);
-    FieldResult r = edit(start, fieldRow(field), kValueCol, digits, upperCase);
+    FieldResult r = edit(fieldValue(field), fieldRow(field), kValueCol, digits, upperCase);
     // Only what the sysop typed changes a setting: a value the form cannot
-    // show whole, or one outside the editor's range, survives being passed over.
-    if (leftAsItWas(start, r.value)) {
+    // show whole, or one outside the editor's range, survives being passed
+    // over; typed again, even as it was shown, it is what the form took.
+    if (!r.typed) {
       showValue(field);
       return r.key;
     }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "common/edit_field.h"
-
 namespace door::maintenance {
 
 namespace {
@@ -42,7 +40,5 @@ FieldShape formFieldShape(int field, std::string_view shown) {
 std::string onForm(std::string_view shown, const FieldShape& shape) { return fitted(shown, shape.room); }
 
 std::string editStart(std::string_view shown, const FieldShape& shape) { return fitted(shown, shape.width); }
-
-bool leftAsItWas(std::string_view start, std::string_view edited) { return common::trimBlanks(start) == edited; }
 
 }  // namespace door::maintenance

@@ -2,7 +2,7 @@
 // editing. A hand-edited file can hold values longer than their field and
 // values outside the editor's ranges: a field covers only the columns it
 // has on the form, the field editor starts from what fits, and a field the
-// sysop leaves as it started keeps the stored value unchanged.
+// sysop types nothing into keeps the stored value unchanged.
 #pragma once
 
 #include <string>
@@ -28,8 +28,5 @@ inline constexpr FieldShape kPortIrqShape{2, 3};
 std::string onForm(std::string_view shown, const FieldShape& shape);
 // What the field editor starts from: the value cut to the width, blanks to fill it.
 std::string editStart(std::string_view shown, const FieldShape& shape);
-// True when the editing ended with the text it started from; `edited` is
-// the editor's trimmed result.
-bool leftAsItWas(std::string_view start, std::string_view edited);
 
 }  // namespace door::maintenance

@@ -64,28 +64,5 @@ TEST(FormFieldShape, SubFieldsOfTypeTwoAndThePortTable) {
   EXPECT_EQ(onForm("4", kPortIrqShape), "4  ");
 }
 
-struct LeftCase {
-  const char* name;
-  std::string start, edited;
-  bool leftAsItWas;
-};
-
-const LeftCase kLeft[] = {
-    {"PassedOver", "Night Owl   ", "Night Owl", true},
-    {"LeadingBlankOfTheStart", " NY", "NY", true},
-    {"OneCharacterTyped", "Night Owl   ", "Night Owls", false},
-    {"Emptied", "C:\\NOVRA\\", "", false},
-    {"BlankStartLeftBlank", "   ", "", true},
-    {"TypedIntoABlankStart", "   ", "NY", false},
-};
-
-class LeftAsItWas : public ::testing::TestWithParam<LeftCase> {};
-
-TEST_P(LeftAsItWas, ComparesTheTextWithoutItsEndBlanks) {
-  EXPECT_EQ(leftAsItWas(GetParam().start, GetParam().edited), GetParam().leftAsItWas);
-}
-INSTANTIATE_TEST_SUITE_P(Edits, LeftAsItWas, ::testing::ValuesIn(kLeft),
-                         [](const auto& i) { return std::string(i.param.name); });
-
 }  // namespace
 }  // namespace door::maintenance

@@ -1,12 +1,15 @@
 // "novradex /L" on a real terminal, editing a NOVRADEX.CNF written by hand
-// with values longer than their fields and outside the editor's ranges.
+// with values longer than their fields, outside the editor's ranges or
+// holding control bytes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "door/maintenance/config_editor.h"
 #include "door/maintenance/editor_pane_test_support.h"
+#include "door/session/config_file.h"
 #include "platform/files.h"
 #include "testing/built_programs.h"
 #include "testing/temp_dir.h"
@@ -134,6 +137,78 @@ TEST(ConfigEditorProgram, Door32IsTheEighthRowOfThePickListAndIsSaved) {
   const std::string saved = work.read("NOVRADEX.CNF");
   EXPECT_EQ(saved.substr(0, 3), "8\r\n") << saved;
   EXPECT_NE(saved.find("\r\nDOOR32.SYS\r\n"), std::string::npos) << saved;
+}
+
+}  // namespace
+
+namespace {
+
+// A value the form cannot show whole, deleted and typed again exactly as
+// it was shown, is what the sysop typed; an emptied fast search is none.
+TEST(ConfigEditorProgram, AValueDeletedAndRetypedIsWhatWasTyped) {
+  if (!platform::fileExists(novra_testing::builtProgram("novradex"))) GTEST_SKIP() << "novradex not built";
+  if (!novra_testing::TmuxPane::available()) GTEST_SKIP() << "tmux not installed";
+  novra_testing::TempDir work;
+  ASSERT_EQ(platform::copyFile(novra_testing::builtProgram("NOVRAMNT.HLP"), work.file("NOVRAMNT.HLP")), 0);
+  door::DoorConfig hand;
+  hand.systemName = kName;
+  hand.downloadSecurity = 123456;
+  hand.fastSearch = "ABCDEFG";
+  work.write("NOVRADEX.CNF", door::formatConfig(hand));
+
+  novra_testing::TmuxPane pane(80, 25, {novra_testing::builtProgram("novradex"), "/L"}, work.path());
+  ASSERT_NO_FATAL_FAILURE(door::testing::openConfigEditor(pane));
+  ASSERT_TRUE(pane.waitForCursor(5, 38));
+  pane.press("Down");
+  ASSERT_TRUE(pane.waitForCursor(6, 38));
+  for (int i = 0; i < 40; ++i) pane.press("DC");
+  ASSERT_TRUE(pane.waitUntilGone(kName.substr(0, 20)));
+  pane.type(kName.substr(0, 40));
+  for (int i = 0; i < 5; ++i) pane.press("Down");
+  ASSERT_TRUE(pane.waitForCursor(11, 38));
+  pane.type("12345");
+  for (int i = 0; i < 5; ++i) pane.press("Down");
+  ASSERT_TRUE(pane.waitForCursor(16, 38));
+  for (int i = 0; i < 3; ++i) pane.press("DC");
+  ASSERT_TRUE(pane.waitUntilGone("ABC"));
+  ASSERT_NO_FATAL_FAILURE(door::testing::saveAndQuit(pane));
+
+  const door::DoorConfig saved = door::parseConfig(work.read("NOVRADEX.CNF"));
+  EXPECT_EQ(saved.systemName, kName.substr(0, 40));
+  EXPECT_EQ(saved.downloadSecurity, 12345);
+  EXPECT_EQ(saved.fastSearch, "");
+}
+
+// Control bytes read from the file (end-of-file marks, a lone CR) and a
+// value edited until a mark ends it: the saved file reads back as the
+// configuration the editor had.
+TEST(ConfigEditorProgram, AFileWithControlBytesIsSavedAsItWasRead) {
+  if (!platform::fileExists(novra_testing::builtProgram("novradex"))) GTEST_SKIP() << "novradex not built";
+  if (!novra_testing::TmuxPane::available()) GTEST_SKIP() << "tmux not installed";
+  novra_testing::TempDir work;
+  ASSERT_EQ(platform::copyFile(novra_testing::builtProgram("NOVRAMNT.HLP"), work.file("NOVRAMNT.HLP")), 0);
+  const std::string file = crlf({"3", "Night\x1a Owl", "5", "2", "C:\\NOVRA\\\x1a\x1a", "1", "0", "\x1a", "1", "",
+                                 "DOOR.SYS", "0", "NY\r02E8", "5", "0000", "0", "0000", "0", "0000", "0", "0000", "0",
+                                 "0000", "0", "", "1"});
+  work.write("NOVRADEX.CNF", file);
+  door::DoorConfig expected = door::parseConfig(file);
+  ASSERT_EQ(expected.listDirectory, "C:\\NOVRA\\\x1a");
+  ASSERT_EQ(expected.comBase[0], "02E8");  // the lone CR ended line 13
+  expected.systemName = "Night\x1a";
+  door::maintenance::prepareForSave(expected);
+
+  novra_testing::TmuxPane pane(80, 25, {novra_testing::builtProgram("novradex"), "/L"}, work.path());
+  ASSERT_NO_FATAL_FAILURE(door::testing::openConfigEditor(pane));
+  ASSERT_TRUE(pane.waitForCursor(5, 38));
+  pane.press("Down");
+  ASSERT_TRUE(pane.waitForCursor(6, 38));
+  pane.press("End");
+  ASSERT_TRUE(pane.waitForCursor(6, 48));
+  for (int i = 0; i < 4; ++i) pane.press("BSpace");
+  ASSERT_TRUE(pane.waitForCursor(6, 44));
+  ASSERT_NO_FATAL_FAILURE(door::testing::saveAndQuit(pane));
+
+  EXPECT_EQ(door::formatConfig(door::parseConfig(work.read("NOVRADEX.CNF"))), door::formatConfig(expected));
 }
 
 }  // namespace

@@ -207,6 +207,67 @@ TEST_P(ConfigField, StoresWhatItAccepts) {
 INSTANTIATE_TEST_SUITE_P(Fields, ConfigField, ::testing::ValuesIn(kFieldCases),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// A stored value the form cannot show whole, or one outside the editor's
+// range, stays when its field is passed over; typed again, even exactly as
+// the field shows it, the field takes what was typed. An emptied field
+// stores what the field's rule says of an empty value.
+struct StoredCase {
+  const char* name;
+  std::function<void(DoorConfig&)> stored;
+  int field;
+  std::vector<int> keys;
+  std::function<void(const DoorConfig&)> check;
+};
+
+const std::string kName73 = std::string(33, 'N') + std::string(40, 'o');
+
+const StoredCase kStoredCases[] = {
+    {"TypeTwelvePassedOver", [](DoorConfig& c) { c.bbsType = 12; }, 1, {},
+     [](const DoorConfig& c) { EXPECT_EQ(c.bbsType, 12); }},
+    {"TypeTwelveRetypedAsTheOneShown", [](DoorConfig& c) { c.bbsType = 12; }, 1, text("1"),
+     [](const DoorConfig& c) { EXPECT_EQ(c.bbsType, 1); }},
+    {"LongNameDeletedAndRetypedAsShown", [](DoorConfig& c) { c.systemName = kName73; }, 2,
+     dels(40) + text(kName73.substr(0, 40)), [](const DoorConfig& c) { EXPECT_EQ(c.systemName, kName73.substr(0, 40)); }},
+    {"LongNameEmptiedKeepsTheName", [](DoorConfig& c) { c.systemName = kName73; }, 2, dels(40),
+     [](const DoorConfig& c) { EXPECT_EQ(c.systemName, kName73); }},
+    {"XonXoffAnsweredYesAsShown", [](DoorConfig& c) { c.flowControl = 1; }, 4, text("Y"),
+     [](const DoorConfig& c) { EXPECT_EQ(c.flowControl, 0); }},
+    {"SixDigitSecurityRetypedAsShown", [](DoorConfig& c) { c.downloadSecurity = 123456; }, 7, text("12345"),
+     [](const DoorConfig& c) { EXPECT_EQ(c.downloadSecurity, 12345); }},
+    {"SecurityEmptiedKeepsTheLevel", [](DoorConfig& c) { c.downloadSecurity = 50; }, 7, dels(5),
+     [](const DoorConfig& c) { EXPECT_EQ(c.downloadSecurity, 50); }},
+    {"IdleEmptiedKeepsTheMinutes", [](DoorConfig& c) { c.idleMinutes = 25; }, 3, dels(2),
+     [](const DoorConfig& c) { EXPECT_EQ(c.idleMinutes, 25); }},
+    {"LongFastSearchEmptied", [](DoorConfig& c) { c.fastSearch = "ABCDEFG"; }, 12, dels(3),
+     [](const DoorConfig& c) { EXPECT_EQ(c.fastSearch, ""); }},
+    {"LongFastSearchRetypedAsShown", [](DoorConfig& c) { c.fastSearch = "ABCDEFG"; }, 12, dels(3) + text("ABC"),
+     [](const DoorConfig& c) { EXPECT_EQ(c.fastSearch, "ABC"); }},
+    {"PortInterruptRetypedAsShown", [](DoorConfig& c) { c.comIrq[0] = 123; }, 11,
+     text("Y") + std::vector<int>{key::Enter, key::Enter} + text("12") + std::vector<int>{key::Enter, key::Esc},
+     [](const DoorConfig& c) { EXPECT_EQ(c.comIrq[0], 12); }},
+    {"PortBaseRetypedAsShown", [](DoorConfig& c) { c.comBase[0] = "3E8"; }, 11,
+     text("Y") + std::vector<int>{key::Enter} + text("03E8") + std::vector<int>{key::Esc},
+     [](const DoorConfig& c) { EXPECT_EQ(c.comBase[0], "03E8"); }},
+};
+
+class StoredValue : public ::testing::TestWithParam<StoredCase> {};
+
+TEST_P(StoredValue, StaysUnlessTypedInto) {
+  const StoredCase& c = GetParam();
+  EditorRig rig;
+  c.stored(rig.config);
+  rig.press(key::Down, c.field - 1);
+  for (int k : c.keys) rig.press(k);
+  rig.press(key::Enter);
+  rig.press(key::Esc);
+  rig.press(key::Enter);
+  ASSERT_TRUE(rig.edit());
+  ASSERT_EQ(rig.end, EditorEnd::Saved);
+  c.check(rig.saved());
+}
+INSTANTIATE_TEST_SUITE_P(Fields, StoredValue, ::testing::ValuesIn(kStoredCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 TEST(ConfigForm, TypeTwoOffersPcboardSysWhenItHasNoName) {
   EditorRig rig;
   rig.config.dropFileName.clear();

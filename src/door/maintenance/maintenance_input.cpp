@@ -7,9 +7,13 @@
 namespace door::maintenance {
 
 namespace {
-// Short enough for the keyboard decoder to tell a lone Esc in time; the
-// clock returns earlier when a key arrives.
-constexpr std::chrono::milliseconds kPollInterval{20};
+// While the keyboard holds half a key (a lone Esc): short enough for the
+// decoder to tell the Esc key in time, as no more bytes may come to wake
+// the wait.
+constexpr std::chrono::milliseconds kHalfAKeyWait{20};
+// With nothing on the screen that changes by itself a wait ends only with a
+// key or a signal (both wake the clock); this bounds it all the same.
+constexpr std::chrono::milliseconds kLongestWait{60'000};
 
 std::string twoDigits(int v) {
   return std::string(1, static_cast<char>('0' + v / 10 % 10)) + static_cast<char>('0' + v % 10);
@@ -59,13 +63,23 @@ void MaintenanceInput::updateIndicators() {
   }
 }
 
+std::chrono::milliseconds MaintenanceInput::nextLook(bool indicators) {
+  if (io_.keyboard.holding()) return kHalfAKeyWait;
+  if (!indicators) return kLongestWait;
+  // The time (and at midnight the date) changes with the wall clock's next
+  // second. The lock states are read again at every look; a keyboard shows
+  // them change only with a key, which wakes the wait anyway (a terminal
+  // shows them not at all).
+  return std::chrono::milliseconds(1000 - std::clamp(io_.clock.wallNow().millis, 0, 999));
+}
+
 int MaintenanceInput::waitKey(bool indicators) {
   for (;;) {
     if (indicators) updateIndicators();
     if (int k = io_.keyboard.poll(); k != platform::key::None) return k;
     if (io_.stop && io_.stop()) quit();
     io_.screen.flush();
-    io_.clock.idle(kPollInterval);
+    io_.clock.idle(nextLook(indicators));
   }
 }
 
@@ -84,6 +98,7 @@ FieldResult MaintenanceInput::editField(std::string value, const FieldSpec& fiel
   const int high = field.digitsOnly ? '9' : 255;
 
   bool insert = false;
+  bool typed = false;
   int pos = 0;
   s.showCursor(true);
   showInsert(insert, field);
@@ -102,9 +117,11 @@ FieldResult MaintenanceInput::editField(std::string value, const FieldSpec& fiel
           --pos;
           value.erase(at(pos), 1);
           value.push_back(' ');
+          typed = true;
         }
         break;
       case key::Del:
+        typed = typed || value.find_first_not_of(' ', at(pos)) != std::string::npos;
         value.erase(at(pos), 1);
         value.push_back(' ');
         break;
@@ -147,6 +164,7 @@ FieldResult MaintenanceInput::editField(std::string value, const FieldSpec& fiel
           value[at(pos)] = c;
         }
         pos = std::min(width - 1, pos + 1);
+        typed = true;
         break;
       }
     }
@@ -157,6 +175,7 @@ FieldResult MaintenanceInput::editField(std::string value, const FieldSpec& fiel
   r.value = common::trimBlanks(value);
   r.length = static_cast<int>(r.value.size());
   r.key = ended;
+  r.typed = typed;
   return r;
 }
 

@@ -3,6 +3,7 @@
 // editor that every maintenance prompt and form uses.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -47,6 +48,9 @@ struct FieldResult {
   std::string value;  // trimmed at both ends
   int length = 0;
   int key = 0;        // the key that ended the editing
+  // A character was typed or deleted: the sysop changed the field, even if
+  // it ends showing the text it started with.
+  bool typed = false;
 };
 
 class MaintenanceInput {
@@ -58,7 +62,8 @@ class MaintenanceInput {
   // Ends the program (the stop test fired, or the sysop quit).
   [[noreturn]] void quit();
 
-  // The next key; the screen is shown before every idle pass.
+  // The next key; the screen is shown before every wait. The wait sleeps
+  // until a key arrives or, with the indicators on, the clock's next second.
   int waitKey(bool indicators = false);
   // The indicators are rewritten at the next wait (a new status line).
   void forgetIndicators();
@@ -69,6 +74,8 @@ class MaintenanceInput {
 
  private:
   void updateIndicators();
+  // How long the next wait may sleep before something on the screen is due.
+  std::chrono::milliseconds nextLook(bool indicators);
   void showInsert(bool on, const FieldSpec& field);
 
   MaintenanceIo io_;

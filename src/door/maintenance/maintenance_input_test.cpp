@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <string>
 #include <vector>
 
+#include "platform/key_decoder.h"
 #include "platform/process.h"
 
 namespace door::maintenance {
@@ -82,6 +86,7 @@ const EditCase kEditCases[] = {
     {"TrimmedBothEnds", "  AB  ", false, false, {key::Enter}, "AB", key::Enter, 0},
     {"ClearedIsEmpty", "AB", false, false, {key::Del, key::Del, key::Enter}, "", key::Enter, 0},
     {"ControlCharacterBeeps", "AB", false, false, {key::Tab, key::Enter}, "AB", key::Enter, 1},
+    {"EndOfFileMarkBeeps", "AB", false, false, {0x1a, key::Enter}, "AB", key::Enter, 1},
     {"OtherSpecialKeyBeeps", "AB", false, false, {key::F2, key::Enter}, "AB", key::Enter, 1},
     {"TwelveCharactersFit", "            ", false, true, {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', key::Enter},
      "ABCDEFGHIJKM", key::Enter, 0},
@@ -93,6 +98,35 @@ const EditCase kEditCases[] = {
     {"CharacterAbove127Allowed", "A", false, false, {0xE9, key::Enter}, "\xE9", key::Enter, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Keys, FieldEditing, ::testing::ValuesIn(kEditCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+struct TypedCase {
+  const char* name;
+  std::string start;
+  std::vector<int> keys;
+  bool typed;  // the sysop changed the field, whatever it ends showing
+};
+
+class FieldTyping : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(FieldTyping, TellsAFieldTypedIntoFromOnePassedOver) {
+  const TypedCase& c = GetParam();
+  InputRig rig;
+  for (int k : c.keys) rig.keys.push(k);
+  EXPECT_EQ(rig.in.editField(c.start, FieldSpec{}).typed, c.typed);
+}
+
+const TypedCase kTypedCases[] = {
+    {"PassedOver", "AB", {key::Enter}, false},
+    {"CursorMovedOnly", "AB", {key::End, key::Home, key::Right, key::Ins, key::Down}, false},
+    {"BeepedAtOnly", "AB", {key::Tab, 0x1a, key::F2, key::Enter}, false},
+    {"BackspaceAtTheStart", "AB", {key::Backspace, key::Enter}, false},
+    {"DelOverBlanks", "AB  ", {key::End, key::Del, key::Enter}, false},
+    {"SameCharacterTypedOverItself", "A", {'A', key::Enter}, true},
+    {"DeletedAndRetyped", "AB", {key::Del, key::Del, 'A', 'B', key::Enter}, true},
+    {"Emptied", "AB", {key::Del, key::Del, key::Esc}, true},
+};
+INSTANTIATE_TEST_SUITE_P(Keys, FieldTyping, ::testing::ValuesIn(kTypedCases),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST(FieldEditor, F1WithoutHelpDoesNothing) {
@@ -140,6 +174,76 @@ TEST(FieldEditor, IndicatorsFollowTheLockKeysAndStayOffWithoutThem) {
   plain.in.editField("A", FieldSpec{});
   EXPECT_EQ(plain.screen.rowTrimmed(25), "");
 }
+
+// No key comes; the stop test looks at the screen before every wait and
+// ends the program after `looks` of them.
+struct QuietKeyboard final : platform::Keyboard {
+  bool halfAKey = false;
+  int poll() override { return platform::key::None; }
+  bool holding() const override { return halfAKey; }
+};
+
+struct Look {
+  std::int64_t atMs;  // virtual milliseconds since the rig started
+  std::string time;   // the indicator time shown
+};
+
+std::vector<Look> looksWhileWaiting(bool indicators, bool halfAKey, std::chrono::milliseconds startOffset) {
+  platform::TextScreen screen{25, 80};
+  QuietKeyboard keys;
+  keys.halfAKey = halfAKey;
+  platform::VirtualClock clock{{2026, 12, 20}, 23 * 3600 + 59 * 60 + 58};
+  clock.advance(startOffset);
+  platform::FakeProcessControl process;
+  std::vector<Look> looks;
+  MaintenanceInput in{MaintenanceIo{screen, keys, clock,
+                                    [&] {
+                                      looks.push_back({clock.elapsedMillis(), screen.rowText(25).substr(54, 8)});
+                                      return looks.size() == 4;
+                                    },
+                                    [&] { process.exit(0); }}};
+  EXPECT_THROW(in.waitKey(indicators), platform::ExitRequested);
+  EXPECT_EQ(clock.idleCalls(), 3);
+  return looks;
+}
+
+// With the indicators on, the wait sleeps to the clock's next second and
+// shows it, over midnight too.
+TEST(KeyWait, TheIndicatorTimeTicksOnEachSecondOfTheClock) {
+  const std::vector<Look> looks = looksWhileWaiting(true, false, std::chrono::milliseconds(400));
+  ASSERT_EQ(looks.size(), 4u);
+  const Look expected[] = {{400, "23:59:58"}, {1000, "23:59:59"}, {2000, "00:00:00"}, {3000, "00:00:01"}};
+  for (std::size_t i = 0; i < looks.size(); ++i) {
+    EXPECT_EQ(looks[i].atMs, expected[i].atMs) << i;
+    EXPECT_EQ(looks[i].time, expected[i].time) << i;
+  }
+}
+
+struct QuietCase {
+  const char* name;
+  bool indicators;
+  bool halfAKey;
+  std::int64_t shortestGapMs, longestGapMs;  // between two looks
+};
+
+class QuietWait : public ::testing::TestWithParam<QuietCase> {};
+
+// Without the indicators nothing changes until a key (or a signal) wakes
+// the wait; half a key becomes a key by time alone, so it is looked at soon.
+TEST_P(QuietWait, LooksOnlyWhenSomethingCanHaveChanged) {
+  const QuietCase& c = GetParam();
+  const std::vector<Look> looks = looksWhileWaiting(c.indicators, c.halfAKey, std::chrono::milliseconds(0));
+  for (std::size_t i = 1; i < looks.size(); ++i) {
+    EXPECT_GE(looks[i].atMs - looks[i - 1].atMs, c.shortestGapMs) << i;
+    EXPECT_LE(looks[i].atMs - looks[i - 1].atMs, c.longestGapMs) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, QuietWait,
+    ::testing::Values(QuietCase{"MenuSleepsUntilAKey", false, false, 10'000, 3'600'000},
+                      QuietCase{"HalfAKeyIsLookedAtSoon", true, true, 1, platform::KeyDecoder::kEscTimeoutMs}),
+    [](const ::testing::TestParamInfo<QuietCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace door::maintenance

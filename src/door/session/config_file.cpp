@@ -23,6 +23,20 @@ int readLimited(const std::string& path, std::string& out) {
   if (e && e != platform::fileerr::kEndOfFile) return e;
   return platform::fileerr::kOk;
 }
+
+// A text value as a line that reads back as the same value. The reader
+// drops one end-of-file mark (1Ah) at the end of a line, so a value that
+// ends in one gets one more. A CR or LF would end the line early and shift
+// every later one; the reader never gives a value holding one, so none is
+// written.
+std::string fileLine(std::string_view value) {
+  std::string out;
+  out.reserve(value.size() + 1);
+  for (char c : value)
+    if (c != '\r' && c != '\n') out += c;
+  if (!out.empty() && out.back() == '\x1a') out += '\x1a';
+  return out;
+}
 }  // namespace
 
 void applyFixedDropFileName(DoorConfig& c) {
@@ -69,26 +83,26 @@ DoorConfig parseConfig(std::string_view bytes) {
 
 std::string formatConfig(const DoorConfig& c) {
   std::string out;
-  auto line = [&](const std::string& s) { out += s + "\r\n"; };
-  auto num = [&](long v) { line(std::to_string(v)); };
+  auto text = [&](std::string_view s) { out += fileLine(s) + "\r\n"; };
+  auto num = [&](long v) { out += std::to_string(v) + "\r\n"; };
   num(c.bbsType);
-  line(c.systemName);
+  text(c.systemName);
   num(c.idleMinutes);
   num(c.flowControl);
-  line(c.listDirectory);
+  text(c.listDirectory);
   num(c.downloadEnabled);
   num(c.downloadSecurity);
-  line(c.downloadDirectory);
+  text(c.downloadDirectory);
   num(c.searchingMessage);
-  line(c.reserved10);
-  line(c.dropFileName);
+  text(c.reserved10);
+  text(c.dropFileName);
   num(c.separatorType);
-  line(c.fastSearch);
+  text(c.fastSearch);
   for (std::size_t p = 0; p < kExtraComPorts; ++p) {
-    line(c.comBase[p]);
+    text(c.comBase[p]);
     num(c.comIrq[p]);
   }
-  line(c.reserved26);
+  text(c.reserved26);
   num(c.useFossil);
   return out;
 }

@@ -15,7 +15,10 @@ inline constexpr int kConfigLines = 27;
 // The configuration as the bytes of a file give it; missing lines read as
 // empty text or 0. The fixed drop-file names are applied.
 DoorConfig parseConfig(std::string_view bytes);
-// The 27 lines of a configuration, each ended by CR LF.
+// The 27 lines of a configuration, each ended by CR LF, so that
+// parseConfig gives every value back: a text value ending in an end-of-file
+// mark (1Ah) gets a second one, and CR and LF, which would split its line,
+// are left out.
 std::string formatConfig(const DoorConfig& config);
 // The drop-file name a BBS type uses (types 5 and 6 keep the line as read;
 // their name is built from the node).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "door/session/testing/door_fixture.h"
 
 namespace door {
@@ -84,6 +86,58 @@ INSTANTIATE_TEST_SUITE_P(
         OddFile{"NulBytes", std::string("6\r\nA\0B\r\n2\r\n", 11), 6, std::string("A\0B", 3), 2, ""},
         OddFile{"Overflow", "99999999999999\r\n", 2147483647, "", 0, ""}),
     [](const ::testing::TestParamInfo<OddFile>& p) { return std::string(p.param.name); });
+
+// Control bytes in a text value: what a save writes reads back as the
+// value it saved, and never as more or fewer lines.
+struct ControlValue {
+  const char* name;
+  std::string value;     // in memory, as read or as edited
+  std::string readBack;  // after writing and reading again
+};
+
+class ConfigControlBytes : public ::testing::TestWithParam<ControlValue> {};
+
+TEST_P(ConfigControlBytes, AWrittenValueReadsBackAsItWas) {
+  const ControlValue& v = GetParam();
+  DoorConfig c;
+  c.systemName = v.value;
+  c.fastSearch = v.value;
+  c.comBase[5] = v.value;
+  const std::string bytes = formatConfig(c);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\r'), kConfigLines);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), kConfigLines);
+  const DoorConfig back = parseConfig(bytes);
+  EXPECT_EQ(back.systemName, v.readBack);
+  EXPECT_EQ(back.fastSearch, v.readBack);
+  EXPECT_EQ(back.comBase[5], v.readBack);
+  EXPECT_EQ(back.useFossil, c.useFossil);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ConfigControlBytes,
+    ::testing::Values(ControlValue{"EndOfFileMarkAtTheEnd", "Board\x1a", "Board\x1a"},
+                      ControlValue{"TwoMarksAtTheEnd", "Board\x1a\x1a", "Board\x1a\x1a"},
+                      ControlValue{"OnlyAMark", "\x1a", "\x1a"},
+                      ControlValue{"MarkInside", "Bo\x1a" "ard", "Bo\x1a" "ard"},
+                      ControlValue{"LoneCrLeftOut", "Night\rOwl", "NightOwl"},
+                      ControlValue{"LineFeedLeftOut", "Night\nOwl\r\n", "NightOwl"},
+                      ControlValue{"MarkBeforeACr", "Owl\x1a\r", "Owl\x1a"},
+                      ControlValue{"OtherControlBytesKept", std::string("\x1b[2J\0\x07", 6),
+                                   std::string("\x1b[2J\0\x07", 6)}),
+    [](const ::testing::TestParamInfo<ControlValue>& p) { return std::string(p.param.name); });
+
+// A file with control bytes in its lines, read, written and read again,
+// gives the configuration it gave the first time.
+TEST(ConfigFile, AFileWithControlBytesReadsTheSameAfterBeingWritten) {
+  const std::string file = "3\r\nNight Owl\x1a\x1a\r\n5\r\n0\r\nC:\\NO\x1aVRA\\\r\n1\r\n0\r\n\x1a\x1a\r\n1\r\n"
+                           "\r\nX\r\n2\r\nNY\r3E8\r\n4\r\n";
+  const DoorConfig first = parseConfig(file);
+  EXPECT_EQ(first.systemName, "Night Owl\x1a");
+  EXPECT_EQ(first.downloadDirectory, "\x1a");
+  EXPECT_EQ(first.fastSearch, "NY");  // the lone CR ends the line, as it always has
+  EXPECT_EQ(first.comBase[0], "3E8");
+  EXPECT_EQ(formatConfig(parseConfig(formatConfig(first))), formatConfig(first));
+}
 
 TEST(ConfigFile, TypeTwoTakesLineElevenOrPcboardSys) {
   EXPECT_EQ(parseConfig("2\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n").dropFileName, "PCBOARD.SYS");
