@@ -1,6 +1,8 @@
 #include "testing/line_peer.h"
 
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -81,6 +83,15 @@ bool LinePeer::waitForScreen(const std::string& text) {
     vt.feed(seen);
     return vt.screenText().find(text) != std::string::npos;
   });
+}
+
+bool LinePeer::waitUntilTaken(std::chrono::milliseconds upTo) {
+  return waitUntil(
+      [&] {
+        int queued = 0;
+        return ::ioctl(writeFd >= 0 ? writeFd : fd, SIOCOUTQ, &queued) == 0 && queued == 0;
+      },
+      upTo);
 }
 
 void LinePeer::answer(const std::string& text) {

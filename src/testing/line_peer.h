@@ -45,6 +45,9 @@ class LinePeer {
   // dropping what arrived before it, so a first key that is not echoed
   // came too early and is typed again.
   void answer(const std::string& text);
+  // Reads on until the program has taken every byte sent to it (a socket
+  // line only); false after `upTo`.
+  bool waitUntilTaken(std::chrono::milliseconds upTo = std::chrono::seconds(20));
   // Enter alone at a question: input drops what came before it asked, so
   // Enter is pressed again (ten times at most) until the program answers.
   void pressEnter();
