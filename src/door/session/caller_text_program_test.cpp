@@ -1,10 +1,12 @@
 // The real novradex on a socket line with text from outside that holds
-// control bytes: a caller's name from the drop file, and a text search the
-// BBS hands over (PCBoard's PCBDOOR, the rest of the caller's command). The
-// caller's terminal gets stand-ins and only the door's own escape
+// control bytes: a caller's name from the drop file, a text search the BBS
+// hands over (PCBoard's PCBDOOR, the rest of the caller's command), and the
+// caller's own bytes typed in a field and in a chat. The caller's terminal
+// gets stand-ins or nothing for them and only the door's own escape
 // sequences; NOVRADEX.LOG gets one plain line.
 #include <unistd.h>
 
+#include <chrono>
 #include <regex>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "door/session/testing/built_door.h"
 #include "testing/headless_program.h"
 #include "testing/line_peer.h"
+#include "testing/pty_pair.h"
 
 namespace {
 
@@ -91,6 +94,79 @@ TEST(CallerTextProgram, AHandedOverTextSearchShowsItsControlBytesAsStandIns) {
   // One command handed over, one pass: the call ends after its pause.
   EXPECT_EQ(novra_testing::finishChild(call.pid, &caller), 0);
   expectOnlyTheDoorsEscapes(caller.seen);
+  ::close(caller.fd);
+}
+
+// Control bytes, a C1 control sent as UTF-8 and as a byte, and escape
+// sequences that name no key, typed after an "a".
+const std::string kHostileKeys = "\x01\x07\x1b]0;T\x07\xc2\x9b\x9b\x1b[?1;2c\x1bPq\x1b\\b";
+
+// Types `key` at an input just shown until it is echoed after `from` (input
+// drops what came before it was ready).
+void typeFirstKey(novra_testing::LinePeer& caller, const std::string& key, std::size_t from) {
+  for (int i = 0; i < 10; ++i) {
+    caller.send(key);
+    if (caller.waitFor(key, from, std::chrono::seconds(1))) return;
+  }
+}
+
+// A field takes printable keys only: the control bytes and the C1 bytes
+// are dropped, a sequence that names no key is one key that types nothing,
+// and what follows ESC ] or ESC P comes as the plain keys it is.
+TEST(CallerTextProgram, AFieldEchoesNoControlByteTheCallerTypes) {
+  door::testing::BuiltDoor door;
+  door.writeDoorSys("pcb");
+  SocketCall call(door, {});
+  novra_testing::LinePeer& caller = call.caller;
+  ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen;
+  caller.answer("T");
+  ASSERT_TRUE(caller.waitFor("(20 characters max), (Enter)=none? ")) << caller.seen;
+  const std::size_t at = caller.seen.size();
+  typeFirstKey(caller, "a", at);
+  caller.send(kHostileKeys + "\r");
+  ASSERT_TRUE(caller.waitFor("You may search for A0;TQB in an area code", at)) << caller.seen.substr(at);
+  ASSERT_TRUE(caller.waitFor("(E) for entire list, (Enter)=none? ", at));
+  const std::string echoed = caller.seen.substr(at);
+  EXPECT_EQ(echoed.find("a0;Tqb"), echoed.find('a')) << echoed;
+  for (char c : echoed) EXPECT_LT(static_cast<unsigned char>(c), 128) << echoed;
+  expectOnlyTheDoorsEscapes(echoed);
+  caller.answer("");
+  ASSERT_TRUE(caller.waitFor("Command? ", at + echoed.size()));
+  caller.answer("Q");
+  EXPECT_EQ(novra_testing::finishChild(call.pid, &caller), 0);
+  ::close(caller.fd);
+}
+
+// In a chat the caller's letters come back to the caller; on a UTF-8 line
+// bytes above 127 come back as the CP437 letters the door's text is made
+// of, so a C1 control sent as UTF-8 is never one on the way back.
+TEST(CallerTextProgram, AChatEchoesNoControlByteTheCallerTypes) {
+  door::testing::BuiltDoor door;
+  door.writeDoorSys("pcb");
+  novra_testing::PtyPair sysopPty;
+  ASSERT_GE(sysopPty.master, 0);
+  novra_testing::LinePeer sysop;
+  sysop.fd = sysopPty.master;
+  sysop.answerPauses = false;
+  SocketCall call(door, {"NOVRADEX_LOCAL=" + sysopPty.name, "TERM=xterm", "NOVRADEX_CHARSET=utf8"});
+  novra_testing::LinePeer& caller = call.caller;
+  ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen;
+  ASSERT_TRUE(sysop.waitFor("ALT-H=Help")) << sysop.seen;
+  const std::size_t at = caller.seen.size();
+  sysop.send("\x1b[21~");  // F10
+  ASSERT_TRUE(caller.waitFor("Hello, this is the Sysop. ", at)) << caller.seen.substr(at);
+  const std::size_t chat = caller.seen.size();
+  caller.send("a" + kHostileKeys + "!");
+  // 0xC2 is a T-piece and 0x9B the cent sign in CP437.
+  EXPECT_TRUE(caller.waitFor("a0;T\u252c\u00a2\u00a2qb!", chat)) << caller.seen.substr(chat);
+  const std::string echoed = caller.seen.substr(chat);
+  EXPECT_EQ(echoed.find("\xc2\x9b"), std::string::npos) << echoed;
+  expectOnlyTheDoorsEscapes(echoed);
+  sysop.send("\x1b");  // Esc
+  EXPECT_TRUE(caller.waitFor("Chat mode terminated", chat)) << caller.seen.substr(chat);
+  ASSERT_TRUE(caller.waitFor("Command? ", caller.seen.find("Chat mode terminated", chat)));
+  caller.answer("Q");
+  EXPECT_EQ(novra_testing::finishChild(call.pid, &caller), 0);
   ::close(caller.fd);
 }
 

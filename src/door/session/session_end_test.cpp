@@ -150,10 +150,10 @@ TEST(BbsLog, NoCallerSkipsTheLogButPrintsTheBareText) {
   s.noCallerLog = true;
   s.printerEcho = true;
   s.printerPort = 1;
-  writeBbsLog(*f.door, "hello");
+  writeBbsLog(*f.door, "hel\x1b[2Jlo\r\n");
   EXPECT_FALSE(f.fileThere("CALLER.LOG"));
   ASSERT_EQ(f.printer.printed.size(), 1u);
-  EXPECT_EQ(f.printer.printed[0], "hello\r\n");
+  EXPECT_EQ(f.printer.printed[0], "hel?[2Jlo  \r\n");
   // NOVRADEX.LOG is still written.
   EXPECT_EQ(f.run([&] { carrierLost(*f.door); }), 0);
   EXPECT_NE(f.doorLog().find("Dropped Carrier"), std::string::npos);
