@@ -10,9 +10,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -383,6 +385,51 @@ TEST(DownloadProgram, AnArchiveNameWithControlBytesIsShownNotObeyed) {
   EXPECT_EQ(shown.find('\a'), std::string::npos) << shown;
   caller.answer("N");
   ASSERT_TRUE(caller.waitFor("Command? ", view));
+  caller.answer("Q");
+  EXPECT_EQ(door.end(), 0);
+}
+
+// A lone ESC (taken as the Esc key once nothing follows it for about
+// 0.44 s), then `key` and Enter: the menus ignore Esc and take the key.
+void escThen(Caller& caller, const std::string& key) {
+  caller.send("\x1b");
+  ASSERT_TRUE(caller.waitUntilTaken());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  caller.send(key + "\r");
+}
+
+// After a search that found a listing the file menu offers the results
+// too; the caller's Esc at it and at the protocol menu chooses nothing and
+// leaves the next key its choice.
+TEST(DownloadProgram, EscAtTheFileAndProtocolMenusLeavesTheNextKey) {
+  door::testkit::CraftedMember member;
+  member.name = "A.TXT";
+  member.compressedSize = 3;
+  member.uncompressedSize = 3;
+  member.data = "abc";
+  DoorOnSocket door;
+  door.dir.write("NOVRA123.LST", "The NOVRA list\r\n212-555-1000 NY     NEW YORK Sysop           R     X     *Board\r\n");
+  door.dir.write("dl/NOVRA124.ZIP", door::testkit::craftedZipMember(member));
+  door.start();
+  Caller& caller = door.caller;
+  ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen << door.diagnostics();
+  caller.answer("A 212");
+  ASSERT_TRUE(caller.waitFor("(1 listings found in 212)")) << caller.seen;
+  ASSERT_TRUE(caller.waitFor("(Enter)=none? ", caller.seen.find("(1 listings found in 212)")));
+  caller.answer("");
+  std::size_t at = caller.seen.size();
+  ASSERT_TRUE(caller.waitFor("Command? ", at));
+  caller.answer("D");
+  ASSERT_TRUE(caller.waitFor("Select the file NUMBER to download (Enter)=none? ", at)) << caller.seen.substr(at);
+  at = caller.seen.size();
+  escThen(caller, "1");
+  ASSERT_TRUE(caller.waitFor(kProtocolPrompt, at)) << caller.seen.substr(at);
+  at = caller.seen.size();
+  escThen(caller, "V");
+  ASSERT_TRUE(caller.waitFor("Do you want to download NOVRA124.ZIP (Enter)=Yes? ", at)) << caller.seen.substr(at);
+  EXPECT_NE(caller.seen.find("A.TXT", at), std::string::npos) << caller.seen.substr(at);
+  caller.answer("N");
+  ASSERT_TRUE(caller.waitFor("Command? ", at));
   caller.answer("Q");
   EXPECT_EQ(door.end(), 0);
 }
