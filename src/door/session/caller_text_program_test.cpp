@@ -58,6 +58,30 @@ TEST(CallerTextProgram, ANameWithControlBytesIsOnePlainLineInTheLog) {
   for (char c : log.substr(0, log.size() - 2)) EXPECT_GE(static_cast<unsigned char>(c), 32) << log;
 }
 
+// The shipped MENU names NOVRADEX.CNF's fast search; a value with control
+// bytes shows as stand-ins, in plain and in colour.
+class FastSearchInTheMenu : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FastSearchInTheMenu, ShowsItsControlBytesAsStandIns) {
+  door::testing::BuiltDoor door;
+  door::DoorConfig c = door.config();
+  c.fastSearch = "\x1b]0";
+  door.writeConfig(c);
+  door.dir.write("pcb/DOOR.SYS", "COM1:\r\n2400\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n10\r\n"
+                                 "\r\n\r\n\r\n30\r\n" + std::string(GetParam() ? "GR" : "NG") + "\r\n");
+  SocketCall call(door, {});
+  novra_testing::LinePeer& caller = call.caller;
+  ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen;
+  EXPECT_NE(caller.seen.find("Fast search of .]0"), std::string::npos) << caller.seen;
+  caller.answer("Q");
+  EXPECT_EQ(novra_testing::finishChild(call.pid, &caller), 0);
+  expectOnlyTheDoorsEscapes(caller.seen.substr(0, caller.seen.find("Command? ")));
+  ::close(caller.fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(CallerTextProgram, FastSearchInTheMenu, ::testing::Bool(),
+                         [](const auto& p) { return std::string(p.param ? "Colour" : "Plain"); });
+
 // PCBoard 14.x: PCBOARD.SYS, PCBOARD.DAT and the users file it names.
 void writePcBoardFiles(const door::testing::BuiltDoor& door) {
   door::DoorConfig c = door.config();
