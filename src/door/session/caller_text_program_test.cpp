@@ -6,6 +6,7 @@
 // sequences; NOVRADEX.LOG gets one plain line.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
 #include <string>
@@ -20,12 +21,13 @@
 namespace {
 
 // Every escape in `got` starts one of the door's own sequences: colours,
-// screen clear, line erase, cursor moves and the ANSI probe.
-void expectOnlyTheDoorsEscapes(const std::string& got) {
+// screen clear, line erase, cursor moves and the ANSI probe; and the bells
+// are the door's own `bells`.
+void expectOnlyTheDoorsEscapes(const std::string& got, long bells = 0) {
   static const std::regex own("^\x1b\\[[0-9;]*[mJKHDn]");
   for (std::size_t at = got.find('\x1b'); at != std::string::npos; at = got.find('\x1b', at + 1))
     EXPECT_TRUE(std::regex_search(got.substr(at, 16), own)) << got.substr(at, 16);
-  EXPECT_EQ(got.find('\a'), std::string::npos);
+  EXPECT_EQ(std::count(got.begin(), got.end(), '\a'), bells) << got;
 }
 
 struct SocketCall {
@@ -81,6 +83,28 @@ TEST_P(FastSearchInTheMenu, ShowsItsControlBytesAsStandIns) {
 
 INSTANTIATE_TEST_SUITE_P(CallerTextProgram, FastSearchInTheMenu, ::testing::Bool(),
                          [](const auto& p) { return std::string(p.param ? "Colour" : "Plain"); });
+
+// NOVRADEX.CNF names a download directory with control bytes and no
+// archive in it: D says so, the name with stand-ins.
+TEST(CallerTextProgram, ADownloadDirectoryWithControlBytesIsShownNotObeyed) {
+  door::testing::BuiltDoor door;
+  door::DoorConfig c = door.config();
+  c.downloadEnabled = 1;
+  c.downloadDirectory = door.dir.path() + "/dl\x1b]0;T\a/";
+  door.writeConfig(c);
+  door.writeDoorSys("pcb");
+  SocketCall call(door, {});
+  novra_testing::LinePeer& caller = call.caller;
+  ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen;
+  const std::size_t at = caller.seen.size();
+  caller.answer("D");
+  EXPECT_TRUE(caller.waitFor("Download ZIP not found in " + door.dir.path() + "/dl.]0;T./", at)) << caller.seen.substr(at);
+  ASSERT_TRUE(caller.waitFor("Command? ", at));
+  caller.answer("Q");
+  EXPECT_EQ(novra_testing::finishChild(call.pid, &caller), 0);
+  expectOnlyTheDoorsEscapes(caller.seen.substr(at), 1);  // the error's own bell
+  ::close(caller.fd);
+}
 
 // PCBoard 14.x: PCBOARD.SYS, PCBOARD.DAT and the users file it names.
 void writePcBoardFiles(const door::testing::BuiltDoor& door) {
