@@ -434,6 +434,33 @@ TEST(DownloadProgram, EscAtTheFileAndProtocolMenusLeavesTheNextKey) {
   EXPECT_EQ(door.end(), 0);
 }
 
+// A protocol from PROTOCOL.DAT and an archive name from the disk, both
+// with control bytes: the protocol menu and the transfer's dialogue show
+// them with stand-ins (SEND.BAT has no program for the letter, so the
+// transfer ends at once).
+TEST(DownloadProgram, AProtocolAndAnArchiveNameWithControlBytesAreShownNotObeyed) {
+  DoorOnSocket door;
+  door.dir.write("PROTOCOL.DAT", "Q,N,Qu\x1b]0;T\aick,T\r\n");
+  door.dir.write("dl/NOVRA\x1b]0;T\a\x1b[2J.ZIP", "not an archive");
+  door.start();
+  Caller& caller = door.caller;
+  ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen << door.diagnostics();
+  const std::size_t at = caller.seen.size();
+  caller.answer("D");
+  ASSERT_TRUE(caller.waitFor(kProtocolPrompt, at)) << caller.seen.substr(at);
+  EXPECT_NE(caller.seen.find("(Q) Qu.]0;T.ick", at), std::string::npos) << caller.seen.substr(at);
+  caller.answer("Q");
+  EXPECT_TRUE(caller.waitFor("File Selected:  NOVRA.]0;T..[2J.ZIP", at)) << caller.seen.substr(at);
+  EXPECT_NE(caller.seen.find("Protocol Type:  Qu.]0;T.ick", at), std::string::npos) << caller.seen.substr(at);
+  ASSERT_TRUE(caller.waitFor("Command? ", caller.seen.find("File Selected:", at))) << caller.seen.substr(at);
+  caller.answer("Q");
+  EXPECT_EQ(door.end(), 0);
+  const std::string shown = caller.seen.substr(at);
+  EXPECT_EQ(shown.find("\x1b]"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("\x1b[2J.ZIP"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("T\a"), std::string::npos) << shown;
+}
+
 TEST(DownloadProgram, ViewShowsAHostileZipMemberWithoutObeyingItAndKeepsTheColumns) {
   door::testkit::CraftedMember evil;
   evil.name = "EVIL\x1b[2J.TXT";
