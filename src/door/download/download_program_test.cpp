@@ -461,6 +461,26 @@ TEST(DownloadProgram, AProtocolAndAnArchiveNameWithControlBytesAreShownNotObeyed
   EXPECT_EQ(shown.find("T\a"), std::string::npos) << shown;
 }
 
+// The sysop's own SEND.BAT reports a speed with control bytes in DSZLOG:
+// the caller's result line shows them with stand-ins.
+TEST(DownloadProgram, ADszlogSpeedWithControlBytesIsShownNotObeyed) {
+  DoorOnSocket door;
+  door.dir.write("SEND.BAT", "printf 'Z  46532  2400 bps \\033]0; cps   0 errors\\r\\n' > \"$DSZLOG\"\n");
+  door.dir.write("dl/NOVRA124.ZIP", "not an archive");
+  door.start(door.dir.file("dsz.log"));
+  Caller& caller = door.caller;
+  ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen << door.diagnostics();
+  const std::size_t at = caller.seen.size();
+  caller.answer("D");
+  ASSERT_TRUE(caller.waitFor(kProtocolPrompt, at)) << caller.seen.substr(at);
+  caller.answer("Z");
+  EXPECT_TRUE(caller.waitFor("Transfer Successful, John. (Avg cps: .]0;)", at)) << caller.seen.substr(at);
+  ASSERT_TRUE(caller.waitFor("Command? ", caller.seen.find("Transfer Successful", at))) << caller.seen.substr(at);
+  caller.answer("Q");
+  EXPECT_EQ(door.end(), 0);
+  EXPECT_EQ(caller.seen.find("\x1b]", at), std::string::npos) << caller.seen.substr(at);
+}
+
 TEST(DownloadProgram, ViewShowsAHostileZipMemberWithoutObeyingItAndKeepsTheColumns) {
   door::testkit::CraftedMember evil;
   evil.name = "EVIL\x1b[2J.TXT";

@@ -297,6 +297,16 @@ TEST(DownloadDefaults, TheCallersProtocolIsMarkedAndTakenOnEnter) {
   }
 }
 
+// DSZLOG is the transfer program's: a speed with control bytes is shown
+// with stand-ins.
+TEST_F(DownloadSession, ASpeedWithControlBytesFromDszlogIsShownNotObeyed) {
+  transferResult("Z  46532  2400 bps \x1b]0; cps   0 errors     0 1024 NOVRA124.ZIP\r\n");
+  t.f.caller.when("Command? ", "D\r").when(kProtocolPrompt, "Z\r").when(kPause, "\r").when("Command? ", "Q\r");
+  EXPECT_EQ(t.run(), 0);
+  EXPECT_TRUE(said("Transfer Successful, Jane. (Avg cps: .]0;)")) << t.sent();
+  EXPECT_FALSE(said("\x1b]"));
+}
+
 // PROTOCOL.DAT is outside text: its control bytes reach the caller as
 // stand-ins in the menu and in the prompt that offers its letter.
 TEST(DownloadDefaults, AProtocolWithControlBytesIsShownNotObeyed) {

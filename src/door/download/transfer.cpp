@@ -149,6 +149,7 @@ void runTransfer(Door& door, DownloadState& state, ListState& list, const Chosen
   if (useDszLog) {
     printBlankLine(door);
     if (result.success) {
+      s.outsideText = true;  // the speed is the transfer program's, from DSZLOG
       printColoured(door, "Transfer Successful, " + s.firstName + ". (Avg cps: " + result.cps + ")", colour::Green,
                     true);
     } else {
