@@ -10,11 +10,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -389,12 +387,9 @@ TEST(DownloadProgram, AnArchiveNameWithControlBytesIsShownNotObeyed) {
   EXPECT_EQ(door.end(), 0);
 }
 
-// A lone ESC (taken as the Esc key once nothing follows it for about
-// 0.44 s), then `key` and Enter: the menus ignore Esc and take the key.
+// The Esc key alone, then `key` and Enter.
 void escThen(Caller& caller, const std::string& key) {
-  caller.send("\x1b");
-  ASSERT_TRUE(caller.waitUntilTaken());
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(caller.pressEsc());
   caller.send(key + "\r");
 }
 

@@ -17,7 +17,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -95,11 +94,6 @@ bool quit(TmuxPane& pane, const std::string& ended) {
   return false;
 }
 
-// The door takes a lone ESC as the Esc key once about 0.44 s have passed
-// without a byte after it; the caller waits well beyond that before the
-// next key.
-void waitLongerThanALoneEsc() { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); }
-
 const std::string kTextQuestion = "Text to search for (20 characters max), (Enter)=none?";
 
 // At the text question the caller types "a" and, once it shows in the
@@ -132,7 +126,7 @@ const EscKeys kEscKeys[] = {
     {"BareEscThenAKey",
      [](TmuxPane& p) {
        p.press("Escape");
-       waitLongerThanALoneEsc();
+       std::this_thread::sleep_for(novra_testing::kBeyondTheEscWait);
        p.type("b");
        p.press("Enter");
      }},
@@ -207,9 +201,7 @@ TEST(CallerKeysProgram, BackspaceAndCursorKeysOfTheCallerInAChat) {
   caller.send("hx\x7fi\x1b[D\x1b[3~!");
   EXPECT_TRUE(caller.waitFor("hx\b \bi!", at)) << caller.seen.substr(at);
   // The caller's own Esc neither ends the chat nor takes the next key.
-  caller.send("\x1b");
-  ASSERT_TRUE(caller.waitUntilTaken());
-  waitLongerThanALoneEsc();
+  ASSERT_TRUE(caller.pressEsc());
   caller.send("?");
   EXPECT_TRUE(caller.waitFor("hx\b \bi!?", at)) << caller.seen.substr(at);
   EXPECT_EQ(caller.seen.find("Chat mode terminated", at), std::string::npos) << caller.seen.substr(at);
@@ -233,15 +225,6 @@ std::string listOf212(int n) {
   return list;
 }
 
-// Types `key` at an input just shown until it is echoed after `from` (input
-// drops what came before it was ready).
-void typeFirstKey(novra_testing::LinePeer& caller, const std::string& key, std::size_t from) {
-  for (int i = 0; i < 10; ++i) {
-    caller.send(key);
-    if (caller.waitFor(key, from, std::chrono::seconds(1))) return;
-  }
-}
-
 // The caller's Esc at More?: "n", a lone ESC, then "s" is the answer NS,
 // so the rest of the listings follow without another page.
 TEST(CallerKeysProgram, ALoneEscAtMoreLeavesTheNextKey) {
@@ -258,10 +241,8 @@ TEST(CallerKeysProgram, ALoneEscAtMoreLeavesTheNextKey) {
   caller.answer("A 212");
   ASSERT_TRUE(caller.waitFor("More? ")) << caller.seen;
   const std::size_t at = caller.seen.size();
-  typeFirstKey(caller, "n", at);
-  caller.send("\x1b");
-  ASSERT_TRUE(caller.waitUntilTaken());
-  waitLongerThanALoneEsc();
+  ASSERT_TRUE(caller.typeFirst("n"));
+  ASSERT_TRUE(caller.pressEsc());
   caller.send("s\r");
   EXPECT_TRUE(caller.waitFor("(30 listings found in 212)", at)) << caller.seen.substr(at);
   EXPECT_NE(caller.seen.find("Board 29", at), std::string::npos);

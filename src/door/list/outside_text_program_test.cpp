@@ -5,13 +5,14 @@
 // when a chat with the sysop puts the caller's screen back.
 #include <unistd.h>
 
-#include <regex>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "door/session/testing/built_door.h"
 #include "door/session/testing/door_fixture.h"
+#include "testing/escapes.h"
 #include "testing/headless_program.h"
 #include "testing/line_peer.h"
 #include "testing/pty_pair.h"
@@ -44,15 +45,6 @@ const char* const kShown[] = {
     "CLIP.]52;c;SGk=.END", "Sy.[2J.[H", "CLR.[2J.[HEND", "C0.........]0;T.\\END",
     "NEWS.]52;c;SGk=.HERE", "N2.[2J", "Error: X.]0;T./Y", "INFO.[2JX.Y", "Hello Jo.]0;T.Hn!",
 };
-
-// Every escape the caller got in `got` starts one of the door's own
-// sequences: colours, screen clear, line erase, cursor moves and the ANSI
-// probe.
-void expectOnlyTheDoorsEscapes(const std::string& got) {
-  static const std::regex own("^\x1b\\[[0-9;]*[mJKHDn]");
-  for (std::size_t at = got.find('\x1b'); at != std::string::npos; at = got.find('\x1b', at + 1))
-    EXPECT_TRUE(std::regex_search(got.substr(at, 16), own)) << got.substr(at, 16);
-}
 
 struct Mode {
   const char* name;
@@ -116,7 +108,7 @@ TEST_P(HostileListProgram, TheCallerGetsNoEscapeOrBellButTheDoorsOwn) {
   // with control bytes from the drop file.
   const std::string& got = caller.seen;
   for (const char* text : kShown) EXPECT_NE(got.find(text), std::string::npos) << text;
-  expectOnlyTheDoorsEscapes(got);
+  EXPECT_EQ(novra_testing::foreignEscapes(got), std::vector<std::string>{});
   EXPECT_EQ(got.find('\a'), std::string::npos);
 }
 
@@ -160,7 +152,7 @@ TEST(HostileListChat, TheRestoredScreenHoldsNoEscapeButTheDoorsOwn) {
   const std::string restored = caller.seen.substr(ended);
   for (const char* text : {"212-555-1000", "CLR.[2J.[HEND", "CLIP.]52;c;SGk=.END"})
     EXPECT_NE(restored.find(text), std::string::npos) << text << "\n" << restored;
-  expectOnlyTheDoorsEscapes(restored);
+  EXPECT_EQ(novra_testing::foreignEscapes(restored), std::vector<std::string>{});
   EXPECT_EQ(restored.find('\a'), std::string::npos);
 
   caller.answer("");

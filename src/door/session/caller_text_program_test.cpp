@@ -7,26 +7,23 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <regex>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "door/session/testing/built_door.h"
+#include "testing/escapes.h"
 #include "testing/headless_program.h"
 #include "testing/line_peer.h"
 #include "testing/pty_pair.h"
 
 namespace {
 
-// Every escape in `got` starts one of the door's own sequences: colours,
-// screen clear, line erase, cursor moves and the ANSI probe; and the bells
+// Every escape in `got` is one of the door's own sequences, and the bells
 // are the door's own `bells`.
 void expectOnlyTheDoorsEscapes(const std::string& got, long bells = 0) {
-  static const std::regex own("^\x1b\\[[0-9;]*[mJKHDn]");
-  for (std::size_t at = got.find('\x1b'); at != std::string::npos; at = got.find('\x1b', at + 1))
-    EXPECT_TRUE(std::regex_search(got.substr(at, 16), own)) << got.substr(at, 16);
+  EXPECT_EQ(novra_testing::foreignEscapes(got), std::vector<std::string>{});
   EXPECT_EQ(std::count(got.begin(), got.end(), '\a'), bells) << got;
 }
 
@@ -149,15 +146,6 @@ TEST(CallerTextProgram, AHandedOverTextSearchShowsItsControlBytesAsStandIns) {
 // sequences that name no key, typed after an "a".
 const std::string kHostileKeys = "\x01\x07\x1b]0;T\x07\xc2\x9b\x9b\x1b[?1;2c\x1bPq\x1b\\b";
 
-// Types `key` at an input just shown until it is echoed after `from` (input
-// drops what came before it was ready).
-void typeFirstKey(novra_testing::LinePeer& caller, const std::string& key, std::size_t from) {
-  for (int i = 0; i < 10; ++i) {
-    caller.send(key);
-    if (caller.waitFor(key, from, std::chrono::seconds(1))) return;
-  }
-}
-
 // A field takes printable keys only: the control bytes and the C1 bytes
 // are dropped, a sequence that names no key is one key that types nothing,
 // and what follows ESC ] or ESC P comes as the plain keys it is.
@@ -170,7 +158,7 @@ TEST(CallerTextProgram, AFieldEchoesNoControlByteTheCallerTypes) {
   caller.answer("T");
   ASSERT_TRUE(caller.waitFor("(20 characters max), (Enter)=none? ")) << caller.seen;
   const std::size_t at = caller.seen.size();
-  typeFirstKey(caller, "a", at);
+  ASSERT_TRUE(caller.typeFirst("a"));
   caller.send(kHostileKeys + "\r");
   ASSERT_TRUE(caller.waitFor("You may search for A0;TQB in an area code", at)) << caller.seen.substr(at);
   ASSERT_TRUE(caller.waitFor("(E) for entire list, (Enter)=none? ", at));
