@@ -40,13 +40,23 @@ struct SocketCall {
   }
 };
 
+// The sysop's status line (on the terminal NOVRADEX_LOCAL names) shows the
+// name and the location with their control bytes as pictures.
 TEST(CallerTextProgram, ANameWithControlBytesIsOnePlainLineInTheLog) {
   door::testing::BuiltDoor door;
   door.dir.write("pcb/DOOR.SYS",
                  "COM1:\r\n2400\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nJO\x1b]0;T\aHN\x1b[2J SMITH\r\nTown\x1b[H\r\n\r\n\r\n\r\n10\r\n"
                  "\r\n\r\n\r\n30\r\n");
-  SocketCall call(door, {});
+  novra_testing::PtyPair sysopPty;
+  ASSERT_GE(sysopPty.master, 0);
+  novra_testing::LinePeer sysop;
+  sysop.fd = sysopPty.master;
+  sysop.answerPauses = false;
+  SocketCall call(door, {"NOVRADEX_LOCAL=" + sysopPty.name, "TERM=xterm"});
   ASSERT_TRUE(call.caller.waitFor("Command? ")) << call.caller.seen;
+  ASSERT_TRUE(sysop.waitForScreen("]0;T")) << sysop.seen;
+  EXPECT_TRUE(sysop.waitForScreen("HN\u2190[2J SMITH - Town\u2190[H")) << sysop.seen;
+  EXPECT_EQ(sysop.seen.find("\x1b]0;T"), std::string::npos);
   ::close(call.caller.fd);  // the caller hangs up
   call.caller.fd = -1;
   EXPECT_EQ(novra_testing::finishChild(call.pid), 0);
