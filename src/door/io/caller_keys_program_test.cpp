@@ -225,18 +225,25 @@ std::string listOf212(int n) {
   return list;
 }
 
-// The caller's Esc at More?: "n", a lone ESC, then "s" is the answer NS,
-// so the rest of the listings follow without another page.
-TEST(CallerKeysProgram, ALoneEscAtMoreLeavesTheNextKey) {
+// The caller's Esc at the welcome pause: Enter after it goes on. At More?:
+// "n", a lone ESC, then "s" is the answer NS, so the rest of the listings
+// follow without another page.
+TEST(CallerKeysProgram, ALoneEscAtThePauseAndAtMoreLeavesTheNextKey) {
   KeysDoor door;
   door.dir.write("NOVRA123.LST", listOf212(30));
   novra_testing::LinePeer caller;
+  caller.answerPauses = false;
   novra_testing::ChildSetup setup;
   setup.line = caller.openSocketPair();
   ASSERT_GE(setup.line, 0);
   const pid_t pid = novra_testing::startChild(door.args(), setup);
   ::close(setup.line);
 
+  ASSERT_TRUE(caller.waitFor("\x1b[6n")) << caller.seen;
+  caller.send("\x1b[1;1R");  // an ANSI terminal
+  ASSERT_TRUE(caller.waitFor("Press (Enter) to continue")) << caller.seen;
+  ASSERT_TRUE(caller.pressEsc());
+  caller.send("\r");
   ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen;
   caller.answer("A 212");
   ASSERT_TRUE(caller.waitFor("More? ")) << caller.seen;
