@@ -1,10 +1,13 @@
 #include "testing/line_peer.h"
 
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "testing/vt_screen.h"
 
@@ -83,13 +86,34 @@ bool LinePeer::waitForScreen(const std::string& text) {
   });
 }
 
+bool LinePeer::waitUntilTaken(std::chrono::milliseconds upTo) {
+  return waitUntil(
+      [&] {
+        int queued = 0;
+        return ::ioctl(writeFd >= 0 ? writeFd : fd, SIOCOUTQ, &queued) == 0 && queued == 0;
+      },
+      upTo);
+}
+
+bool LinePeer::typeFirst(const std::string& key) {
+  for (int i = 0; i < 10; ++i) {
+    const std::size_t at = seen.size();
+    send(key);
+    if (waitFor(key, at, std::chrono::seconds(1))) return true;
+  }
+  return false;
+}
+
+bool LinePeer::pressEsc() {
+  send("\x1b");
+  if (!waitUntilTaken()) return false;
+  std::this_thread::sleep_for(kBeyondTheEscWait);
+  return true;
+}
+
 void LinePeer::answer(const std::string& text) {
   if (!text.empty()) {
-    for (int i = 0; i < 10; ++i) {
-      const std::size_t at = seen.size();
-      send(text.substr(0, 1));
-      if (waitFor(text.substr(0, 1), at, std::chrono::seconds(1))) break;
-    }
+    typeFirst(text.substr(0, 1));
     send(text.substr(1));
   }
   send("\r");

@@ -11,6 +11,11 @@
 
 namespace novra_testing {
 
+// Longer, several times over, than the door waits for the rest of a
+// sequence after an ESC (about 0.44 s): a caller who waits this long after
+// ESC has pressed the Esc key alone.
+inline constexpr std::chrono::milliseconds kBeyondTheEscWait{1500};
+
 class LinePeer {
  public:
   using Clock = std::chrono::steady_clock;
@@ -41,10 +46,19 @@ class LinePeer {
   // redraws only changed cells need not send a text whole.
   bool waitForScreen(const std::string& text);
 
+  // Types `key` at an input just shown until it shows after what was seen
+  // (input drops what came before it was ready); false when it never did.
+  bool typeFirst(const std::string& key);
+  // The Esc key alone: ESC, and nothing more until the program has taken
+  // it and kBeyondTheEscWait has passed (a socket line only).
+  bool pressEsc();
   // Types an answer at a prompt just shown, then Enter. Input starts by
   // dropping what arrived before it, so a first key that is not echoed
   // came too early and is typed again.
   void answer(const std::string& text);
+  // Reads on until the program has taken every byte sent to it (a socket
+  // line only); false after `upTo`.
+  bool waitUntilTaken(std::chrono::milliseconds upTo = std::chrono::seconds(20));
   // Enter alone at a question: input drops what came before it asked, so
   // Enter is pressed again (ten times at most) until the program answers.
   void pressEnter();

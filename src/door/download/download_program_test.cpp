@@ -387,6 +387,95 @@ TEST(DownloadProgram, AnArchiveNameWithControlBytesIsShownNotObeyed) {
   EXPECT_EQ(door.end(), 0);
 }
 
+// The Esc key alone, then `key` and Enter.
+void escThen(Caller& caller, const std::string& key) {
+  ASSERT_TRUE(caller.pressEsc());
+  caller.send(key + "\r");
+}
+
+// After a search that found a listing the file menu offers the results
+// too; the caller's Esc at it and at the protocol menu chooses nothing and
+// leaves the next key its choice.
+TEST(DownloadProgram, EscAtTheFileAndProtocolMenusLeavesTheNextKey) {
+  door::testkit::CraftedMember member;
+  member.name = "A.TXT";
+  member.compressedSize = 3;
+  member.uncompressedSize = 3;
+  member.data = "abc";
+  DoorOnSocket door;
+  door.dir.write("NOVRA123.LST", "The NOVRA list\r\n212-555-1000 NY     NEW YORK Sysop           R     X     *Board\r\n");
+  door.dir.write("dl/NOVRA124.ZIP", door::testkit::craftedZipMember(member));
+  door.start();
+  Caller& caller = door.caller;
+  ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen << door.diagnostics();
+  caller.answer("A 212");
+  ASSERT_TRUE(caller.waitFor("(1 listings found in 212)")) << caller.seen;
+  ASSERT_TRUE(caller.waitFor("(Enter)=none? ", caller.seen.find("(1 listings found in 212)")));
+  caller.answer("");
+  std::size_t at = caller.seen.size();
+  ASSERT_TRUE(caller.waitFor("Command? ", at));
+  caller.answer("D");
+  ASSERT_TRUE(caller.waitFor("Select the file NUMBER to download (Enter)=none? ", at)) << caller.seen.substr(at);
+  at = caller.seen.size();
+  escThen(caller, "1");
+  ASSERT_TRUE(caller.waitFor(kProtocolPrompt, at)) << caller.seen.substr(at);
+  at = caller.seen.size();
+  escThen(caller, "V");
+  ASSERT_TRUE(caller.waitFor("Do you want to download NOVRA124.ZIP (Enter)=Yes? ", at)) << caller.seen.substr(at);
+  EXPECT_NE(caller.seen.find("A.TXT", at), std::string::npos) << caller.seen.substr(at);
+  caller.answer("N");
+  ASSERT_TRUE(caller.waitFor("Command? ", at));
+  caller.answer("Q");
+  EXPECT_EQ(door.end(), 0);
+}
+
+// A protocol from PROTOCOL.DAT and an archive name from the disk, both
+// with control bytes: the protocol menu and the transfer's dialogue show
+// them with stand-ins (SEND.BAT has no program for the letter, so the
+// transfer ends at once).
+TEST(DownloadProgram, AProtocolAndAnArchiveNameWithControlBytesAreShownNotObeyed) {
+  DoorOnSocket door;
+  door.dir.write("PROTOCOL.DAT", "Q,N,Qu\x1b]0;T\aick,T\r\n");
+  door.dir.write("dl/NOVRA\x1b]0;T\a\x1b[2J.ZIP", "not an archive");
+  door.start();
+  Caller& caller = door.caller;
+  ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen << door.diagnostics();
+  const std::size_t at = caller.seen.size();
+  caller.answer("D");
+  ASSERT_TRUE(caller.waitFor(kProtocolPrompt, at)) << caller.seen.substr(at);
+  EXPECT_NE(caller.seen.find("(Q) Qu.]0;T.ick", at), std::string::npos) << caller.seen.substr(at);
+  caller.answer("Q");
+  EXPECT_TRUE(caller.waitFor("File Selected:  NOVRA.]0;T..[2J.ZIP", at)) << caller.seen.substr(at);
+  EXPECT_NE(caller.seen.find("Protocol Type:  Qu.]0;T.ick", at), std::string::npos) << caller.seen.substr(at);
+  ASSERT_TRUE(caller.waitFor("Command? ", caller.seen.find("File Selected:", at))) << caller.seen.substr(at);
+  caller.answer("Q");
+  EXPECT_EQ(door.end(), 0);
+  const std::string shown = caller.seen.substr(at);
+  EXPECT_EQ(shown.find("\x1b]"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("\x1b[2J.ZIP"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("T\a"), std::string::npos) << shown;
+}
+
+// The sysop's own SEND.BAT reports a speed with control bytes in DSZLOG:
+// the caller's result line shows them with stand-ins.
+TEST(DownloadProgram, ADszlogSpeedWithControlBytesIsShownNotObeyed) {
+  DoorOnSocket door;
+  door.dir.write("SEND.BAT", "printf 'Z  46532  2400 bps \\033]0; cps   0 errors\\r\\n' > \"$DSZLOG\"\n");
+  door.dir.write("dl/NOVRA124.ZIP", "not an archive");
+  door.start(door.dir.file("dsz.log"));
+  Caller& caller = door.caller;
+  ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen << door.diagnostics();
+  const std::size_t at = caller.seen.size();
+  caller.answer("D");
+  ASSERT_TRUE(caller.waitFor(kProtocolPrompt, at)) << caller.seen.substr(at);
+  caller.answer("Z");
+  EXPECT_TRUE(caller.waitFor("Transfer Successful, John. (Avg cps: .]0;)", at)) << caller.seen.substr(at);
+  ASSERT_TRUE(caller.waitFor("Command? ", caller.seen.find("Transfer Successful", at))) << caller.seen.substr(at);
+  caller.answer("Q");
+  EXPECT_EQ(door.end(), 0);
+  EXPECT_EQ(caller.seen.find("\x1b]", at), std::string::npos) << caller.seen.substr(at);
+}
+
 TEST(DownloadProgram, ViewShowsAHostileZipMemberWithoutObeyingItAndKeepsTheColumns) {
   door::testkit::CraftedMember evil;
   evil.name = "EVIL\x1b[2J.TXT";

@@ -297,6 +297,32 @@ TEST(DownloadDefaults, TheCallersProtocolIsMarkedAndTakenOnEnter) {
   }
 }
 
+// DSZLOG is the transfer program's: a speed with control bytes is shown
+// with stand-ins.
+TEST_F(DownloadSession, ASpeedWithControlBytesFromDszlogIsShownNotObeyed) {
+  transferResult("Z  46532  2400 bps \x1b]0; cps   0 errors     0 1024 NOVRA124.ZIP\r\n");
+  t.f.caller.when("Command? ", "D\r").when(kProtocolPrompt, "Z\r").when(kPause, "\r").when("Command? ", "Q\r");
+  EXPECT_EQ(t.run(), 0);
+  EXPECT_TRUE(said("Transfer Successful, Jane. (Avg cps: .]0;)")) << t.sent();
+  EXPECT_FALSE(said("\x1b]"));
+}
+
+// PROTOCOL.DAT is outside text: its control bytes reach the caller as
+// stand-ins in the menu and in the prompt that offers its letter.
+TEST(DownloadDefaults, AProtocolWithControlBytesIsShownNotObeyed) {
+  Rig r;
+  r.t.f.writeDoorFile("PROTOCOL.DAT", "\x1b,N,Qu\x1b]0;T\aick,T\r\n");
+  const std::string doorSys = door::testing::doorSysText(
+      {{1, "COM1:"}, {2, "2400"}, {10, "JANE DOE"}, {15, "10"}, {19, "60"}, {20, "NG"}, {27, "\x1b"}}, 27);
+  r.t.f.writeSystemFile("DOOR.SYS", doorSys);
+  r.t.f.writeDoorFile("NOVRADEX.CNF", formatConfig(r.t.config));
+  r.t.f.caller.when("Command? ", "D\r").when("(Enter)=(.)? ", "N\r").when("Command? ", "Q\r");
+  EXPECT_EQ(r.t.f.start({"NOVRADEX.CNF", r.t.f.systemDir}), 0);
+  EXPECT_TRUE(r.said("=> (.) Qu.]0;T.ick\r\n   (N) None\r\n")) << r.t.sent();
+  EXPECT_EQ(r.t.sent().find("\x1b]"), std::string::npos);
+  EXPECT_EQ(r.t.sent().find("(\x1b)"), std::string::npos);
+}
+
 // In a local session F10 only says that chat is not available and starts
 // the menu over; the D command must not take that for Enter and transfer.
 TEST(DownloadLocal, ChatKeyAtTheProtocolPromptLeavesTheCommand) {

@@ -21,6 +21,7 @@ void protocolMenu(Door& door, DownloadState& state, ListState& list, const Chose
     for (const Protocol& p : state.protocols) {
       const bool current = p.letter == s.protocolLetter;
       marked = marked || current;
+      s.outsideText = true;  // the letter and the description come from PROTOCOL.DAT
       printColoured(door, std::string(current ? "=> " : "   ") + "(" + p.letter + ") " + p.description, colour::Cyan,
                     true);
       hotKeys += p.letter;
@@ -33,11 +34,13 @@ void protocolMenu(Door& door, DownloadState& state, ListState& list, const Chose
     }
     std::string verify;
     if (listArchive) {
+      s.outsideText = true;  // the archive's name is found on disk
       printColoured(door, "   (V) Verify contents of " + list.downloads.listArchive.name, colour::Brown, true);
       hotKeys += "V";
       verify = " (V)erify,";
     }
     printBlankLine(door);
+    s.outsideText = true;  // a letter other than N is one of PROTOCOL.DAT's
     printColoured(door, "Select protocol," + verify + " (Enter)=(" + s.protocolLetter + ")? ", colour::Cyan, true,
                   NoNewlineReset);
     s.hotKeys = hotKeys;

@@ -29,7 +29,12 @@ constexpr int kSavedRows = 22;
 constexpr int kTicksBefore = 18;  // about a second
 constexpr int kTicksAfter = 36;   // about two seconds
 
-void printYellow(Door& door, const std::string& text) { printColoured(door, text, colour::Brown, true); }
+// The dialogue names a file found on disk and a protocol from PROTOCOL.DAT:
+// outside text.
+void printYellow(Door& door, const std::string& text) {
+  door.session.outsideText = true;
+  printColoured(door, text, colour::Brown, true);
+}
 
 void drawBanner(Door& door, bool bottom) {
   platform::TextScreen& screen = *door.sys.screen;
@@ -144,6 +149,7 @@ void runTransfer(Door& door, DownloadState& state, ListState& list, const Chosen
   if (useDszLog) {
     printBlankLine(door);
     if (result.success) {
+      s.outsideText = true;  // the speed is the transfer program's, from DSZLOG
       printColoured(door, "Transfer Successful, " + s.firstName + ". (Avg cps: " + result.cps + ")", colour::Green,
                     true);
     } else {

@@ -5,7 +5,10 @@
 // NOVRADEX_TELNET=1). Backspace sends DEL there and cursor keys send
 // escape sequences; the telnet client is left to negotiate its modes. And
 // a caller's Backspace in a chat with the sysop, and a telnet caller that
-// floods the door with option requests.
+// floods the door with option requests. And the caller's Esc key: a lone
+// ESC that the door takes as Esc once nothing follows it for a moment,
+// which types nothing in a field, at More? or in a chat and leaves the next
+// key alone.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -16,6 +19,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -26,6 +30,7 @@
 #include "testing/line_peer.h"
 #include "testing/pty_pair.h"
 #include "testing/tmux_pane.h"
+#include "testing/vt_screen.h"
 
 namespace {
 
@@ -89,6 +94,74 @@ bool quit(TmuxPane& pane, const std::string& ended) {
   return false;
 }
 
+const std::string kTextQuestion = "Text to search for (20 characters max), (Enter)=none?";
+
+// At the text question the caller types "a" and, once it shows in the
+// field (so the input is reading), `keys`, which end the answer; the next
+// question repeats the text as the door took it.
+void answerTheTextQuestion(TmuxPane& pane, void (*keys)(TmuxPane&), const std::string& taken) {
+  ASSERT_TRUE(pane.waitFor(kPrompt)) << paneText(pane);
+  pane.type("T");
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor(kTextQuestion)) << paneText(pane);
+  pane.type("a");
+  ASSERT_TRUE(pane.waitFor("none? (a ")) << paneText(pane);
+  keys(pane);
+  EXPECT_TRUE(pane.waitFor("You may search for " + taken + " in an area code")) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor("(E) for entire list, (Enter)=none?")) << paneText(pane);
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor(kPrompt)) << paneText(pane);
+}
+
+struct EscKeys {
+  const char* name;
+  void (*keys)(TmuxPane&);
+};
+
+// What the caller's Esc does in a field, by how it is pressed: alone it is
+// a key the field ignores; with a printable key at once it is Alt and that
+// key, which types nothing; before a control key at once it is Esc and
+// that key.
+const EscKeys kEscKeys[] = {
+    {"BareEscThenAKey",
+     [](TmuxPane& p) {
+       p.press("Escape");
+       std::this_thread::sleep_for(novra_testing::kBeyondTheEscWait);
+       p.type("b");
+       p.press("Enter");
+     }},
+    {"AltXTypesNothing",
+     [](TmuxPane& p) {
+       p.press("M-x");
+       p.type("b");
+       p.press("Enter");
+     }},
+    {"EscAndEnterAtOnceEndTheAnswer",
+     [](TmuxPane& p) {
+       p.type("b");
+       p.press("M-Enter");
+     }},
+};
+
+class EscOnAStdioTerminal : public ::testing::TestWithParam<EscKeys> {};
+
+TEST_P(EscOnAStdioTerminal, TheFieldTakesTheKeysAround) {
+  if (!TmuxPane::available()) GTEST_SKIP() << "tmux not installed";
+  KeysDoor door;
+  std::vector<std::string> argv = {"env", "-u", "NOVRADEX_TELNET", "-u", "NOVRADEX_LOCAL", "-u", "PCBDOOR",
+                                   "NOVRADEX_LINE=stdio"};
+  for (const std::string& word : door.args()) argv.push_back(word);
+  TmuxPane pane(80, 25, argv, door.dir.path());
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << paneText(pane);
+  pane.press("Enter");
+  answerTheTextQuestion(pane, GetParam().keys, "AB");
+  EXPECT_TRUE(quit(pane, "NOVRADEX 1.0")) << paneText(pane);
+}
+
+INSTANTIATE_TEST_SUITE_P(CallerKeysProgram, EscOnAStdioTerminal, ::testing::ValuesIn(kEscKeys),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 TEST(CallerKeysProgram, BackspaceAndCursorKeysOfATerminalOnStdio) {
   if (!TmuxPane::available()) GTEST_SKIP() << "tmux not installed";
   KeysDoor door;
@@ -127,12 +200,63 @@ TEST(CallerKeysProgram, BackspaceAndCursorKeysOfTheCallerInAChat) {
   at = caller.seen.size();
   caller.send("hx\x7fi\x1b[D\x1b[3~!");
   EXPECT_TRUE(caller.waitFor("hx\b \bi!", at)) << caller.seen.substr(at);
+  // The caller's own Esc neither ends the chat nor takes the next key.
+  ASSERT_TRUE(caller.pressEsc());
+  caller.send("?");
+  EXPECT_TRUE(caller.waitFor("hx\b \bi!?", at)) << caller.seen.substr(at);
+  EXPECT_EQ(caller.seen.find("Chat mode terminated", at), std::string::npos) << caller.seen.substr(at);
   sysop.send("\x1b");  // Esc
   EXPECT_TRUE(caller.waitFor("Chat mode terminated", at)) << caller.seen.substr(at);
   EXPECT_EQ(caller.seen.find("[D", at), std::string::npos) << caller.seen.substr(at);
 
   // The chat broke into the menu prompt, which comes again.
   ASSERT_TRUE(caller.waitFor("Command? ", caller.seen.find("Chat mode terminated", at))) << caller.seen.substr(at);
+  caller.answer("Q");
+  EXPECT_EQ(novra_testing::finishChild(pid, &caller), 0);
+  ::close(caller.fd);
+}
+
+// A list of `n` listings in area code 212.
+std::string listOf212(int n) {
+  std::string list = "The NOVRA list\r\nPHONE        STATE  CITY     SYSOP           T/S      |   NAME, FEATURES\r\n";
+  for (int i = 0; i < n; ++i)
+    list += "212-555-" + std::to_string(1000 + i) + " NY     NEW YORK Sysop           R     X     *Board " +
+            std::to_string(i) + "\r\n";
+  return list;
+}
+
+// The caller's Esc at the welcome pause: Enter after it goes on. At More?:
+// "n", a lone ESC, then "s" is the answer NS, so the rest of the listings
+// follow without another page.
+TEST(CallerKeysProgram, ALoneEscAtThePauseAndAtMoreLeavesTheNextKey) {
+  KeysDoor door;
+  door.dir.write("NOVRA123.LST", listOf212(30));
+  novra_testing::LinePeer caller;
+  caller.answerPauses = false;
+  novra_testing::ChildSetup setup;
+  setup.line = caller.openSocketPair();
+  ASSERT_GE(setup.line, 0);
+  const pid_t pid = novra_testing::startChild(door.args(), setup);
+  ::close(setup.line);
+
+  ASSERT_TRUE(caller.waitFor("\x1b[6n")) << caller.seen;
+  caller.send("\x1b[1;1R");  // an ANSI terminal
+  ASSERT_TRUE(caller.waitFor("Press (Enter) to continue")) << caller.seen;
+  ASSERT_TRUE(caller.pressEsc());
+  caller.send("\r");
+  ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen;
+  caller.answer("A 212");
+  ASSERT_TRUE(caller.waitFor("More? ")) << caller.seen;
+  const std::size_t at = caller.seen.size();
+  ASSERT_TRUE(caller.typeFirst("n"));
+  ASSERT_TRUE(caller.pressEsc());
+  caller.send("s\r");
+  EXPECT_TRUE(caller.waitFor("(30 listings found in 212)", at)) << caller.seen.substr(at);
+  EXPECT_NE(caller.seen.find("Board 29", at), std::string::npos);
+  EXPECT_EQ(caller.seen.find("More? ", at), std::string::npos) << caller.seen.substr(at);
+  ASSERT_TRUE(caller.waitFor("(Enter)=none? ", at));
+  caller.answer("");
+  ASSERT_TRUE(caller.waitFor("Command? ", at));
   caller.answer("Q");
   EXPECT_EQ(novra_testing::finishChild(pid, &caller), 0);
   ::close(caller.fd);
@@ -258,6 +382,16 @@ TEST(TelnetServerProgram, ADirectTelnetCallersBackspaceAndCursorKeysEdit) {
   if (!TmuxPane::available() || !telnetInstalled()) GTEST_SKIP() << "tmux or telnet not installed";
   DirectTelnetCall call;
   editTheAreaCode(*call.pane);
+  EXPECT_EQ(call.quit(), 0);
+}
+
+TEST(TelnetServerProgram, ADirectTelnetCallersEscTypesNothingInAField) {
+  if (!TmuxPane::available() || !telnetInstalled()) GTEST_SKIP() << "tmux or telnet not installed";
+  DirectTelnetCall call;
+  TmuxPane& pane = *call.pane;
+  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << paneText(pane);
+  pane.press("Enter");
+  answerTheTextQuestion(pane, kEscKeys[0].keys, "AB");
   EXPECT_EQ(call.quit(), 0);
 }
 

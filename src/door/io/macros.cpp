@@ -43,8 +43,8 @@ void expandMacros(Door& door) {
   const auto sysTime = [&] { return common::timeHHMM(clock.timeOfDay()); };
   const auto minutes = [&] { return std::to_string(s.minutesLeft); };
 
-  // Names found on disk are outside text, also inside the sysop's own
-  // screens.
+  // Names found on disk and the configuration's fast search are outside
+  // text, also inside the sysop's own screens.
   replaceAll(t, "@FILENAME@", [&] { return padTo(outsideText(door.listFileName), kNameWidth); });
   replaceAll(t, "@FILEDATE@", [&] { return door.listDateText; });
   replaceAll(t, "@ZIPNAME@", [&] {
@@ -59,7 +59,8 @@ void expandMacros(Door& door) {
   replaceAll(t, "@TIME@", sysTime);
   replaceAll(t, "@LEFT@", minutes);
   replaceAll(t, "@F@", [&] {
-    return padTo(door.config.fastSearch.empty() ? std::string("N/A") : door.config.fastSearch, kFastSearchWidth);
+    return padTo(door.config.fastSearch.empty() ? std::string("N/A") : outsideText(door.config.fastSearch),
+                 kFastSearchWidth);
   });
 
   replaceAll(t, "@CLS@", [&] {

@@ -43,12 +43,14 @@ TEST(ExpandMacros, EveryMacroOfTheTable) {
   for (const Case& c : cases) EXPECT_EQ(expand(r, c.line), c.expanded) << c.line;
 }
 
-// Names found on disk may hold any byte; in a screen they are shown.
-TEST(ExpandMacros, NamesFromTheDiskCarryNoControlBytes) {
+// Names found on disk and NOVRADEX.CNF's fast search may hold any byte; in
+// a screen they are shown.
+TEST(ExpandMacros, OutsideValuesCarryNoControlBytes) {
   TextRig r;
   r.d().listFileName = "NOVRA\x1b[2J.LST";
   r.d().listArchiveName = "NOVRA\x1b]0;T\a.ZIP";
-  EXPECT_EQ(expand(r, "[@FILENAME@][@ZIPNAME@]"), "[NOVRA.[2J.LST][NOVRA.]0;T..ZIP]");
+  r.d().config.fastSearch = "\x1b[H";
+  EXPECT_EQ(expand(r, "[@FILENAME@][@ZIPNAME@][@F@]"), "[NOVRA.[2J.LST][NOVRA.]0;T..ZIP][.[H]");
 }
 
 TEST(ExpandMacros, PaddingOnlyLengthensAndEmptyValues) {

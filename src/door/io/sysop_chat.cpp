@@ -163,11 +163,19 @@ void chatLoop(Door& door, ChatState& st) {
   }
 }
 
+// The sysop's screen holds the characters of outside text as they came, its
+// control bytes too (drawn there as glyphs), so what is put back from it
+// goes out as outside text; the door's own rows hold no control byte.
+void printRestored(Door& door, std::string text, int fg, bool bright, CallerSession::LineEnd end) {
+  door.session.outsideText = true;
+  printColoured(door, std::move(text), fg, bright, end);
+}
+
 void restoreCallerScreen(Door& door, const std::vector<std::string>& copy) {
   CallerSession& s = door.session;
   if (door.multitaskerPresent != 0) {
     printBlankLine(door);
-    printColoured(door, s.lastPrompt, 6, true, NoNewlineReset);
+    printRestored(door, s.lastPrompt, 6, true, NoNewlineReset);
     s.moreHelpShown = true;
     return;
   }
@@ -175,8 +183,8 @@ void restoreCallerScreen(Door& door, const std::vector<std::string>& copy) {
   const bool paging = s.pagingOn;
   s.pagingOn = false;
   if (!s.local && s.resultHeaderOn) send(door, door.ctl.lf);
-  for (std::size_t i = 0; i + 1 < copy.size(); ++i) printColoured(door, trimmedRight(copy[i]), 2, false, Newline);
-  if (!copy.empty()) printColoured(door, restoredPromptRow(copy.back()), 6, true, NoNewlineReset);
+  for (std::size_t i = 0; i + 1 < copy.size(); ++i) printRestored(door, trimmedRight(copy[i]), 2, false, Newline);
+  if (!copy.empty()) printRestored(door, restoredPromptRow(copy.back()), 6, true, NoNewlineReset);
   s.pagingOn = paging;
 }
 

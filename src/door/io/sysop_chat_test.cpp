@@ -203,6 +203,44 @@ TEST(SysopChat, CallersScreenIsPutBackWithThePromptToAnswer) {
   EXPECT_EQ(rig.screen.rowTrimmed(3), "(H)elp, Enter Area Code, (212");
 }
 
+// A line of outside text (its control bytes stand on the sysop's screen as
+// they came) and a prompt, then a chat: what is put back on the caller's
+// screen shows them as stand-ins again, with or without a multitasker.
+struct RestoreCase {
+  const char* name;
+  int multitasker;
+  const char* afterTheChat;
+};
+
+class ChatRestoresOutsideText : public ::testing::TestWithParam<RestoreCase> {};
+
+TEST_P(ChatRestoresOutsideText, AsStandIns) {
+  ChatRig rig;
+  rig.s.ansiCapable = true;
+  rig.door.multitaskerPresent = GetParam().multitasker;
+  rig.s.outsideText = true;
+  rig.s.lineText = "INFO\x1b]0;T\aX\x1b[2J";
+  printLine(rig.door);
+  rig.s.outsideText = true;
+  rig.s.lineText = "Say \x1b[H ";
+  rig.s.lineEnd = NoNewlineReset;
+  printLine(rig.door);
+  rig.keys.push(platform::key::F10);
+  rig.keys.push(platform::key::Esc);
+  rig.caller.clearSent();
+  rig.caller.when("Say .[H ", "a\r");
+  EXPECT_EQ(rig.run([&] { inputLine(rig.door); }), -1);
+  const std::string& t = rig.caller.sent();
+  const std::size_t end = t.find("Chat mode terminated\r\n");
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_EQ(t.substr(end + 22), GetParam().afterTheChat);
+}
+
+INSTANTIATE_TEST_SUITE_P(SysopChat, ChatRestoresOutsideText,
+                         ::testing::Values(RestoreCase{"ScreenCopy", 0, "\x1b[2JINFO.]0;T.X.[2J\r\nSay .[H a\r\n"},
+                                           RestoreCase{"LastPrompt", 1, "\r\nSay .[H a\r\n"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 TEST(SysopChat, AtTheMenuPromptTheScreenIsNotPutBack) {
   ChatRig rig;
   rig.s.atPrompt = true;

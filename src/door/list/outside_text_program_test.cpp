@@ -1,18 +1,21 @@
 // The real novradex on a caller's line with a list whose listings, preamble
 // and news file hold a clipboard write, a title change, a screen clear and
 // other control bytes: the caller's terminal gets them as stand-ins, and
-// every escape sequence the caller gets is one the door itself sends.
+// every escape sequence the caller gets is one the door itself sends, also
+// when a chat with the sysop puts the caller's screen back.
 #include <unistd.h>
 
-#include <regex>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "door/session/testing/built_door.h"
 #include "door/session/testing/door_fixture.h"
+#include "testing/escapes.h"
 #include "testing/headless_program.h"
 #include "testing/line_peer.h"
+#include "testing/pty_pair.h"
 #include "testing/tmux_pane.h"
 #include "testing/vt_screen.h"
 
@@ -105,11 +108,7 @@ TEST_P(HostileListProgram, TheCallerGetsNoEscapeOrBellButTheDoorsOwn) {
   // with control bytes from the drop file.
   const std::string& got = caller.seen;
   for (const char* text : kShown) EXPECT_NE(got.find(text), std::string::npos) << text;
-  // Every escape the caller got starts one of the door's own sequences:
-  // colours, screen clear, line erase, cursor moves and the ANSI probe.
-  static const std::regex own("^\x1b\\[[0-9;]*[mJKHDn]");
-  for (std::size_t at = got.find('\x1b'); at != std::string::npos; at = got.find('\x1b', at + 1))
-    EXPECT_TRUE(std::regex_search(got.substr(at, 16), own)) << got.substr(at, 16);
+  EXPECT_EQ(novra_testing::foreignEscapes(got), std::vector<std::string>{});
   EXPECT_EQ(got.find('\a'), std::string::npos);
 }
 
@@ -117,6 +116,51 @@ INSTANTIATE_TEST_SUITE_P(Modes, HostileListProgram,
                          ::testing::Values(Mode{"Plain", false, false}, Mode{"Colour", true, false},
                                            Mode{"ColourUtf8", true, true}),
                          [](const ::testing::TestParamInfo<Mode>& i) { return std::string(i.param.name); });
+
+// The sysop chats (F10 on the terminal NOVRADEX_LOCAL names) while the
+// hostile listings are on screen; the chat's end puts the caller's screen
+// back from the sysop's copy of it, with the stand-ins again.
+TEST(HostileListChat, TheRestoredScreenHoldsNoEscapeButTheDoorsOwn) {
+  door::testing::BuiltDoor d;
+  d.dir.write("NOVRA123.LST", kList);
+  d.writeDoorSys("pcb");
+  novra_testing::PtyPair sysopPty;
+  ASSERT_GE(sysopPty.master, 0);
+  novra_testing::LinePeer sysop;
+  sysop.fd = sysopPty.master;
+  sysop.answerPauses = false;
+  novra_testing::LinePeer caller;
+  novra_testing::ChildSetup setup;
+  setup.line = caller.openSocketPair();
+  ASSERT_GE(setup.line, 0);
+  setup.env = {"NOVRADEX_LOCAL=" + sysopPty.name, "TERM=xterm"};
+  const pid_t pid = novra_testing::startChild(d.args(), setup);
+  ::close(setup.line);
+
+  ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen;
+  ASSERT_TRUE(sysop.waitFor("ALT-H=Help")) << sysop.seen;
+  caller.answer("A 212");
+  ASSERT_TRUE(caller.waitFor("212-555-1003")) << caller.seen;
+  ASSERT_TRUE(caller.waitFor("Enter Area Code, (Enter)=none? ", caller.seen.find("212-555-1003")));
+  const std::size_t at = caller.seen.size();
+  sysop.send("\x1b[21~");  // F10
+  ASSERT_TRUE(caller.waitFor("Hello, this is the Sysop. ", at)) << caller.seen.substr(at);
+  sysop.send("\x1b");
+  ASSERT_TRUE(caller.waitFor("Chat mode terminated", at)) << caller.seen.substr(at);
+  const std::size_t ended = caller.seen.find("Chat mode terminated", at);
+  ASSERT_TRUE(caller.waitFor("Enter Area Code, (Enter)=none? (", ended)) << caller.seen.substr(ended);
+  const std::string restored = caller.seen.substr(ended);
+  for (const char* text : {"212-555-1000", "CLR.[2J.[HEND", "CLIP.]52;c;SGk=.END"})
+    EXPECT_NE(restored.find(text), std::string::npos) << text << "\n" << restored;
+  EXPECT_EQ(novra_testing::foreignEscapes(restored), std::vector<std::string>{});
+  EXPECT_EQ(restored.find('\a'), std::string::npos);
+
+  caller.answer("");
+  ASSERT_TRUE(caller.waitFor("Command? ", ended));
+  caller.answer("Q");
+  EXPECT_EQ(novra_testing::finishChild(pid, &caller), 0);
+  ::close(caller.fd);
+}
 
 // A caller's real terminal: the door on its standard streams in a tmux
 // pane. After the search the pane still shows the header and every

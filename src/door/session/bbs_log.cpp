@@ -23,7 +23,8 @@ void writeBbsLog(Door& door, std::string_view text) {
   if (type != bbs::PcBoard && type != bbs::Wildcat) return;
   if (s.testMode) return;
 
-  std::string printed(text);
+  // Without a log line the printer gets the bare text, on one line all the same.
+  std::string printed = onOneLine(text);
   platform::AppendResult logged;
   if (!s.noCallerLog) {
     if (s.bbsLogPath.empty()) return;

@@ -17,8 +17,13 @@ std::string eventStamp(Door& door) {
 
 std::string onOneLine(std::string_view text) {
   std::string line(text);
-  for (char& c : line)
-    if (c == '\r' || c == '\n') c = ' ';
+  for (char& c : line) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '\r' || c == '\n')
+      c = ' ';
+    else if (b < 32 || b == 127)
+      c = '?';
+  }
   return line;
 }
 

@@ -14,8 +14,10 @@ inline constexpr std::size_t kDoorLogNameWidth = 32;
 // " (" + "MM-DD-YYYY" + " " + "HH:MM" + ") " + node text: the tail of every
 // event text, stamped with the wall clock.
 std::string eventStamp(Door& door);
-// `text` with every CR and LF in it turned into a blank: a name or a file
-// name from outside must not break a log entry into two lines.
+// `text` with every CR and LF in it turned into a blank and every other
+// control byte into "?": a name or a file name from outside must not break
+// a log entry into two lines, nor move the cursor or retitle the terminal
+// of the sysop who reads the log.
 std::string onOneLine(std::string_view text);
 // The caller's name cut or padded to 32 columns, the event text, CR LF.
 std::string doorLogLine(std::string_view fullName, std::string_view eventText);

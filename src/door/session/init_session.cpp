@@ -2,6 +2,7 @@
 
 #include "door/io/door_wait.h"
 #include "door/io/output_channel.h"
+#include "door/io/outside_text.h"
 #include "door/io/status_line.h"
 #include "door/session/caller_line_setup.h"
 #include "door/session/config_file.h"
@@ -126,7 +127,10 @@ void initSession(Door& door) {
 
   // 15. PCBoard's stacked first command.
   if (door.config.bbsType == bbs::PcBoard) {
-    std::string v = upperCase(trimBlanks(door.sys.env->getOr("PCBDOOR", "")));
+    // The rest of the caller's command at the BBS, which the door shows
+    // again ("Searching for ..."): its control bytes become stand-ins, as
+    // in any outside text.
+    std::string v = outsideText(upperCase(trimBlanks(door.sys.env->getOr("PCBDOOR", ""))));
     if (v.size() >= 2) s.stackedCommand = v;
   }
   const bool stacked = !s.stackedCommand.empty();

@@ -42,6 +42,7 @@ void downloadCommand(Door& door) {
   if (door.hooks.listArchiveFound && !door.hooks.listArchiveFound(door)) {
     printBlankLine(door);
     s.beepNext = true;
+    s.outsideText = true;  // the directory comes from NOVRADEX.CNF
     printError(door, "Download ZIP not found in " + c.downloadDirectory);
     s.displayCancelled = true;
     s.menuShown = true;

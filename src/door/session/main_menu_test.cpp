@@ -198,8 +198,21 @@ TEST_F(MenuSession, PcbdoorIsIgnoredOutsidePcBoard) {
   EXPECT_EQ(count(sent(), "Command? "), 1);
 }
 
-// A PCBoard 14.x caller on COM1 with PCBOARD.DAT and a users file.
-TEST(PcBoardSession, PcbdoorStateRunsWithoutHelloOrClearing) {
+// A PCBoard 14.x caller on COM1 with PCBOARD.DAT and a users file, and
+// PCBDOOR: the command it stands for runs with its argument, without HELLO
+// or a screen clear; control bytes in it come as stand-ins, since the
+// argument is shown again.
+struct PcbdoorCase {
+  const char* name;
+  const char* pcbdoor;
+  std::size_t command;  // its place in kCommandHotKeys, from 1
+  const char* argument;
+};
+
+class PcBoardSession : public ::testing::TestWithParam<PcbdoorCase> {};
+
+TEST_P(PcBoardSession, PcbdoorRunsWithoutHelloOrClearing) {
+  const PcbdoorCase& c = GetParam();
   testing::DoorFixture f;
   f.writeConfig(1);
   std::string sys(128, ' ');
@@ -218,18 +231,23 @@ TEST(PcBoardSession, PcbdoorStateRunsWithoutHelloOrClearing) {
   for (int i = 1; i <= 119; ++i) dat += (i == 29 ? users : std::string()) + "\r\n";
   f.writeSystemFile("PCBOARD.DAT", dat);
   f.useScriptedLine();
-  f.env.vars["PCBDOOR"] = " ny ";
+  f.env.vars["PCBDOOR"] = c.pcbdoor;
   std::vector<std::string> ran;
   bool hello = false;
   f.door->hooks.showHello = [&](Door&) { hello = true; };
-  f.door->hooks.commands[2] = [&](Door& d) { ran.push_back(d.session.argument); };
+  f.door->hooks.commands[c.command] = [&](Door& d) { ran.push_back(d.session.argument); };
   EXPECT_EQ(f.start({"NOVRADEX.CNF", f.systemDir}), 0);
-  EXPECT_EQ(ran, std::vector<std::string>{"NY"});
+  EXPECT_EQ(ran, std::vector<std::string>{c.argument});
   EXPECT_FALSE(hello);
   EXPECT_EQ(f.caller.sent().find("Command? "), std::string::npos);
   EXPECT_EQ(f.caller.sent().find("\x1b[2J"), std::string::npos);
   EXPECT_EQ(f.caller.sent().find('\f'), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(StackedCommand, PcBoardSession,
+                         ::testing::Values(PcbdoorCase{"State", " ny ", 2, "NY"},
+                                           PcbdoorCase{"TextWithControlBytes", "t a\x1b]0;x\a\x7f b", 3, "A.]0;X.. B"}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(StackedCommand, LengthDecidesTheSearch) {
   EXPECT_EQ(stackedCommandFor("NY"), "S NY");

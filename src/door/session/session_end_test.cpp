@@ -69,6 +69,25 @@ TEST(DoorLog, NameTakesExactly32Columns) {
   EXPECT_EQ(doorLogLine("AL\r\nX", " Downloaded A\nB.ZIP"), "AL  X" + std::string(27, ' ') + " Downloaded A B.ZIP\r\n");
 }
 
+struct OneLineCase {
+  const char* name;
+  std::string text;
+  std::string logged;
+};
+
+class LogText : public ::testing::TestWithParam<OneLineCase> {};
+
+TEST_P(LogText, StaysOnOneLineWithoutControlBytes) { EXPECT_EQ(onOneLine(GetParam().text), GetParam().logged); }
+
+INSTANTIATE_TEST_SUITE_P(
+    DoorLog, LogText,
+    ::testing::Values(OneLineCase{"LineBreaksBecomeBlanks", "AL\r\nX", "AL  X"},
+                      OneLineCase{"TitleChange", "JO\x1b]0;T\aHN", "JO?]0;T?HN"},
+                      OneLineCase{"ScreenClear", "\x1b[2J\x1b[H", "?[2J?[H"},
+                      OneLineCase{"OtherC0AndDelete", std::string("A\0\t\b\x7f", 5), "A????"},
+                      OneLineCase{"Cp437Stays", "M\x81LLER \xC4\x9B", "M\x81LLER \xC4\x9B"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 TEST(DoorLog, NoNodeTextBelowNodeOne) {
   EndFixture f;
   f.door->session.nodeText.clear();
@@ -131,10 +150,10 @@ TEST(BbsLog, NoCallerSkipsTheLogButPrintsTheBareText) {
   s.noCallerLog = true;
   s.printerEcho = true;
   s.printerPort = 1;
-  writeBbsLog(*f.door, "hello");
+  writeBbsLog(*f.door, "hel\x1b[2Jlo\r\n");
   EXPECT_FALSE(f.fileThere("CALLER.LOG"));
   ASSERT_EQ(f.printer.printed.size(), 1u);
-  EXPECT_EQ(f.printer.printed[0], "hello\r\n");
+  EXPECT_EQ(f.printer.printed[0], "hel?[2Jlo  \r\n");
   // NOVRADEX.LOG is still written.
   EXPECT_EQ(f.run([&] { carrierLost(*f.door); }), 0);
   EXPECT_NE(f.doorLog().find("Dropped Carrier"), std::string::npos);
