@@ -29,6 +29,7 @@
 #include "testing/headless_program.h"
 #include "testing/line_peer.h"
 #include "testing/pty_pair.h"
+#include "testing/sysop_terminal.h"
 #include "testing/tmux_pane.h"
 #include "testing/vt_screen.h"
 
@@ -179,16 +180,14 @@ TEST(CallerKeysProgram, BackspaceAndCursorKeysOfATerminalOnStdio) {
 // types nothing; the sysop's Esc ends the chat.
 TEST(CallerKeysProgram, BackspaceAndCursorKeysOfTheCallerInAChat) {
   KeysDoor door;
-  novra_testing::PtyPair sysopPty;
-  ASSERT_GE(sysopPty.master, 0);
-  novra_testing::LinePeer sysop;
-  sysop.fd = sysopPty.master;
-  sysop.answerPauses = false;
+  novra_testing::SysopTerminal terminal;
+  ASSERT_TRUE(terminal.opened());
+  novra_testing::LinePeer& sysop = terminal.peer;
   novra_testing::LinePeer caller;
   novra_testing::ChildSetup setup;
   setup.line = caller.openSocketPair();
   ASSERT_GE(setup.line, 0);
-  setup.env = {"NOVRADEX_LOCAL=" + sysopPty.name, "TERM=xterm"};
+  setup.env = terminal.env();
   const pid_t pid = novra_testing::startChild(door.args(), setup);
   ::close(setup.line);
 

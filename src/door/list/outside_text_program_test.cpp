@@ -16,6 +16,7 @@
 #include "testing/headless_program.h"
 #include "testing/line_peer.h"
 #include "testing/pty_pair.h"
+#include "testing/sysop_terminal.h"
 #include "testing/tmux_pane.h"
 #include "testing/vt_screen.h"
 
@@ -124,16 +125,14 @@ TEST(HostileListChat, TheRestoredScreenHoldsNoEscapeButTheDoorsOwn) {
   door::testing::BuiltDoor d;
   d.dir.write("NOVRA123.LST", kList);
   d.writeDoorSys("pcb");
-  novra_testing::PtyPair sysopPty;
-  ASSERT_GE(sysopPty.master, 0);
-  novra_testing::LinePeer sysop;
-  sysop.fd = sysopPty.master;
-  sysop.answerPauses = false;
+  novra_testing::SysopTerminal terminal;
+  ASSERT_TRUE(terminal.opened());
+  novra_testing::LinePeer& sysop = terminal.peer;
   novra_testing::LinePeer caller;
   novra_testing::ChildSetup setup;
   setup.line = caller.openSocketPair();
   ASSERT_GE(setup.line, 0);
-  setup.env = {"NOVRADEX_LOCAL=" + sysopPty.name, "TERM=xterm"};
+  setup.env = terminal.env();
   const pid_t pid = novra_testing::startChild(d.args(), setup);
   ::close(setup.line);
 

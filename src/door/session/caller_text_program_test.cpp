@@ -17,6 +17,7 @@
 #include "testing/headless_program.h"
 #include "testing/line_peer.h"
 #include "testing/pty_pair.h"
+#include "testing/sysop_terminal.h"
 
 namespace {
 
@@ -47,12 +48,10 @@ TEST(CallerTextProgram, ANameWithControlBytesIsOnePlainLineInTheLog) {
   door.dir.write("pcb/DOOR.SYS",
                  "COM1:\r\n2400\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nJO\x1b]0;T\aHN\x1b[2J SMITH\r\nTown\x1b[H\r\n\r\n\r\n\r\n10\r\n"
                  "\r\n\r\n\r\n30\r\n");
-  novra_testing::PtyPair sysopPty;
-  ASSERT_GE(sysopPty.master, 0);
-  novra_testing::LinePeer sysop;
-  sysop.fd = sysopPty.master;
-  sysop.answerPauses = false;
-  SocketCall call(door, {"NOVRADEX_LOCAL=" + sysopPty.name, "TERM=xterm"});
+  novra_testing::SysopTerminal terminal;
+  ASSERT_TRUE(terminal.opened());
+  novra_testing::LinePeer& sysop = terminal.peer;
+  SocketCall call(door, terminal.env());
   ASSERT_TRUE(call.caller.waitFor("Command? ")) << call.caller.seen;
   ASSERT_TRUE(sysop.waitForScreen("]0;T")) << sysop.seen;
   EXPECT_TRUE(sysop.waitForScreen("HN\u2190[2J SMITH - Town\u2190[H")) << sysop.seen;
@@ -189,12 +188,10 @@ TEST(CallerTextProgram, AFieldEchoesNoControlByteTheCallerTypes) {
 TEST(CallerTextProgram, AChatEchoesNoControlByteTheCallerTypes) {
   door::testing::BuiltDoor door;
   door.writeDoorSys("pcb");
-  novra_testing::PtyPair sysopPty;
-  ASSERT_GE(sysopPty.master, 0);
-  novra_testing::LinePeer sysop;
-  sysop.fd = sysopPty.master;
-  sysop.answerPauses = false;
-  SocketCall call(door, {"NOVRADEX_LOCAL=" + sysopPty.name, "TERM=xterm", "NOVRADEX_CHARSET=utf8"});
+  novra_testing::SysopTerminal terminal;
+  ASSERT_TRUE(terminal.opened());
+  novra_testing::LinePeer& sysop = terminal.peer;
+  SocketCall call(door, terminal.env({"NOVRADEX_CHARSET=utf8"}));
   novra_testing::LinePeer& caller = call.caller;
   ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen;
   ASSERT_TRUE(sysop.waitFor("ALT-H=Help")) << sysop.seen;

@@ -15,6 +15,7 @@
 #include "testing/line_peer.h"
 #include "testing/pty_pair.h"
 #include "testing/pty_program.h"
+#include "testing/sysop_terminal.h"
 #include "testing/vt_screen.h"
 
 namespace {
@@ -92,10 +93,9 @@ TEST(Door32Program, SysopWatchesOnTheTerminalNovradexLocalNames) {
   novra_testing::LinePeer caller;
   const int line = caller.openSocketPair();
   ASSERT_GE(line, 0);
-  novra_testing::PtyPair sysopPty;
-  novra_testing::LinePeer sysop;
-  sysop.fd = sysopPty.master;
-  const pid_t pid = startWithLineAt(door.args(), line, {"NOVRADEX_LOCAL=" + sysopPty.name, "TERM=xterm"});
+  novra_testing::SysopTerminal terminal;
+  novra_testing::LinePeer& sysop = terminal.peer;
+  const pid_t pid = startWithLineAt(door.args(), line, terminal.env());
   ::close(line);
   ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen;
   EXPECT_TRUE(sysop.waitFor("ALT-H=Help")) << sysop.seen;
