@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "door/session/testing/built_door.h"
+#include "door/session/testing/socket_call.h"
 #include "platform/telnet_options.h"
 #include "testing/headless_program.h"
 #include "testing/line_peer.h"
@@ -183,13 +184,8 @@ TEST(CallerKeysProgram, BackspaceAndCursorKeysOfTheCallerInAChat) {
   novra_testing::SysopTerminal terminal;
   ASSERT_TRUE(terminal.opened());
   novra_testing::LinePeer& sysop = terminal.peer;
-  novra_testing::LinePeer caller;
-  novra_testing::ChildSetup setup;
-  setup.line = caller.openSocketPair();
-  ASSERT_GE(setup.line, 0);
-  setup.env = terminal.env();
-  const pid_t pid = novra_testing::startChild(door.args(), setup);
-  ::close(setup.line);
+  door::testing::SocketCall call(door, terminal.env());
+  novra_testing::LinePeer& caller = call.caller;
 
   ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen;
   ASSERT_TRUE(sysop.waitFor("ALT-H=Help")) << sysop.seen;
@@ -211,8 +207,7 @@ TEST(CallerKeysProgram, BackspaceAndCursorKeysOfTheCallerInAChat) {
   // The chat broke into the menu prompt, which comes again.
   ASSERT_TRUE(caller.waitFor("Command? ", caller.seen.find("Chat mode terminated", at))) << caller.seen.substr(at);
   caller.answer("Q");
-  EXPECT_EQ(novra_testing::finishChild(pid, &caller), 0);
-  ::close(caller.fd);
+  EXPECT_EQ(novra_testing::finishChild(call.pid, &caller), 0);
 }
 
 // A list of `n` listings in area code 212.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "door/session/testing/built_door.h"
+#include "door/session/testing/socket_call.h"
 #include "door/session/testing/door_fixture.h"
 #include "testing/escapes.h"
 #include "testing/headless_program.h"
@@ -128,13 +129,8 @@ TEST(HostileListChat, TheRestoredScreenHoldsNoEscapeButTheDoorsOwn) {
   novra_testing::SysopTerminal terminal;
   ASSERT_TRUE(terminal.opened());
   novra_testing::LinePeer& sysop = terminal.peer;
-  novra_testing::LinePeer caller;
-  novra_testing::ChildSetup setup;
-  setup.line = caller.openSocketPair();
-  ASSERT_GE(setup.line, 0);
-  setup.env = terminal.env();
-  const pid_t pid = novra_testing::startChild(d.args(), setup);
-  ::close(setup.line);
+  door::testing::SocketCall call(d, terminal.env());
+  novra_testing::LinePeer& caller = call.caller;
 
   ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen;
   ASSERT_TRUE(sysop.waitFor("ALT-H=Help")) << sysop.seen;
@@ -157,8 +153,7 @@ TEST(HostileListChat, TheRestoredScreenHoldsNoEscapeButTheDoorsOwn) {
   caller.answer("");
   ASSERT_TRUE(caller.waitFor("Command? ", ended));
   caller.answer("Q");
-  EXPECT_EQ(novra_testing::finishChild(pid, &caller), 0);
-  ::close(caller.fd);
+  EXPECT_EQ(novra_testing::finishChild(call.pid, &caller), 0);
 }
 
 // A caller's real terminal: the door on its standard streams in a tmux

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "door/session/testing/built_door.h"
+#include "door/session/testing/socket_call.h"
 #include "testing/escapes.h"
 #include "testing/headless_program.h"
 #include "testing/line_peer.h"
@@ -28,18 +29,7 @@ void expectOnlyTheDoorsEscapes(const std::string& got, long bells = 0) {
   EXPECT_EQ(std::count(got.begin(), got.end(), '\a'), bells) << got;
 }
 
-struct SocketCall {
-  novra_testing::LinePeer caller;
-  pid_t pid = -1;
-  SocketCall(const door::testing::BuiltDoor& door, const std::vector<std::string>& env) {
-    novra_testing::ChildSetup setup;
-    setup.line = caller.openSocketPair();
-    EXPECT_GE(setup.line, 0);
-    setup.env = env;
-    pid = novra_testing::startChild(door.args(), setup);
-    ::close(setup.line);
-  }
-};
+using door::testing::SocketCall;
 
 // The sysop's status line (on the terminal NOVRADEX_LOCAL names) shows the
 // name and the location with their control bytes as pictures.
