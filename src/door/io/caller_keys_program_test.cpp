@@ -150,10 +150,7 @@ class EscOnAStdioTerminal : public ::testing::TestWithParam<EscKeys> {};
 TEST_P(EscOnAStdioTerminal, TheFieldTakesTheKeysAround) {
   if (!TmuxPane::available()) GTEST_SKIP() << "tmux not installed";
   KeysDoor door;
-  std::vector<std::string> argv = {"env", "-u", "NOVRADEX_TELNET", "-u", "NOVRADEX_LOCAL", "-u", "PCBDOOR",
-                                   "NOVRADEX_LINE=stdio"};
-  for (const std::string& word : door.args()) argv.push_back(word);
-  TmuxPane pane(80, 25, argv, door.dir.path());
+  TmuxPane pane(80, 25, door.stdioArgs(), door.dir.path());
   ASSERT_TRUE(pane.started());
   ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << paneText(pane);
   pane.press("Enter");
@@ -167,10 +164,7 @@ INSTANTIATE_TEST_SUITE_P(CallerKeysProgram, EscOnAStdioTerminal, ::testing::Valu
 TEST(CallerKeysProgram, BackspaceAndCursorKeysOfATerminalOnStdio) {
   if (!TmuxPane::available()) GTEST_SKIP() << "tmux not installed";
   KeysDoor door;
-  std::vector<std::string> argv = {"env", "-u", "NOVRADEX_TELNET", "-u", "NOVRADEX_LOCAL", "-u", "PCBDOOR",
-                                   "NOVRADEX_LINE=stdio"};
-  for (const std::string& word : door.args()) argv.push_back(word);
-  TmuxPane pane(80, 25, argv, door.dir.path());
+  TmuxPane pane(80, 25, door.stdioArgs(), door.dir.path());
   ASSERT_TRUE(pane.started());
   editTheAreaCode(pane);
   EXPECT_TRUE(quit(pane, "NOVRADEX 1.0")) << paneText(pane);  // the closing notice

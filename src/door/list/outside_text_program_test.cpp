@@ -164,10 +164,7 @@ TEST(HostileListTerminal, TheListingDoesNotClearTheCallersScreen) {
   door::testing::BuiltDoor d;
   d.dir.write("NOVRA123.LST", kList);
   d.writeDoorSys("pcb");
-  std::vector<std::string> argv = {"env", "-u", "NOVRADEX_TELNET", "-u", "NOVRADEX_LOCAL", "-u", "PCBDOOR",
-                                   "NOVRADEX_LINE=stdio", "NOVRADEX_CHARSET=utf8"};
-  for (const std::string& word : d.args()) argv.push_back(word);
-  novra_testing::TmuxPane pane(80, 25, argv, d.dir.path());
+  novra_testing::TmuxPane pane(80, 25, d.stdioArgs({"NOVRADEX_CHARSET=utf8"}), d.dir.path());
   ASSERT_TRUE(pane.started());
   const auto text = [&] {
     std::string t;

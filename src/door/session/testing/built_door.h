@@ -33,6 +33,16 @@ struct BuiltDoor {
   std::string program() const { return dir.file("novradex"); }
   // The program, its configuration and the system directory pcb/, by full paths.
   std::vector<std::string> args() const { return {program(), dir.file("NOVRADEX.CNF"), dir.path() + "/pcb"}; }
+  // The same on the door's own standard streams, as a terminal (a tmux
+  // pane) runs it: none of the test's own telnet, sysop terminal or PCBDOOR
+  // settings, `env` (NAME=VALUE words) added.
+  std::vector<std::string> stdioArgs(const std::vector<std::string>& env = {}) const {
+    std::vector<std::string> argv = {"env", "-u", "NOVRADEX_TELNET", "-u", "NOVRADEX_LOCAL", "-u", "PCBDOOR",
+                                     "NOVRADEX_LINE=stdio"};
+    argv.insert(argv.end(), env.begin(), env.end());
+    for (const std::string& word : args()) argv.push_back(word);
+    return argv;
+  }
   std::string log() const { return dir.read("NOVRADEX.LOG"); }
   // A DOOR.SYS for JOHN SMITH on COM1 at `speed` with 30 minutes, in
   // `systemDir` below the door directory.
