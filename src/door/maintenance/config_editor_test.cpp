@@ -33,6 +33,15 @@ struct EditorRig : testing::MaintenanceRig {
     return run([&] { end = editConfiguration(in, help, setup, config); });
   }
   DoorConfig saved() const { return parseConfig(dir.read("NOVRADEX.CNF")); }
+  // Keys for one field (from 1), then Enter, Esc and Enter to save the form.
+  template <typename Keys>
+  void editFieldAndSave(int field, const Keys& fieldKeys) {
+    press(platform::key::Down, field - 1);
+    for (int k : fieldKeys) press(k);
+    press(platform::key::Enter);
+    press(platform::key::Esc);
+    press(platform::key::Enter);
+  }
 };
 
 TEST(ConfigForm, ShowsEveryLabelAndValueInPlace) {
@@ -194,11 +203,7 @@ class ConfigField : public ::testing::TestWithParam<FieldCase> {};
 TEST_P(ConfigField, StoresWhatItAccepts) {
   const FieldCase& c = GetParam();
   EditorRig rig;
-  rig.press(key::Down, c.field - 1);
-  for (int k : c.keys) rig.press(k);
-  rig.press(key::Enter);
-  rig.press(key::Esc);
-  rig.press(key::Enter);
+  rig.editFieldAndSave(c.field, c.keys);
   ASSERT_TRUE(rig.edit());
   ASSERT_EQ(rig.end, EditorEnd::Saved);
   c.check(rig.saved());
@@ -256,11 +261,7 @@ TEST_P(StoredValue, StaysUnlessTypedInto) {
   const StoredCase& c = GetParam();
   EditorRig rig;
   c.stored(rig.config);
-  rig.press(key::Down, c.field - 1);
-  for (int k : c.keys) rig.press(k);
-  rig.press(key::Enter);
-  rig.press(key::Esc);
-  rig.press(key::Enter);
+  rig.editFieldAndSave(c.field, c.keys);
   ASSERT_TRUE(rig.edit());
   ASSERT_EQ(rig.end, EditorEnd::Saved);
   c.check(rig.saved());
