@@ -4,13 +4,13 @@
 #include <sys/epoll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
 
 #include "platform/clock.h"
+#include "platform/inherited_socket.h"
 #include "platform/process.h"
 #include "platform/signals.h"
 
@@ -25,11 +25,6 @@ constexpr std::size_t kInputCapacity = 64 * 1024;
 // stopped reading) is given up, so the door never hangs on a write.
 constexpr int kWriteSliceMs = 100;
 constexpr int kMaxStalledSlices = 600;
-
-bool isSocket(int fd) {
-  struct stat st {};
-  return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
-}
 
 // The kernel's clock as of its last tick (a millisecond or a few): a
 // fraction of a precise reading's cost, and enough to tell a look made a
@@ -53,7 +48,7 @@ FdLine::FdLine(int inFd, int outFd, CarrierSource carrier, int handoffFd, std::f
       handoff_(handoffFd),
       release_(std::move(release)),
       input_(kInputCapacity) {
-  outIsSocket_ = isSocket(out_);
+  outIsSocket_ = isInheritedSocket(out_);
   if (carrier_ == CarrierSource::kDevice) {
     int bits = 0;
     modemLines_ = ioctl(in_, TIOCMGET, &bits) == 0;

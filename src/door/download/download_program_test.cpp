@@ -34,6 +34,16 @@ using Caller = novra_testing::LinePeer;
 
 const std::string kProtocolPrompt = "Select protocol, (V)erify, (Enter)=(N)? ";
 
+// A ZIP archive of one stored member, A.TXT holding "abc".
+std::string smallZip() {
+  door::testkit::CraftedMember member;
+  member.name = "A.TXT";
+  member.compressedSize = 3;
+  member.uncompressedSize = 3;
+  member.data = "abc";
+  return door::testkit::craftedZipMember(member);
+}
+
 // A door directory of its own (the program and its shipped files copied
 // in), a download directory dl/, a DOOR.SYS for JOHN SMITH at 19200 and,
 // unless asked otherwise, a list on disk.
@@ -364,13 +374,8 @@ TEST(DownloadProgram, AFourteenByteArjWithoutAListOnDiskEndsTheDoorWithItsMessag
 // The archive's name as found on disk may hold any byte: the caller sees it
 // with its control bytes shown, the screen neither cleared nor retitled.
 TEST(DownloadProgram, AnArchiveNameWithControlBytesIsShownNotObeyed) {
-  door::testkit::CraftedMember member;
-  member.name = "A.TXT";
-  member.compressedSize = 3;
-  member.uncompressedSize = 3;
-  member.data = "abc";
   DoorOnSocket door;
-  door.dir.write("dl/NOVRA\x1b]0;T\a\x1b[2J.ZIP", door::testkit::craftedZipMember(member));
+  door.dir.write("dl/NOVRA\x1b]0;T\a\x1b[2J.ZIP", smallZip());
   door.start();
   Caller& caller = door.caller;
   const std::size_t view = door.viewArchive();
@@ -397,14 +402,9 @@ void escThen(Caller& caller, const std::string& key) {
 // too; the caller's Esc at it and at the protocol menu chooses nothing and
 // leaves the next key its choice.
 TEST(DownloadProgram, EscAtTheFileAndProtocolMenusLeavesTheNextKey) {
-  door::testkit::CraftedMember member;
-  member.name = "A.TXT";
-  member.compressedSize = 3;
-  member.uncompressedSize = 3;
-  member.data = "abc";
   DoorOnSocket door;
   door.dir.write("NOVRA123.LST", "The NOVRA list\r\n212-555-1000 NY     NEW YORK Sysop           R     X     *Board\r\n");
-  door.dir.write("dl/NOVRA124.ZIP", door::testkit::craftedZipMember(member));
+  door.dir.write("dl/NOVRA124.ZIP", smallZip());
   door.start();
   Caller& caller = door.caller;
   ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen << door.diagnostics();

@@ -18,7 +18,7 @@ void checkSessionTime(Door& door) {
   // One reading of the clock for both: this runs for every line shown.
   const std::int32_t now = door.sys.clock->timeOfDay();
   updateMinutesLeftAt(door, now);
-  if (now >= door.session.endTime) {
+  if (sessionTimeUpAt(door, now)) {
     door.session.endedByTime = true;
     timeLimitExceeded(door);
   }
@@ -37,13 +37,7 @@ platform::CallerLine* checkBeforeLine(Door& door) {
 
 // The line's text as the caller gets it: outside text with its control
 // bytes as stand-ins (the local echo draws them as glyphs).
-void addCallerText(Door& door) {
-  CallerSession& s = door.session;
-  if (s.outsideText)
-    appendOutsideText(door.lineOut, s.lineText);
-  else
-    door.lineOut += s.lineText;
-}
+void addCallerText(Door& door) { appendShownText(door.lineOut, door.session.lineText, door.session.outsideText); }
 
 // A pending bell goes out in front of the line's text.
 void ringPendingBell(Door& door, platform::CallerLine* line) {

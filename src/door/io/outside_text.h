@@ -23,5 +23,12 @@ constexpr bool isControlByte(unsigned char c) { return c < 32 || c == 127; }
 void appendOutsideText(std::string& out, std::string_view text);
 // `text` with every control byte replaced by the stand-in.
 std::string outsideText(std::string_view text);
+// Appends `text` as outside text when `outside`, as it stands otherwise.
+inline void appendShownText(std::string& out, std::string_view text, bool outside) {
+  if (outside)
+    appendOutsideText(out, text);
+  else
+    out.append(text);
+}
 
 }  // namespace door

@@ -152,12 +152,7 @@ void echoPart(Door& door, std::string text, LineEnd end) {
 std::string applyCodesGraphics(Door& door, const std::string& line, bool outside) {
   CallerSession& s = door.session;
   std::string out;
-  const auto addText = [&](std::string_view text) {
-    if (outside)
-      appendOutsideText(out, text);
-    else
-      out.append(text);
-  };
+  const auto addText = [&](std::string_view text) { appendShownText(out, text, outside); };
   std::size_t p = line.find("@X");
   if (p == std::string::npos) {
     echoPart(door, line, Newline);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "door/session/testing/built_door.h"
+#include "door/session/testing/pcboard_texts.h"
 #include "door/session/testing/socket_call.h"
 #include "testing/escapes.h"
 #include "testing/headless_program.h"
@@ -107,21 +108,9 @@ void writePcBoardFiles(const door::testing::BuiltDoor& door) {
   door::DoorConfig c = door.config();
   c.bbsType = 1;
   door.writeConfig(c);
-  std::string sys(128, ' ');
-  sys.replace(0, 2, "-1");
-  sys.replace(18, 4, "2400");
-  sys[23] = 1;
-  sys[24] = 0;
-  sys.replace(84, 5, "JOHN ");
-  sys[109] = 30;
-  sys[110] = 0;
-  sys[111] = 1;
-  sys[125] = '1';
-  door.dir.write("pcb/PCBOARD.SYS", sys);
+  door.dir.write("pcb/PCBOARD.SYS", door::testing::pcboardSysOfJohn());
   door.dir.write("pcb/USERS", std::string(400, ' '));
-  std::string dat;
-  for (int i = 1; i <= 119; ++i) dat += (i == 29 ? door.dir.path() + "/pcb/USERS" : std::string()) + "\r\n";
-  door.dir.write("pcb/PCBOARD.DAT", dat);
+  door.dir.write("pcb/PCBOARD.DAT", door::testing::pcboardDatNaming(door.dir.path() + "/pcb/USERS"));
 }
 
 TEST(CallerTextProgram, AHandedOverTextSearchShowsItsControlBytesAsStandIns) {

@@ -1,5 +1,6 @@
 #include "door/session/door_log.h"
 
+#include "door/io/outside_text.h"
 #include "door/session/door.h"
 #include "door/session/file_error.h"
 #include "door/session/text_fields.h"
@@ -18,10 +19,9 @@ std::string eventStamp(Door& door) {
 std::string onOneLine(std::string_view text) {
   std::string line(text);
   for (char& c : line) {
-    const auto b = static_cast<unsigned char>(c);
     if (c == '\r' || c == '\n')
       c = ' ';
-    else if (b < 32 || b == 127)
+    else if (isControlByte(static_cast<unsigned char>(c)))
       c = '?';
   }
   return line;

@@ -5,6 +5,7 @@
 #include "door/session/init_session.h"
 #include "door/session/minutes_left.h"
 #include "door/session/testing/door_fixture.h"
+#include "door/session/testing/pcboard_texts.h"
 
 namespace door {
 namespace {
@@ -215,21 +216,9 @@ TEST_P(PcBoardSession, PcbdoorRunsWithoutHelloOrClearing) {
   const PcbdoorCase& c = GetParam();
   testing::DoorFixture f;
   f.writeConfig(1);
-  std::string sys(128, ' ');
-  sys.replace(0, 2, "-1");
-  sys.replace(18, 4, "2400");
-  sys[23] = 1;
-  sys[24] = 0;
-  sys.replace(84, 5, "JOHN ");
-  sys[109] = 30;
-  sys[110] = 0;
-  sys[111] = 1;
-  sys[125] = '1';
-  f.writeSystemFile("PCBOARD.SYS", sys);
-  std::string users = f.writeSystemFile("USERS", std::string(400, ' '));
-  std::string dat;
-  for (int i = 1; i <= 119; ++i) dat += (i == 29 ? users : std::string()) + "\r\n";
-  f.writeSystemFile("PCBOARD.DAT", dat);
+  f.writeSystemFile("PCBOARD.SYS", testing::pcboardSysOfJohn());
+  const std::string users = f.writeSystemFile("USERS", std::string(400, ' '));
+  f.writeSystemFile("PCBOARD.DAT", testing::pcboardDatNaming(users));
   f.useScriptedLine();
   f.env.vars["PCBDOOR"] = c.pcbdoor;
   std::vector<std::string> ran;

@@ -20,6 +20,8 @@ void updateMinutesLeftAt(Door& door, std::int32_t now) {
   s.minutesLeft = minutes;
 }
 
-bool sessionTimeUp(Door& door) { return door.sys.clock->timeOfDay() >= door.session.endTime; }
+bool sessionTimeUp(Door& door) { return sessionTimeUpAt(door, door.sys.clock->timeOfDay()); }
+
+bool sessionTimeUpAt(const Door& door, std::int32_t now) { return now >= door.session.endTime; }
 
 }  // namespace door

@@ -15,5 +15,7 @@ void updateMinutesLeft(Door& door);
 void updateMinutesLeftAt(Door& door, std::int32_t now);
 // True once the time of day has reached the session's end time.
 bool sessionTimeUp(Door& door);
+// The same at a time of day read already.
+bool sessionTimeUpAt(const Door& door, std::int32_t now);
 
 }  // namespace door
