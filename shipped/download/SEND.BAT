@@ -55,8 +55,18 @@ if [ -z "$protocol" ] || [ ! -f "$file" ]; then
   exit 1
 fi
 
+# Zmodem escapes every control character (--escape): some BBS hosts
+# rewrite the door's output on its way to the caller (ENiGMA turns each
+# line feed into CR LF), and a stream without raw control bytes passes them
+# unharmed. It costs about a quarter more bytes on a packed archive; take
+# --escape out when every caller reaches the door on a line that passes
+# bytes unchanged. Xmodem and Ymodem cannot escape and need such a line.
 send() {
-  sz "$protocol" --binary --quiet -- "$file"
+  if [ "$letter" = Z ]; then
+    sz "$protocol" --escape --binary --quiet -- "$file"
+  else
+    sz "$protocol" --binary --quiet -- "$file"
+  fi
 }
 
 start=$(date +%s)

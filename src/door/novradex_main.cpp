@@ -88,8 +88,11 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  // The options stand for their variables for the whole run.
+  // The options stand for their variables for the whole run; the transfer
+  // program reads its log's name from the environment too.
   static const door::OptionEnvironment env(systemEnv, options.variables);
+  if (const auto dsz = options.variables.find("DSZLOG"); dsz != options.variables.end())
+    platform::setForPrograms("DSZLOG", dsz->second);
 
   // What the run leaves for the sysop (the reason it ended, what it did)
   // stays readable after it: the terminal is given back first (restore

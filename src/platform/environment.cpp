@@ -10,4 +10,6 @@ std::optional<std::string> SystemEnvironment::get(const std::string& name) const
   return std::string(v);
 }
 
+void setForPrograms(const std::string& name, const std::string& value) { ::setenv(name.c_str(), value.c_str(), 1); }
+
 }  // namespace platform

@@ -24,6 +24,10 @@ class SystemEnvironment final : public Environment {
   std::optional<std::string> get(const std::string& name) const override;
 };
 
+// Sets `name` in the program's own environment, for the programs it starts
+// (a value given on the command line that they read as a variable).
+void setForPrograms(const std::string& name, const std::string& value);
+
 class FakeEnvironment final : public Environment {
  public:
   std::map<std::string, std::string> vars;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "door/session/door_config.h"
 #include "door/session/text_fields.h"
 #include "platform/files.h"
 
@@ -44,13 +45,20 @@ std::string takeOption(const std::string& word, CommandOptions& o) {
     return {};
   }
   static const std::map<std::string, std::string> kValueOptions = {
-      {"line", "NOVRADEX_LINE"}, {"charset", "NOVRADEX_CHARSET"}, {"local", "NOVRADEX_LOCAL"}, {"node", ""}};
+      {"line", "NOVRADEX_LINE"}, {"charset", "NOVRADEX_CHARSET"}, {"local", "NOVRADEX_LOCAL"},
+      {"dszlog", "DSZLOG"},      {"node", ""},                        {"bbstype", ""}};
   const auto it = kValueOptions.find(name);
   if (it == kValueOptions.end()) return word + " unknown option";
   if (trimBlanks(value).empty()) return word + " needs a value (--" + name + "=...)";
   if (name == "node") {
     if (!allDigits(value)) return word + " is not a node number";
     o.node = value;
+    return {};
+  }
+  if (name == "bbstype") {
+    if (value.size() != 1 || value[0] < '1' || value[0] > '0' + bbs::kLastType)
+      return word + " is not a BBS type (1 to " + std::to_string(bbs::kLastType) + ")";
+    o.bbsType = value[0] - '0';
     return {};
   }
   if (name == "charset") {
@@ -130,7 +138,9 @@ const std::vector<std::string>& usageLines() {
       "Options, anywhere on the command line (they win over the variables)",
       "  --line=LINE    as NOVRADEX_LINE       --charset=utf8   as NOVRADEX_CHARSET",
       "  --telnet       as NOVRADEX_TELNET=1   --local=DEVICE   as NOVRADEX_LOCAL",
-      "  --node=N       the node (word 3)      --help, --version",
+      "  --node=N       the node (word 3)      --dszlog=FILE    as DSZLOG",
+      "  --bbstype=N    the drop file's BBS type, not NOVRADEX.CNF's",
+      "  --help, --version",
       "",
   };
   return kLines;

@@ -19,9 +19,13 @@ struct CommandOptions {
   // options is gone; one split at blanks keeps its other words).
   std::vector<std::string> args;
   // The variables the options stand for: NOVRADEX_LINE, NOVRADEX_TELNET,
-  // NOVRADEX_CHARSET, NOVRADEX_LOCAL.
+  // NOVRADEX_CHARSET, NOVRADEX_LOCAL, DSZLOG.
   std::map<std::string, std::string> variables;
   std::string node;  // --node=N, empty when not given
+  // --bbstype=N: the drop file of this start, in place of the
+  // configuration's BBS type (one NOVRADEX.CNF for a host's entries that
+  // write different drop files); 0 when not given.
+  int bbsType = 0;
   bool help = false;
   bool version = false;
   // Why the first bad option cannot be used ("ERROR - " + ...), empty when

@@ -22,6 +22,7 @@ struct OptionCase {
   std::string error = {};
   bool help = false;
   bool version = false;
+  int bbsType = 0;
 };
 
 class ParseOptions : public ::testing::TestWithParam<OptionCase> {};
@@ -32,6 +33,7 @@ TEST_P(ParseOptions, TakesTheOptionsOutOfTheWords) {
   EXPECT_EQ(o.args, c.kept);
   EXPECT_EQ(o.variables, c.variables);
   EXPECT_EQ(o.node, c.node);
+  EXPECT_EQ(o.bbsType, c.bbsType);
   EXPECT_EQ(o.error, c.error);
   EXPECT_EQ(o.help, c.help);
   EXPECT_EQ(o.version, c.version);
@@ -68,6 +70,13 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"MissingValue", {"--local="}, {}, {}, "", "ERROR - --local= needs a value (--local=...)"},
         OptionCase{"ValueWhereNoneBelongs", {"--telnet=0"}, {}, {}, "", "ERROR - --telnet=0 takes no value"},
         OptionCase{"NodeNotANumber", {"--node=ten"}, {}, {}, "", "ERROR - --node=ten is not a node number"},
+        OptionCase{"TransferLogForTheDoorAndItsProgram", {"NOVRADEX.CNF", "--dszlog=/bbs/node1/DSZLOG.TXT"},
+                   {"NOVRADEX.CNF"}, {{"DSZLOG", "/bbs/node1/DSZLOG.TXT"}}},
+        OptionCase{"BbsTypeOfThisStart", {"NOVRADEX.CNF", "/bbs", "--bbstype=8"}, {"NOVRADEX.CNF", "/bbs"}, {}, "", "",
+                   false, false, 8},
+        OptionCase{"BbsTypeOutOfRange", {"--bbstype=9"}, {}, {}, "", "ERROR - --bbstype=9 is not a BBS type (1 to 8)"},
+        OptionCase{"BbsTypeNotANumber", {"--bbstype=door32"}, {}, {}, "",
+                   "ERROR - --bbstype=door32 is not a BBS type (1 to 8)"},
         OptionCase{"UnknownCharset", {"--charset=latin1"}, {}, {}, "",
                    "ERROR - --charset=latin1 unknown character set (utf8 or cp437)"},
         OptionCase{"SingleDashWordsAreNotOptions", {"-x", "/L"}, {"-x", "/L"}, {}}),

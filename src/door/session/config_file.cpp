@@ -53,6 +53,13 @@ void applyFixedDropFileName(DoorConfig& c) {
   }
 }
 
+void useBbsType(DoorConfig& c, int bbsType) {
+  if (bbsType < 1 || bbsType > bbs::kLastType || bbsType == c.bbsType) return;
+  c.bbsType = bbsType;
+  c.dropFileName.clear();
+  applyFixedDropFileName(c);
+}
+
 DoorConfig parseConfig(std::string_view bytes) {
   std::vector<std::string> l = configLines(bytes, kConfigLines);
   auto text = [&](std::size_t n) { return lineAt(l, n); };
@@ -123,6 +130,7 @@ void readConfig(Door& door, const std::string& path) {
     endProgram(door);
   }
   door.config = parseConfig(bytes);
+  useBbsType(door.config, door.bbsTypeOption);
 }
 
 int writeConfig(const DoorConfig& config, const std::string& path) {

@@ -24,7 +24,12 @@ std::string formatConfig(const DoorConfig& config);
 // their name is built from the node).
 void applyFixedDropFileName(DoorConfig& config);
 
-// Fills door.config from the file. When the file cannot be read, rings the
+// The drop file of this start is `bbsType`'s (1 to 8; 0 leaves the
+// configuration's), with that type's drop-file name.
+void useBbsType(DoorConfig& config, int bbsType);
+
+// Fills door.config from the file, with the BBS type of --bbstype when
+// given. When the file cannot be read, rings the
 // local bell, writes path + " not found - terminating" below the local
 // cursor and ends the program.
 void readConfig(Door& door, const std::string& path);

@@ -64,6 +64,7 @@ struct Door {
   std::string word1;         // configuration file (case kept: Linux paths)
   std::string word2;         // system directory or "/REG"
   std::string word3;         // node number for DORINFOn.DEF
+  int bbsTypeOption = 0;     // --bbstype=N, in place of the configuration's; 0 none
   bool localMaintenance = false;  // "/L" in the tail
   bool personalise = false;       // "/REG" in word 2
 

@@ -382,6 +382,7 @@ TEST_P(Door32, FillsTheCallerRecordAndNamesTheLine) {
   EXPECT_EQ(s.ansiKnown, c.ansiKnown);
   EXPECT_EQ(s.ansiCapable, c.graphics);
   EXPECT_EQ(s.node, c.node);
+  EXPECT_EQ(s.protocolLetter, "Z");  // the file names none: Enter at the protocol prompt is Zmodem
 }
 
 const std::vector<std::string> kTelnetCall = {"2", "5", "115200", "Mystic 1.12", "7", "Mary Jones", "MJ", "100", "45", "1", "3"};
@@ -421,7 +422,13 @@ INSTANTIATE_TEST_SUITE_P(
         Door32Case{"SynchronetStandardIo",
                    door32Sys({"0", "-1", "38400", "Synchronet BBS for Linux  Version 3.20a", "3", "John Smith",
                               "John Smith", "50", "60", "1", "1"}, "\n"),
-                   true, "", false, "John Smith", "John", 50, 60, true, 1, true, seven}),
+                   true, "", false, "John Smith", "John", 50, 60, true, 1, true, seven},
+        // Synchronet's socket door: the handle is a plain socket, Synchronet
+        // does telnet on the far side.
+        Door32Case{"SynchronetSocket",
+                   door32Sys({"2", "7", "38400", "Synchronet BBS for Linux  Version 3.22a", "3", "John Smith",
+                              "John Smith", "50", "60", "1", "1"}, "\n"),
+                   false, "fd:7", false, "John Smith", "John", 50, 60, true, 1}),
     [](const ::testing::TestParamInfo<Door32Case>& p) { return std::string(p.param.name); });
 
 TEST(SfDoors, ReadsItsLines) {

@@ -29,11 +29,13 @@ std::string readStart(const std::string& path) {
 }  // namespace
 
 std::string dropFileLineBeforeStart(const std::vector<std::string>& args, const std::string& programPath) {
-  const std::vector<TailWord> words = tailWords(parseCommandOptions(args).args);
+  const CommandOptions options = parseCommandOptions(args);
+  const std::vector<TailWord> words = tailWords(options.args);
   if (hasSwitch(words, "/L") || (words.size() >= 2 && isSwitchWord(words[1], "/REG"))) return {};
   const std::vector<std::string> first = commandWords(words);
   if (first[0].empty() || first[1].empty()) return {};
-  const DoorConfig config = parseConfig(readStart(configPathFor(first[0], programDirectoryOf(programPath))));
+  DoorConfig config = parseConfig(readStart(configPathFor(first[0], programDirectoryOf(programPath))));
+  useBbsType(config, options.bbsType);
   if (config.bbsType != bbs::Door32) return {};
   CallerSession s;
   parseTextDropFile(readStart(platform::joinPath(first[1], "DOOR32.SYS")), bbs::Door32, s,

@@ -119,18 +119,25 @@ bool emulationIsAnsi(const std::string& v) {
 // descriptor the door inherits. WWIV on Linux writes comm type 0 for every
 // session and its caller's telnet socket as the handle; a handle past the
 // standard streams that is a socket here is taken as such a caller. Any
-// other comm type is a local session.
+// other comm type is a local session. Synchronet's comm type 2 handle is
+// the door's end of a loopback pair of its own: Synchronet itself speaks
+// telnet to the caller on the far side and doubles every 255 it passes, so
+// the door must neither negotiate nor escape there. The file names no
+// protocol; the caller's default is Zmodem, so that Enter at the protocol
+// prompt downloads.
 void parseDoor32(const Lines& l, bool (*handleIsSocket)(int), CallerSession& s) {
   const std::int32_t commType = numericValue(lineAt(l, 1));
   const std::string handle = lineAt(l, 2);
   const std::int32_t fd = startsWithDigit(handle) ? numericValue(handle) : -1;
   const bool socketOfLocalType = commType == 0 && fd > 2 && handleIsSocket != nullptr && handleIsSocket(fd);
+  const std::string software = upperCase(trimBlanks(lineAt(l, 4)));
   s.dropFileLine.clear();
   s.dropFileTelnet = false;
   if (((commType == 1 || commType == 2) && fd >= 0) || socketOfLocalType) {
     s.dropFileLine = "fd:" + std::to_string(fd);
-    s.dropFileTelnet = commType != 1;
+    s.dropFileTelnet = commType != 1 && !startsWith(software, "SYNCHRONET");
   }
+  s.protocolLetter = "Z";
   at(l, 3, [&](const std::string& v) { s.connectSpeed = s.dteSpeed = trimBlanks(v); });
   std::string name = trimBlanks(lineAt(l, 6));
   if (name.empty()) name = trimBlanks(lineAt(l, 7));
@@ -140,7 +147,7 @@ void parseDoor32(const Lines& l, bool (*handleIsSocket)(int), CallerSession& s) 
   }
   at(l, 8, [&](const std::string& v) { s.securityLevel = numericValue(v); });
   // WWIV writes the time left in seconds (its BBS id, line 4, begins "WWIV").
-  const bool secondsLeft = startsWith(upperCase(trimBlanks(lineAt(l, 4))), "WWIV");
+  const bool secondsLeft = startsWith(software, "WWIV");
   at(l, 9, [&](const std::string& v) {
     const std::int32_t left = secondsLeft ? numericValue(v) / 60 : numericValue(v);
     s.minutesAllowed = static_cast<std::int16_t>(std::clamp<std::int32_t>(left, -32768, 32767));
