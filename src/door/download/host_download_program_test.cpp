@@ -68,8 +68,10 @@ void downloadAndQuit(HostedCall& call, HostedDoor& door) {
   caller.answer("D");
   ASSERT_TRUE(caller.waitFor("Select protocol, (V)erify, (Enter)=(Z)? ")) << caller.seen;
   caller.answer("");
-  ASSERT_TRUE(caller.waitFor("Begin transfer now (CTRL X (Several times) to abort)\r\n")) << caller.seen;
-  const std::size_t transfer = caller.seen.size();
+  // The line's end may come as CR CR LF, from a host that puts a CR before every LF.
+  ASSERT_TRUE(caller.waitFor("Begin transfer now (CTRL X (Several times) to abort)\r")) << caller.seen;
+  ASSERT_TRUE(caller.waitFor("\n", caller.seen.find("to abort)"))) << caller.seen;
+  const std::size_t transfer = caller.seen.find('\n', caller.seen.find("to abort)")) + 1;
   // The host did no telnet of its own in the call, so a 255 before the
   // transfer is the door's own negotiation reaching the caller as text.
   EXPECT_EQ(caller.seen.find('\xff'), std::string::npos) << "telnet bytes reached the caller as text";
