@@ -4,9 +4,13 @@
 // placeholders filled in, the drop file as the package writes it, and the
 // caller's line as the package hands it over (standard I/O on a socket or a
 // pty, an inherited socket named in DOOR32.SYS, a loopback port the door
-// connects to). The pages for no BBS at all are run with the real `telnet`
-// client, through socat or as systemd and inetd start the door. Every run
-// shows the menu, answers one search, and ends cleanly with Q.
+// connects to). ENiGMA½ and Synchronet run the entries through imitations
+// of their door launchers (testing/enigma_host, testing/synchronet_host).
+// The pages for no BBS at all are run with the real `telnet` client,
+// through socat or as systemd and inetd start the door. Every run of a BBS
+// entry shows the menu, answers one search, sends the list archive to real
+// rz at the caller's end (behind a telnet client where the caller's
+// connection is telnet), and ends cleanly with Q.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -27,10 +31,13 @@
 
 #include "door/session/testing/built_door.h"
 #include "listgen/list_generator.h"
+#include "testing/enigma_host.h"
 #include "testing/headless_program.h"
 #include "testing/line_peer.h"
 #include "testing/pty_pair.h"
 #include "testing/pty_program.h"
+#include "testing/synchronet_host.h"
+#include "testing/zmodem_caller.h"
 
 namespace {
 
@@ -131,14 +138,19 @@ struct Slots {
 
 // A door directory of the built programs with a generated list and
 // NOVRADEX.CNF for the BBS type the page names.
+// The download directory holds the list archive the caller downloads.
 struct Door : door::testing::BuiltDoor {
   std::string firstPhone;  // a listing's phone number, to search its area code
+  const std::string archive = novra_testing::bytesEveryLineMustCarry(64 * 1024);
 
   explicit Door(int bbsType) {
     door::DoorConfig c = config();
     c.bbsType = bbsType;
     if (bbsType == 8) c.dropFileName = "DOOR32.SYS";
+    c.downloadDirectory = dir.path() + "/dl/";
     writeConfig(c);
+    dir.write("dl/NOVRA124.ZIP", archive);
+    dir.write("in/.keep", "");
     listgen::ListOptions o;
     o.listings = 200;
     o.seed = 1992;
@@ -194,7 +206,8 @@ void reachMenu(LinePeer& caller) {
   }
 }
 
-void searchAndQuit(LinePeer& caller, const std::string& phone, bool telnet = false) {
+// The search, back to the menu.
+void search(LinePeer& caller, const std::string& phone, bool telnet) {
   reachMenu(caller);
   ASSERT_NE(caller.seen.find("By area code"), std::string::npos) << caller.seen;  // the menu
   ASSERT_NE(caller.seen.find("Command? "), std::string::npos) << caller.seen;
@@ -210,9 +223,46 @@ void searchAndQuit(LinePeer& caller, const std::string& phone, bool telnet = fal
     caller.answer(more ? "N" : "");
   }
   ASSERT_NE(caller.seen.find("Command? ", at), std::string::npos) << caller.seen.substr(at);
-  at = caller.seen.size();
+}
+
+void quit(LinePeer& caller) {
+  const std::size_t at = caller.seen.size();
   caller.answer("Q");
   EXPECT_TRUE(caller.waitFor("NOVRADEX", at)) << caller.seen.substr(at);  // the closing notice
+}
+
+void searchAndQuit(LinePeer& caller, const std::string& phone, bool telnet = false) {
+  search(caller, phone, telnet);
+  if (::testing::Test::HasFatalFailure()) return;
+  quit(caller);
+}
+
+// At the menu: D, Zmodem, rz at the caller's end (behind a telnet client
+// when `telnet`), the result, the menu again; the archive arrives whole.
+void download(LinePeer& caller, const Door& door, bool telnet) {
+  const std::size_t at = caller.seen.size();
+  caller.answer("D");
+  // After the search, D asks which file: the archive is (1).
+  ASSERT_TRUE(caller.waitFor("Select the file NUMBER to download (Enter)=none? ", at)) << caller.seen.substr(at);
+  caller.answer("1");
+  ASSERT_TRUE(caller.waitFor("Select protocol, (V)erify, (Enter)=(", at)) << caller.seen.substr(at);
+  ASSERT_TRUE(caller.waitFor(")? ", caller.seen.find("(Enter)=(", at))) << caller.seen.substr(at);
+  caller.answer("Z");
+  // The line's end may come as CR CR LF, from a host that puts a CR before every LF.
+  ASSERT_TRUE(caller.waitFor("(CTRL X (Several times) to abort)\r", at)) << caller.seen.substr(at);
+  const std::size_t lineEnd = caller.seen.find("to abort)", at);
+  ASSERT_TRUE(caller.waitFor("\n", lineEnd)) << caller.seen.substr(at);
+  const std::size_t transfer = caller.seen.find('\n', lineEnd) + 1;
+  const novra_testing::Reception rz = novra_testing::receiveFile(caller.fd, door.dir.file("in"), telnet);
+  EXPECT_TRUE(rz.ended);
+  EXPECT_EQ(rz.status, 0);
+  caller.seen += rz.afterEnd;
+  EXPECT_TRUE(caller.waitFor("Transfer Successful, John. (Avg cps: ", transfer)) << caller.seen.substr(transfer);
+  ASSERT_TRUE(caller.waitFor("Command? ", transfer)) << caller.seen.substr(transfer);
+  const std::string received = door.dir.read("in/NOVRA124.ZIP");
+  EXPECT_EQ(received.size(), door.archive.size());
+  EXPECT_TRUE(received == door.archive) << "the received file differs";
+  EXPECT_NE(door.log().find(" Downloaded NOVRA124.ZIP ("), std::string::npos) << door.log();
 }
 
 // A loopback listener on a port of the system's choosing.
@@ -269,6 +319,7 @@ enum class Line {
   Pty,          // standard input and output are a pty that carries the caller
   Inherited,    // the caller's socket stays open as descriptor Slots::socketFd
   ConnectBack,  // the door connects to the BBS's loopback port
+  Hosted,       // the imitation of the package's door launcher starts it
 };
 
 // What the package runs for the entry: the words, the environment, the
@@ -289,35 +340,48 @@ struct BbsCase {
   std::string (*dropText)(const Slots&);
   Launch (*launch)(const std::string& entry, const Slots&);
   bool colour = false;  // the caller's ANSI colour, as the drop file says
+  // Line::Hosted: starts the entry through the package's imitation.
+  bool (*hosted)(novra_testing::HostedCall&, const std::string& entry, const Slots&) = nullptr;
 };
 
-Launch synchronet(const std::string& entry, const Slots& r) {
-  std::string command = setting(entry, "Command Line");
-  replaceAll(command, "%n", r.dropDir + "/");
-  replaceAll(command, "%#", r.node);
-  replaceAll(command, "%h", r.socketFd);
-  return {words(r.paths(command)), {}, r.paths(setting(entry, "Start-up Directory"))};
-}
-
-Launch enigma(const std::string& entry, const Slots& r) {
-  auto fill = [&r](std::string s) {
-    replaceAll(s, "{dropFileDir}", r.dropDir + "/");
-    replaceAll(s, "{node}", r.node);
-    replaceAll(s, "{srvPort}", r.port);
-    return r.paths(s);
-  };
-  Launch l;
-  l.argv.push_back(fill(setting(entry, "cmd")));
+// The abracadabra entry's settings as ENiGMA½ reads them; it fills in
+// {dropFileDir}, {node} and {srvPort} itself.
+bool enigma(novra_testing::HostedCall& call, const std::string& entry, const Slots& r) {
+  novra_testing::EnigmaDoor d;
+  d.io = setting(entry, "io");
+  d.cmd = r.paths(setting(entry, "cmd"));
   const std::string args = setting(entry, "args");
   const std::regex quoted("\"([^\"]*)\"");
   for (auto it = std::sregex_iterator(args.begin(), args.end(), quoted); it != std::sregex_iterator(); ++it)
-    l.argv.push_back(fill((*it)[1]));
+    d.args.push_back(r.paths((*it)[1]));
   const std::string env = setting(entry, "env");
-  const std::regex pair(R"((\w+):\s*"([^"]*)\")");
-  for (auto it = std::sregex_iterator(env.begin(), env.end(), pair); it != std::sregex_iterator(); ++it)
-    l.env.push_back((*it)[1].str() + "=" + fill((*it)[2]));
-  l.workDir = l.argv[0].substr(0, l.argv[0].rfind('/'));  // cwd defaults to the directory of cmd
-  return l;
+  if (!env.empty()) {
+    d.env.emplace();
+    const std::regex pair(R"((\w+):\s*"([^"]*)\")");
+    for (auto it = std::sregex_iterator(env.begin(), env.end(), pair); it != std::sregex_iterator(); ++it)
+      d.env->push_back((*it)[1].str() + "=" + r.paths((*it)[2]));
+  }
+  d.cwd = r.paths(setting(entry, "cwd"));
+  d.dropFileDir = r.dropDir;
+  d.node = r.node;
+  return novra_testing::startUnderEnigma(call, d);
+}
+
+// The door's settings in SCFG as Synchronet reads them; it writes the drop
+// file into the node directory itself. Only "Untranslated" is imitated.
+bool synchronet(novra_testing::HostedCall& call, const std::string& entry, const Slots& r) {
+  const std::string io = setting(entry, "I/O Method");
+  EXPECT_NE(io.find("Untranslated"), std::string::npos) << "Translate Character Set must be No: " << io;
+  EXPECT_EQ(setting(entry, "Native Executable"), "Yes");
+  EXPECT_EQ(setting(entry, "Place Drop File In"), "Node Directory");
+  novra_testing::SynchronetDoor d;
+  d.commandLine = r.paths(setting(entry, "Command Line"));
+  d.startupDir = r.paths(setting(entry, "Start-up Directory"));
+  d.standardIo = io.rfind("Standard", 0) == 0;
+  d.door32 = setting(entry, "BBS Drop File Type").rfind("DOOR32.SYS", 0) == 0;
+  d.nodeDir = r.dropDir + "/";
+  d.node = std::stoi(r.node);
+  return novra_testing::startUnderSynchronet(call, d);
 }
 
 Launch mystic(const std::string& entry, const Slots& r) {
@@ -349,16 +413,11 @@ Launch maximus(const std::string& entry, const Slots& r) {
   return {{"/bin/sh", "-c", r.paths(setting(entry, "arguments"))}, {}, r.bbsDir};
 }
 
-// Synchronet writes a native door's drop files with line feeds only, and
-// COM1: for every remote caller; Mystic on Linux writes line feeds too.
-std::string synchronetDoorSys(const Slots& r) { return doorSys("COM1:", r.node, "\n"); }
+// Mystic on Linux writes line feeds only.
 std::string mysticDoorSys(const Slots& r) { return doorSys("COM1:", r.node, "\n"); }
 std::string bbsDoorSys(const Slots& r) { return doorSys("COM1:", r.node, "\r\n"); }
 // WWIV writes DOOR.SYS with CR LF and its COM port without the colon.
 std::string wwivDoorSys(const Slots& r) { return doorSys("COM1", r.node, "\r\n"); }
-std::string synchronetDoor32(const Slots& r) {
-  return door32Sys(r.socketFd, {.software = "Synchronet BBS for Linux  Version 3.20a"}, r.node, "\n");
-}
 std::string wwivDoor32(const Slots& r) {
   return door32Sys(r.socketFd, {.commType = "0", .software = "WWIV 5.9.0", .timeLeft = "3540"}, r.node, "\n");
 }
@@ -368,14 +427,18 @@ std::string maximusDoor32(const Slots& r) {
 }
 
 const BbsCase kBbsCases[] = {
-    {"SynchronetStandardIo", "synchronet.md", "stdio", 3, Line::Pty, "node1/DOOR.SYS", synchronetDoorSys, synchronet},
-    {"SynchronetSocket", "synchronet.md", "socket", 8, Line::Inherited, "node1/DOOR32.SYS", synchronetDoor32,
-     synchronet, true},
-    {"EnigmaStandardIo", "enigma.md", "stdio", 3, Line::Pty, "drop/node1/DOOR.SYS", bbsDoorSys, enigma},
-    {"EnigmaSocket", "enigma.md", "socket", 3, Line::ConnectBack, "drop/node1/DOOR.SYS", bbsDoorSys, enigma},
+    // One NOVRADEX.CNF of BBS type 3 serves both Synchronet entries.
+    {"SynchronetStandardIo", "synchronet.md", "stdio", 3, Line::Hosted, "node1/DOOR.SYS", nullptr, nullptr, false,
+     synchronet},
+    {"SynchronetSocket", "synchronet.md", "socket", 3, Line::Hosted, "node1/DOOR32.SYS", nullptr, nullptr, true,
+     synchronet},
+    {"EnigmaStandardIo", "enigma.md", "stdio", 3, Line::Hosted, "drop/node1/DOOR.SYS", bbsDoorSys, nullptr, false,
+     enigma},
+    {"EnigmaSocket", "enigma.md", "socket", 3, Line::Hosted, "drop/node1/DOOR.SYS", bbsDoorSys, nullptr, false,
+     enigma},
     {"Mystic", "mystic.md", "", 3, Line::StdioSocket, "temp1/DOOR.SYS", mysticDoorSys, mystic},
     {"WwivStandardIo", "wwiv.md", "stdio", 3, Line::Pty, "temp/door.sys", wwivDoorSys, wwiv},
-    {"WwivSocket", "wwiv.md", "socket", 8, Line::Inherited, "temp/door32.sys", wwivDoor32, wwiv, true},
+    {"WwivSocket", "wwiv.md", "socket", 3, Line::Inherited, "temp/door32.sys", wwivDoor32, wwiv, true},
     {"Magicka", "magicka.md", "", 8, Line::Inherited, "node1/door32.sys", magickaDoor32, magicka, true},
     {"Maximus", "maximus.md", "", 8, Line::Inherited, "run/tmp/node01/door32.sys", maximusDoor32, maximus, true},
 };
@@ -395,7 +458,23 @@ TEST_P(SetupPageEntry, StartsTheDoorAsThePackageDoes) {
   run.dropDir = door.dir.path() + "/" + dropFile.substr(0, dropFile.rfind('/'));
   Listener listener;  // the BBS's loopback port, for a door that connects back
   run.port = listener.port;
-  door.dir.write(dropFile, c.dropText(run));
+  door.dir.write(dropFile.substr(0, dropFile.rfind('/')) + "/.keep", "");
+  if (c.dropText != nullptr) door.dir.write(dropFile, c.dropText(run));
+  if (c.line == Line::Hosted) {
+    novra_testing::HostedCall call;
+    ASSERT_TRUE(c.hosted(call, entry, run)) << c.page << ": the door did not start";
+    search(call.caller, door.firstPhone, true);
+    ASSERT_FALSE(HasFatalFailure());
+    download(call.caller, door, true);
+    ASSERT_FALSE(HasFatalFailure());
+    quit(call.caller);
+    if (c.colour) {
+      EXPECT_NE(call.caller.seen.find("\x1b["), std::string::npos) << "no ANSI colour";
+    }
+    EXPECT_EQ(call.end(), 0);
+    EXPECT_EQ(door.log().find("Dropped Carrier"), std::string::npos) << door.log();
+    return;
+  }
   const Launch launch = c.launch(entry, run);
   ASSERT_FALSE(launch.argv.empty()) << c.page << ": the entry does not start the door as this test knows it";
   std::string shown;
@@ -427,6 +506,7 @@ TEST_P(SetupPageEntry, StartsTheDoorAsThePackageDoes) {
       break;
     }
     case Line::ConnectBack:
+    case Line::Hosted:
       break;
   }
   const pid_t pid = novra_testing::startChild(launch.argv, setup);
@@ -434,7 +514,12 @@ TEST_P(SetupPageEntry, StartsTheDoorAsThePackageDoes) {
   if (c.line == Line::ConnectBack) caller.fd = listener.accept();
   ASSERT_GE(caller.fd, 0) << "the door never connected";
 
-  searchAndQuit(caller, door.firstPhone, c.line == Line::Inherited);
+  const bool telnet = c.line == Line::Inherited;
+  search(caller, door.firstPhone, telnet);
+  ASSERT_FALSE(HasFatalFailure());
+  download(caller, door, telnet);
+  ASSERT_FALSE(HasFatalFailure());
+  quit(caller);
   if (c.colour) {
     EXPECT_NE(caller.seen.find("\x1b["), std::string::npos) << "no ANSI colour: " << caller.seen;
   }

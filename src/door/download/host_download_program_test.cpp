@@ -19,33 +19,16 @@
 #include "testing/enigma_host.h"
 #include "testing/headless_program.h"
 #include "testing/synchronet_host.h"
-#include "testing/telnet_client.h"
+#include "testing/zmodem_caller.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using novra_testing::HostedCall;
 
-// A list archive of about 120 KB: every byte value many times over, runs
-// of 255 and of LF (which a host that turns LF into CR LF rewrites), byte
-// pairs a telnet client would take for commands, and bytes of no pattern.
-std::string hostileArchive() {
-  std::string bytes;
-  for (int round = 0; round < 64; ++round)
-    for (int c = 0; c < 256; ++c) bytes.push_back(static_cast<char>(c ^ round));
-  bytes += std::string(700, '\xff') + std::string(700, '\n') + std::string(300, '\r');
-  bytes += "\r\n\n\r\xff\xfb\x01\xff\xfd\x03\xff\xfa\x18\x00" "ANSI\xff\xf0\r\x00\r\n\x18\x18\x18\x18\x18";
-  std::uint32_t x = 1992;
-  while (bytes.size() < 120 * 1024) {
-    x = x * 1103515245u + 12345u;
-    bytes.push_back(static_cast<char>(x >> 16));
-  }
-  return bytes;
-}
-
 // A door directory with a download directory and the archive in it.
 struct HostedDoor : door::testing::BuiltDoor {
-  const std::string archive = hostileArchive();
+  const std::string archive = novra_testing::bytesEveryLineMustCarry(120 * 1024);
   explicit HostedDoor(int bbsType = door::bbs::DoorSys) {
     door::DoorConfig c = config();
     c.bbsType = bbsType;
@@ -76,15 +59,10 @@ void downloadAndQuit(HostedCall& call, HostedDoor& door) {
   // transfer is the door's own negotiation reaching the caller as text.
   EXPECT_EQ(caller.seen.find('\xff'), std::string::npos) << "telnet bytes reached the caller as text";
 
-  int ends[2];
-  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-  const pid_t rz = novra_testing::startReceiver(ends[1], door.dir.file("in"), ends[0]);
-  ::close(ends[1]);
-  const novra_testing::TelnetClientRun run = novra_testing::relayAsTelnetClient(caller.fd, ends[0]);
-  ::close(ends[0]);
-  EXPECT_TRUE(run.programEnded);
-  EXPECT_EQ(novra_testing::finishChild(rz), 0);
-  caller.seen += run.afterEnd;
+  const novra_testing::Reception rz = novra_testing::receiveFile(caller.fd, door.dir.file("in"), true);
+  EXPECT_TRUE(rz.ended);
+  EXPECT_EQ(rz.status, 0);
+  caller.seen += rz.afterEnd;
 
   EXPECT_TRUE(caller.waitFor("Transfer Successful, John. (Avg cps: ", transfer)) << caller.seen.substr(transfer);
   ASSERT_TRUE(caller.waitFor("Command? ", transfer)) << caller.seen.substr(transfer);
