@@ -239,7 +239,9 @@ class TelnetDownload : public ::testing::TestWithParam<const char*> {
       return std::string::npos;
     }
     caller.answer("D");
-    if (!caller.waitFor(kProtocolPrompt, 0)) {
+    // DOOR32.SYS names no protocol: its caller's default is Zmodem.
+    const bool door32 = std::string(GetParam()) == "door32";
+    if (!caller.waitFor(door32 ? "Select protocol, (V)erify, (Enter)=(Z)? " : kProtocolPrompt, 0)) {
       ADD_FAILURE() << caller.seen;
       return std::string::npos;
     }

@@ -89,80 +89,77 @@ std::string enigmaDoorSys() {
   return text;
 }
 
-class EnigmaDownload : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(EnigmaDownload, ArrivesWholeThroughAHostThatTurnsLineFeedsIntoCrLf) {
-  if (!haveLrzsz()) GTEST_SKIP() << "lrzsz is not installed";
-  HostedDoor door;
-  const std::string drop = door.dir.path() + "/enigma/drop/node1";
+// ENiGMA½'s abracadabra entry: the door's options in args (no env:), the
+// transfer log in the node's drop directory.
+bool enigma(HostedCall& call, HostedDoor& door, const std::string& io) {
   door.dir.write("enigma/drop/node1/DOOR.SYS", enigmaDoorSys());
   novra_testing::EnigmaDoor entry;
-  entry.io = GetParam();
+  entry.io = io;
   entry.cmd = door.program();
-  entry.args = {"NOVRADEX.CNF", "{dropFileDir}",
-                entry.io == "socket" ? "--line=tcp:127.0.0.1:{srvPort}" : "--line=stdio",
+  entry.args = {"NOVRADEX.CNF", "{dropFileDir}", io == "socket" ? "--line=tcp:127.0.0.1:{srvPort}" : "--line=stdio",
                 "--dszlog={dropFileDir}/DSZLOG.TXT"};
-  entry.dropFileDir = drop;
-  HostedCall call;
-  ASSERT_TRUE(novra_testing::startUnderEnigma(call, entry));
-  downloadAndQuit(call, door);
+  entry.dropFileDir = door.dir.path() + "/enigma/drop/node1";
+  return novra_testing::startUnderEnigma(call, entry);
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, EnigmaDownload, ::testing::Values("stdio", "socket"),
-                         [](const ::testing::TestParamInfo<const char*>& p) {
-                           return std::string(p.param) == "stdio" ? "StandardIo" : "Socket";
-                         });
+// Synchronet's two native entries with one NOVRADEX.CNF (BBS type 3): the
+// socket entry names its drop file with --bbstype=8. Synchronet sets
+// DSZLOG itself (the node directory's PROTOCOL.LOG).
+bool synchronet(HostedCall& call, HostedDoor& door, bool standardIo) {
+  novra_testing::SynchronetDoor entry;
+  entry.commandLine = door.program() + (standardIo ? " NOVRADEX.CNF %n --line=stdio" : " NOVRADEX.CNF %n --bbstype=8");
+  entry.startupDir = door.dir.path();
+  entry.standardIo = standardIo;
+  entry.door32 = !standardIo;
+  entry.nodeDir = door.dir.path() + "/sbbs/node1/";
+  door.dir.write("sbbs/node1/.keep", "");
+  return novra_testing::startUnderSynchronet(call, entry);
+}
 
-struct SynchronetCase {
+struct HostCase {
   const char* name;
-  bool standardIo;
-  const char* commandLine;  // after the program's path
+  bool (*start)(HostedCall&, HostedDoor&);
+  const char* dszLog;  // the transfer log the host or the entry names, in the door directory
 };
 
-class SynchronetDownload : public ::testing::TestWithParam<SynchronetCase> {};
+const HostCase kHosts[] = {
+    {"EnigmaStandardIo", [](HostedCall& c, HostedDoor& d) { return enigma(c, d, "stdio"); },
+     "enigma/drop/node1/DSZLOG.TXT"},
+    {"EnigmaSocket", [](HostedCall& c, HostedDoor& d) { return enigma(c, d, "socket"); },
+     "enigma/drop/node1/DSZLOG.TXT"},
+    {"SynchronetStandardIo", [](HostedCall& c, HostedDoor& d) { return synchronet(c, d, true); },
+     "sbbs/node1/PROTOCOL.LOG"},
+    {"SynchronetSocket", [](HostedCall& c, HostedDoor& d) { return synchronet(c, d, false); },
+     "sbbs/node1/PROTOCOL.LOG"},
+};
 
-// One NOVRADEX.CNF (BBS type 3) for both entries: the socket entry names
-// its drop file with --bbstype=8.
-TEST_P(SynchronetDownload, ArrivesWholeThroughThePassthruOrThePty) {
+class HostedEntry : public ::testing::TestWithParam<HostCase> {};
+
+TEST_P(HostedEntry, TheArchiveArrivesWholeAndTheMenuComesBack) {
   if (!haveLrzsz()) GTEST_SKIP() << "lrzsz is not installed";
-  const SynchronetCase& c = GetParam();
   HostedDoor door;
-  novra_testing::SynchronetDoor entry;
-  entry.commandLine = door.program() + " " + c.commandLine;
-  entry.startupDir = door.dir.path();
-  entry.standardIo = c.standardIo;
-  entry.door32 = !c.standardIo;
-  entry.nodeDir = door.dir.path() + "/sbbs/node1/";
-  door.dir.write("sbbs/node1/.keep", "");
   HostedCall call;
-  ASSERT_TRUE(novra_testing::startUnderSynchronet(call, entry));
+  ASSERT_TRUE(GetParam().start(call, door));
   downloadAndQuit(call, door);
-  // DSZLOG came from Synchronet: the node directory's PROTOCOL.LOG.
-  EXPECT_TRUE(fs::exists(entry.nodeDir + "PROTOCOL.LOG"));
+  EXPECT_TRUE(fs::exists(door.dir.file(GetParam().dszLog)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, SynchronetDownload,
-    ::testing::Values(SynchronetCase{"Socket", false, "NOVRADEX.CNF %n --bbstype=8"},
-                      SynchronetCase{"StandardIo", true, "NOVRADEX.CNF %n --line=stdio"}),
-    [](const ::testing::TestParamInfo<SynchronetCase>& p) { return std::string(p.param.name); });
-
-// Synchronet never signals a socket door on a hang-up; the passthru pair
-// closes, and the door ends the call as a lost carrier.
-TEST(SynchronetHangUp, TheSocketDoorEndsWhenThePassthruCloses) {
+// A caller who hangs up at the menu: ENiGMA½ sends SIGHUP to the door's
+// process and keeps its pty and socket open; Synchronet signals a stdio
+// door the same way and gives a socket door no signal at all, only its
+// closed end of the passthru pair. Every time the door ends the call as a
+// lost carrier.
+TEST_P(HostedEntry, AHangUpAtTheMenuEndsTheCallAsALostCarrier) {
   HostedDoor door;
-  novra_testing::SynchronetDoor entry;
-  entry.commandLine = door.program() + " NOVRADEX.CNF %n --bbstype=8";
-  entry.startupDir = door.dir.path();
-  entry.door32 = true;
-  entry.nodeDir = door.dir.path() + "/sbbs/node1/";
-  door.dir.write("sbbs/node1/.keep", "");
   HostedCall call;
-  ASSERT_TRUE(novra_testing::startUnderSynchronet(call, entry));
+  ASSERT_TRUE(GetParam().start(call, door));
   ASSERT_TRUE(call.caller.waitFor("Command? ")) << call.caller.seen;
   call.hangUp();
   EXPECT_EQ(call.end(), 0);
   EXPECT_NE(door.log().find("Dropped Carrier"), std::string::npos) << door.log();
 }
+
+INSTANTIATE_TEST_SUITE_P(Hosts, HostedEntry, ::testing::ValuesIn(kHosts),
+                         [](const ::testing::TestParamInfo<HostCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -139,8 +139,7 @@ const std::vector<std::string>& usageLines() {
       "  --line=LINE    as NOVRADEX_LINE       --charset=utf8   as NOVRADEX_CHARSET",
       "  --telnet       as NOVRADEX_TELNET=1   --local=DEVICE   as NOVRADEX_LOCAL",
       "  --node=N       the node (word 3)      --dszlog=FILE    as DSZLOG",
-      "  --bbstype=N    the drop file's BBS type, not NOVRADEX.CNF's",
-      "  --help, --version",
+      "  --bbstype=N    this start's BBS type  --help, --version",
       "",
   };
   return kLines;
