@@ -132,6 +132,8 @@ struct CallerSession {
   bool pagingOn = false;
   int lineCount = 0;
   int pageLength = 23;
+  int rowsByHand = 0;   // the caller's screen rows as the sysop set them; 0: the terminal says
+  int probedRows = 0;   // the rows the start-up size probe found; 0: no answer
   bool dontCountLine = false;
   bool nonStop = false;        // NS: no pages, Ctrl-K / Ctrl-X / Ctrl-S between lines
   bool displayAborted = false; // the caller stopped the display (N, Ctrl-K, Ctrl-X)
