@@ -150,7 +150,11 @@ void morePrompt(Door& door) {
   if (!s.inputText.empty() && s.inputText[0] == 'N') s.displayAborted = true;
   // A caller's window that changed size meanwhile gets pages of its new
   // height from here on.
-  if (!s.local) s.pageLength = callerPageLength(door);
+  if (!s.local) {
+    const int next = callerPageLength(door);
+    s.pageResized = next != s.pageLength;
+    s.pageLength = next;
+  }
   s.lineCount = 0;
   s.lineText.clear();
   restoreColour(s, interrupted);

@@ -69,12 +69,15 @@ std::string startMessage(const SearchRequest& r) {
 
 void drawResultHeader(Door& door, ListState& st, bool startOfSearch) {
   CallerSession& s = door.session;
-  if (startOfSearch || s.moreHelpShown || !s.ansiCapable)
+  // A window that changed size kept no header where the short redraw
+  // expects it.
+  if (startOfSearch || s.moreHelpShown || s.pageResized || !s.ansiCapable)
     fullHeader(door, st);
   else
     shortRedraw(door);
   s.pageContinued = false;
   s.moreHelpShown = false;
+  s.pageResized = false;
   s.eraseOnEnter = true;
   if (s.progressLineOn) {
     printColoured(door, startMessage(st.search), colour::Green, false, NoNewline);

@@ -139,6 +139,7 @@ struct CallerSession {
   bool displayAborted = false; // the caller stopped the display (N, Ctrl-K, Ctrl-X)
   bool pageContinued = false;  // the last More? answer went on to a new page
   bool moreHelpShown = false;  // the More? help was shown
+  bool pageResized = false;    // the last More? answer came with a new page length
 
   // Status line state the input loop watches
   int shownMinutes = -1;       // minutes left as last drawn
