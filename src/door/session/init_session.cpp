@@ -1,9 +1,9 @@
 #include "door/session/init_session.h"
 
 #include "door/io/door_wait.h"
-#include "door/io/page_length.h"
 #include "door/io/output_channel.h"
 #include "door/io/outside_text.h"
+#include "door/io/page_length.h"
 #include "door/io/status_line.h"
 #include "door/session/caller_line_setup.h"
 #include "door/session/config_file.h"
