@@ -24,28 +24,24 @@ std::optional<CursorReport> CursorReportParser::feed(std::uint8_t b) {
       }
       break;
     case State::kRow:
+    case State::kCol: {
+      const bool row = state_ == State::kRow;
       if (isDigit(b)) {
-        row_ = withDigit(row_, b);
+        int& n = row ? row_ : col_;
+        n = withDigit(n, b);
         digits_ = true;
         return std::nullopt;
       }
-      if (b == ';' && digits_) {
-        state_ = State::kCol;
+      // Each number needs a digit before its end: ";" after the row, "R"
+      // after the column.
+      if (digits_ && b == (row ? ';' : 'R')) {
         digits_ = false;
-        return std::nullopt;
-      }
-      break;
-    case State::kCol:
-      if (isDigit(b)) {
-        col_ = withDigit(col_, b);
-        digits_ = true;
-        return std::nullopt;
-      }
-      if (b == 'R' && digits_) {
-        state_ = State::kGround;
+        state_ = row ? State::kCol : State::kGround;
+        if (row) return std::nullopt;
         return CursorReport{row_, col_};
       }
       break;
+    }
   }
   // Not (or no longer) a report: an ESC may begin the next one.
   state_ = b == kEsc ? State::kEscape : State::kGround;
