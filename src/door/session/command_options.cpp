@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "door/io/page_length.h"
 #include "door/session/door_config.h"
 #include "door/session/text_fields.h"
 #include "platform/files.h"
@@ -46,7 +47,8 @@ std::string takeOption(const std::string& word, CommandOptions& o) {
   }
   static const std::map<std::string, std::string> kValueOptions = {
       {"line", "NOVRADEX_LINE"}, {"charset", "NOVRADEX_CHARSET"}, {"local", "NOVRADEX_LOCAL"},
-      {"dszlog", "DSZLOG"},      {"node", ""},                        {"bbstype", ""}};
+      {"rows", "NOVRADEX_ROWS"}, {"dszlog", "DSZLOG"},                 {"node", ""},
+      {"bbstype", ""}};
   const auto it = kValueOptions.find(name);
   if (it == kValueOptions.end()) return word + " unknown option";
   if (trimBlanks(value).empty()) return word + " needs a value (--" + name + "=...)";
@@ -65,6 +67,7 @@ std::string takeOption(const std::string& word, CommandOptions& o) {
     const std::string set = lowerCase(value);
     if (set != "utf8" && set != "utf-8" && set != "cp437") return word + " unknown character set (utf8 or cp437)";
   }
+  if (name == "rows" && !parseRowsSetting(value)) return word + " is not a number of rows (1 to 9999, or auto)";
   o.variables[it->second] = value;
   return {};
 }
@@ -138,8 +141,9 @@ const std::vector<std::string>& usageLines() {
       "Options, anywhere on the command line (they win over the variables)",
       "  --line=LINE    as NOVRADEX_LINE       --charset=utf8   as NOVRADEX_CHARSET",
       "  --telnet       as NOVRADEX_TELNET=1   --local=DEVICE   as NOVRADEX_LOCAL",
-      "  --node=N       the node (word 3)      --dszlog=FILE    as DSZLOG",
-      "  --bbstype=N    this start's BBS type  --help, --version",
+      "  --node=N       the node (word 3)      --rows=N|auto    as NOVRADEX_ROWS",
+      "  --dszlog=FILE  as DSZLOG              --bbstype=N      this start's BBS type",
+      "  --help, --version",
       "",
   };
   return kLines;

@@ -19,7 +19,7 @@ struct CommandOptions {
   // options is gone; one split at blanks keeps its other words).
   std::vector<std::string> args;
   // The variables the options stand for: NOVRADEX_LINE, NOVRADEX_TELNET,
-  // NOVRADEX_CHARSET, NOVRADEX_LOCAL, DSZLOG.
+  // NOVRADEX_CHARSET, NOVRADEX_LOCAL, NOVRADEX_ROWS, DSZLOG.
   std::map<std::string, std::string> variables;
   std::string node;  // --node=N, empty when not given
   // --bbstype=N: the drop file of this start, in place of the
