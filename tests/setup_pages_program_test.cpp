@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include "door/download/archive_testkit.h"
 #include "door/session/testing/built_door.h"
 #include "listgen/list_generator.h"
 #include "testing/enigma_host.h"
@@ -239,12 +240,21 @@ void searchAndQuit(LinePeer& caller, const std::string& phone, bool telnet = fal
 
 // At the menu: D, Zmodem, rz at the caller's end (behind a telnet client
 // when `telnet`), the result, the menu again; the archive arrives whole.
-void download(LinePeer& caller, const Door& door, bool telnet) {
+// After a search D asks which file: the archive is (1). Without a DSZLOG
+// the door can tell no result: no message, no log line.
+struct DownloadRun {
+  bool telnet = false;
+  bool afterSearch = true;
+  bool dszLog = true;
+};
+void download(LinePeer& caller, const Door& door, const DownloadRun& how) {
+  const bool telnet = how.telnet;
   const std::size_t at = caller.seen.size();
   caller.answer("D");
-  // After the search, D asks which file: the archive is (1).
-  ASSERT_TRUE(caller.waitFor("Select the file NUMBER to download (Enter)=none? ", at)) << caller.seen.substr(at);
-  caller.answer("1");
+  if (how.afterSearch) {
+    ASSERT_TRUE(caller.waitFor("Select the file NUMBER to download (Enter)=none? ", at)) << caller.seen.substr(at);
+    caller.answer("1");
+  }
   ASSERT_TRUE(caller.waitFor("Select protocol, (V)erify, (Enter)=(", at)) << caller.seen.substr(at);
   ASSERT_TRUE(caller.waitFor(")? ", caller.seen.find("(Enter)=(", at))) << caller.seen.substr(at);
   caller.answer("Z");
@@ -257,12 +267,14 @@ void download(LinePeer& caller, const Door& door, bool telnet) {
   EXPECT_TRUE(rz.ended);
   EXPECT_EQ(rz.status, 0);
   caller.seen += rz.afterEnd;
-  EXPECT_TRUE(caller.waitFor("Transfer Successful, John. (Avg cps: ", transfer)) << caller.seen.substr(transfer);
+  if (how.dszLog) {
+    EXPECT_TRUE(caller.waitFor("Transfer Successful, John. (Avg cps: ", transfer)) << caller.seen.substr(transfer);
+  }
   ASSERT_TRUE(caller.waitFor("Command? ", transfer)) << caller.seen.substr(transfer);
   const std::string received = door.dir.read("in/NOVRA124.ZIP");
   EXPECT_EQ(received.size(), door.archive.size());
   EXPECT_TRUE(received == door.archive) << "the received file differs";
-  EXPECT_NE(door.log().find(" Downloaded NOVRA124.ZIP ("), std::string::npos) << door.log();
+  EXPECT_EQ(door.log().find(" Downloaded NOVRA124.ZIP (") != std::string::npos, how.dszLog) << door.log();
 }
 
 // A loopback listener on a port of the system's choosing.
@@ -465,7 +477,7 @@ TEST_P(SetupPageEntry, StartsTheDoorAsThePackageDoes) {
     ASSERT_TRUE(c.hosted(call, entry, run)) << c.page << ": the door did not start";
     search(call.caller, door.firstPhone, true);
     ASSERT_FALSE(HasFatalFailure());
-    download(call.caller, door, true);
+    download(call.caller, door, {.telnet = true});
     ASSERT_FALSE(HasFatalFailure());
     quit(call.caller);
     if (c.colour) {
@@ -517,7 +529,7 @@ TEST_P(SetupPageEntry, StartsTheDoorAsThePackageDoes) {
   const bool telnet = c.line == Line::Inherited;
   search(caller, door.firstPhone, telnet);
   ASSERT_FALSE(HasFatalFailure());
-  download(caller, door, telnet);
+  download(caller, door, {.telnet = telnet});
   ASSERT_FALSE(HasFatalFailure());
   quit(caller);
   if (c.colour) {
@@ -544,76 +556,126 @@ struct DirectCase {
 
 class DirectTelnetEntry : public ::testing::TestWithParam<DirectCase> {};
 
-TEST_P(DirectTelnetEntry, ServesAPlainTelnetClient) {
-  const char* const telnet = "/usr/bin/telnet";
-  if (::access(telnet, X_OK) != 0) GTEST_SKIP() << "telnet is not installed (scripts/deps.sh installs it)";
-  Door door(3);
+// One run of the page: its drop file written as the page says, and the
+// door on a telnet port as the front starts it: socat listening, or
+// systemd or inetd starting the door on each connection they accept.
+struct DirectRun {
+  Door door{3};
   Slots run;
-  run.doorDir = door.dir.path();
-
-  // The page's drop file, written as the page says.
-  const std::string drop = doorEntry("direct.md", "drop");
-  ASSERT_FALSE(drop.empty());
-  ASSERT_EQ(novra_testing::runHeadless({"/bin/sh", "-c", run.paths(drop)}).status, 0);
-  ASSERT_NE(door.dir.read("drop/DOOR.SYS").find("GUEST CALLER\r\n"), std::string::npos);
-
   Listener listener;  // the listening socket systemd or inetd holds
+  std::string port;
   pid_t doorPid = -1, socatPid = -1;
-  std::string port = listener.port;
-  if (GetParam().front == Front::Socat) {
+
+  // The drop file, and socat when it is the front; false (the failure
+  // reported) when the page does not give what the test needs.
+  bool prepare(Front front) {
+    run.doorDir = door.dir.path();
+    port = listener.port;
+    const std::string drop = doorEntry("direct.md", "drop");
+    EXPECT_FALSE(drop.empty());
+    EXPECT_EQ(novra_testing::runHeadless({"/bin/sh", "-c", run.paths(drop)}).status, 0);
+    EXPECT_NE(door.dir.read("drop/DOOR.SYS").find("GUEST CALLER\r\n"), std::string::npos);
+    if (front != Front::Socat) return !::testing::Test::HasFailure();
     std::string line = doorEntry("direct.md", "socat");
-    ASSERT_FALSE(line.empty());
+    EXPECT_FALSE(line.empty());
     port = freePort();
     replaceAll(line, "2323", port);
     socatPid = novra_testing::startChild({"/bin/sh", "-c", run.paths(line)}, novra_testing::ChildSetup{});
-    ASSERT_TRUE(waitForListener(port)) << "socat is not listening";
+    EXPECT_TRUE(waitForListener(port)) << "socat is not listening";
+    return !::testing::Test::HasFailure();
   }
-  novra_testing::PtyProgram client({telnet, "127.0.0.1", port}, door.dir.path());
-  LinePeer& caller = client.terminal();
 
-  if (GetParam().front != Front::Socat) {
+  // systemd or inetd: the door on the next connection to the listener.
+  bool startDoor(Front front) {
     const int connection = listener.accept();
-    ASSERT_GE(connection, 0) << caller.seen;
+    EXPECT_GE(connection, 0);
+    if (connection < 0) return false;
     novra_testing::ChildSetup setup;
     setup.in = setup.out = connection;
     std::vector<std::string> argv;
-    if (GetParam().front == Front::Systemd) {
+    if (front == Front::Systemd) {
       const std::string unit = doorEntry("direct.md", "service-unit");
-      ASSERT_EQ(setting(doorEntry("direct.md", "socket-unit"), "Accept"), "yes");
-      ASSERT_EQ(setting(unit, "StandardInput"), "socket");
+      EXPECT_EQ(setting(doorEntry("direct.md", "socket-unit"), "Accept"), "yes");
+      EXPECT_EQ(setting(unit, "StandardInput"), "socket");
       argv = words(run.paths(setting(unit, "ExecStart")));
       setup.env = words(setting(unit, "Environment"));
       setup.workDir = run.paths(setting(unit, "WorkingDirectory"));
     } else {
       // inetd.conf: service, socket type, protocol, wait, user, program, its words.
       const std::vector<std::string> fields = words(run.paths(doorEntry("direct.md", "inetd")));
-      ASSERT_GT(fields.size(), 7u);
-      ASSERT_EQ(fields[3], "nowait");
+      EXPECT_GT(fields.size(), 7u);
+      if (fields.size() <= 7) return false;
+      EXPECT_EQ(fields[3], "nowait");
       argv.push_back(fields[5]);
       argv.insert(argv.end(), fields.begin() + 7, fields.end());
       setup.workDir = "/";
     }
     doorPid = novra_testing::startChild(argv, setup);
     ::close(connection);
+    return doorPid > 0;
   }
 
-  if (doorPid >= 0) {
+  ~DirectRun() {
+    if (socatPid >= 0) {
+      ::kill(-socatPid, SIGTERM);
+      novra_testing::finishChild(socatPid);
+    }
+  }
+};
+
+TEST_P(DirectTelnetEntry, ServesAPlainTelnetClient) {
+  const char* const telnet = "/usr/bin/telnet";
+  if (::access(telnet, X_OK) != 0) GTEST_SKIP() << "telnet is not installed (scripts/deps.sh installs it)";
+  const Front front = GetParam().front;
+  DirectRun d;
+  ASSERT_TRUE(d.prepare(front));
+  novra_testing::PtyProgram client({telnet, "127.0.0.1", d.port}, d.door.dir.path());
+  LinePeer& caller = client.terminal();
+  if (front != Front::Socat) {
+    ASSERT_TRUE(d.startDoor(front)) << caller.seen;
     // The entry starts the door in its directory, where SEND.BAT's work goes.
     reachMenu(caller);
     std::error_code ec;
-    EXPECT_EQ(fs::canonical("/proc/" + std::to_string(doorPid) + "/cwd", ec), fs::canonical(door.dir.path()));
+    EXPECT_EQ(fs::canonical("/proc/" + std::to_string(d.doorPid) + "/cwd", ec), fs::canonical(d.door.dir.path()));
   }
-  searchAndQuit(caller, door.firstPhone);
+  searchAndQuit(caller, d.door.firstPhone);
   EXPECT_TRUE(caller.waitFor("Connection closed by foreign host")) << caller.seen;
   client.finish();
-  if (doorPid >= 0) {
-    EXPECT_EQ(novra_testing::finishChild(doorPid), 0);
+  if (d.doorPid >= 0) {
+    EXPECT_EQ(novra_testing::finishChild(d.doorPid), 0);
   }
-  if (socatPid >= 0) {
-    ::kill(-socatPid, SIGTERM);
-    novra_testing::finishChild(socatPid);
+  EXPECT_EQ(d.door.log().find("Dropped Carrier"), std::string::npos) << d.door.log();
+}
+
+// The same entries with a telnet client that has real rz behind it: the
+// archive arrives whole through the door's own telnet handling.
+TEST_P(DirectTelnetEntry, SendsTheArchiveToRzBehindATelnetClient) {
+  if (!door::testkit::haveProgram("sz") || !door::testkit::haveProgram("rz")) GTEST_SKIP() << "lrzsz is not installed";
+  const Front front = GetParam().front;
+  DirectRun d;
+  ASSERT_TRUE(d.prepare(front));
+  LinePeer caller;
+  caller.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<std::uint16_t>(std::stoi(d.port)));
+  ASSERT_EQ(::connect(caller.fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  if (front != Front::Socat) {
+    ASSERT_TRUE(d.startDoor(front));
   }
-  EXPECT_EQ(door.log().find("Dropped Carrier"), std::string::npos) << door.log();
+  ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen;
+  // The page's entries set no DSZLOG (so it says).
+  download(caller, d.door, {.telnet = true, .afterSearch = false, .dszLog = false});
+  ASSERT_FALSE(HasFatalFailure());
+  quit(caller);
+  if (d.doorPid >= 0) {
+    EXPECT_EQ(novra_testing::finishChild(d.doorPid, &caller), 0);
+  } else {
+    // socat's door has ended when the line closes.
+    EXPECT_FALSE(caller.waitUntil([] { return false; })) << "the door did not end";
+  }
+  ::close(caller.fd);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fronts, DirectTelnetEntry,
