@@ -1,7 +1,10 @@
-// A transfer program on a telnet line: the program gets one end of a socket
-// pair of its own, and the door passes the bytes between the pair and the
-// line, so that the program speaks plain bytes while the caller's telnet
-// client sees every 255 doubled and its commands never reach the program.
+// A transfer program never owns the caller's line: it gets one end of a
+// socket pair of its own, and the door passes the bytes between the pair
+// and the line. What the program does to its line (sz flushes it the moment
+// it has written its last bytes) then touches only the pair, never bytes
+// already on their way to the caller. On a telnet line the program speaks
+// plain bytes while the caller's telnet client sees every 255 doubled and
+// its commands never reach the program.
 #pragma once
 
 #include <chrono>
@@ -14,11 +17,14 @@ namespace platform {
 struct RelayLine {
   int in = -1;
   int out = -1;
+  bool telnet = true;          // false: the bytes pass unchanged both ways
+  bool hangupSignal = false;   // SIGHUP says the caller is gone (a stream line)
 };
 
 enum class RelayEnd {
   kProgramEnded,  // the program ended (or closed its end); its last output was passed on
-  kCallerGone,    // the line hung up or failed; the program was given end of input
+  kCallerGone,    // the line hung up or failed, or a hang-up or termination signal
+                  // came; the program was given end of input and is not waited for
   kNoRelay,       // no socket pair could be made
 };
 
