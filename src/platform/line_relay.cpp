@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -97,6 +98,14 @@ bool endedBySignal(const RelayLine& line) {
   return terminateRequested() || (line.hangupSignal && hangupReceived());
 }
 
+// A device whose modem lines say the carrier has dropped (one without
+// modem lines, a pty say, tells by hanging up instead).
+bool carrierDropped(const RelayLine& line) {
+  int bits = 0;
+  return line.watchCarrier && ::ioctl(line.in, TIOCMGET, &bits) == 0 && (bits & TIOCM_CAR) == 0;
+}
+constexpr int kCarrierLookMs = 500;
+
 // Bytes the caller sent, on their way to the program.
 void fromCaller(const RelayLine& line, TelnetDecoder& decoder, const std::string& chunk, std::string& into) {
   if (line.telnet) {
@@ -137,7 +146,7 @@ RelayEnd LineRelay::run(const RelayLine& line, int ended) {
   bool programDone = false;
 
   while (!callerGone && !programDone) {
-    if (endedBySignal(line)) {
+    if (endedBySignal(line) || carrierDropped(line)) {
       callerGone = true;
       break;
     }
@@ -149,7 +158,7 @@ RelayEnd LineRelay::run(const RelayLine& line, int ended) {
         entry(ended, POLLIN),
         entry(signalWakeFd(), POLLIN),
     };
-    if (::poll(p, 6, -1) < 0) {
+    if (::poll(p, 6, line.watchCarrier ? kCarrierLookMs : -1) < 0) {
       if (errno == EINTR) continue;
       break;
     }

@@ -19,6 +19,7 @@ struct RelayLine {
   int out = -1;
   bool telnet = true;          // false: the bytes pass unchanged both ways
   bool hangupSignal = false;   // SIGHUP says the caller is gone (a stream line)
+  bool watchCarrier = false;   // a device: DCD low, where it has modem lines, says so
 };
 
 enum class RelayEnd {

@@ -288,6 +288,7 @@ TEST(SendCommand, EveryLineWithDescriptorsGoesThroughTheRelay) {
     if (r.in < 0) continue;
     EXPECT_EQ(r.telnet, c.expected.telnet);
     EXPECT_EQ(r.hangupSignal, c.expected.hangupSignal);
+    EXPECT_EQ(r.watchCarrier, !c.expected.hangupSignal);
   }
   platform::LineRequest telnet;
   telnet.lineName = "fd:3";

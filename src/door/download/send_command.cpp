@@ -37,6 +37,7 @@ platform::RelayLine relayLineFor(const platform::CallerLine* line, const platfor
   platform::RelayLine r;
   r.telnet = request.telnet;
   r.hangupSignal = address.kind != platform::LineAddress::Kind::kDevice;
+  r.watchCarrier = address.kind == platform::LineAddress::Kind::kDevice;
   if (address.kind == platform::LineAddress::Kind::kStdio) {
     r.in = 0;
     r.out = 1;

@@ -72,19 +72,21 @@ bool processNaming(const std::string& text) {
   return found;
 }
 
-// How the caller's line reaches the door.
-enum class Line { kPty, kSocket };
+// How the caller's line reaches the door: its standard streams on a pty
+// (its controlling terminal too) or on a socket, or a pty's slave as the
+// serial device it opens.
+enum class Line { kPty, kSocket, kDevice };
 
-// A door on its standard streams with a list archive to send: on a pty
-// (the caller at the master) or on a socket; DSZLOG set; the sysop's
-// terminal when asked.
-struct DoorOnStdio : door::testing::BuiltDoor {
+// A door with a list archive to send on such a line, the caller at the
+// pty's master or the socket's other end; DSZLOG set; the sysop's terminal
+// when asked.
+struct DoorOnALine : door::testing::BuiltDoor {
   novra_testing::PtyPair pty;
   novra_testing::LinePeer caller;
   pid_t pid = -1;
   const std::string archive = archiveBytes();
 
-  DoorOnStdio() {
+  DoorOnALine() {
     door::DoorConfig c = config();
     c.downloadDirectory = dir.path() + "/dl/";
     writeConfig(c);
@@ -92,7 +94,7 @@ struct DoorOnStdio : door::testing::BuiltDoor {
     dir.write("dl/NOVRA124.ZIP", archive);
     dir.write("in/.keep", "");
   }
-  ~DoorOnStdio() {
+  ~DoorOnALine() {
     if (caller.fd >= 0 && caller.fd != pty.master) ::close(caller.fd);
     pty.closeMaster();
     if (pid > 0) finishChild(pid);
@@ -100,11 +102,14 @@ struct DoorOnStdio : door::testing::BuiltDoor {
 
   void start(Line line, const std::vector<std::string>& env = {}) {
     novra_testing::ChildSetup setup;
-    setup.env = {"DSZLOG=" + dir.file("dsz.log"), "NOVRADEX_LINE=stdio"};
+    setup.env = {"DSZLOG=" + dir.file("dsz.log"),
+                 "NOVRADEX_LINE=" + (line == Line::kDevice ? pty.name : std::string("stdio"))};
     setup.env.insert(setup.env.end(), env.begin(), env.end());
     int socketEnd = -1;
     if (line == Line::kPty) {
       setup.terminal = pty.slave;
+      caller.fd = pty.master;
+    } else if (line == Line::kDevice) {
       caller.fd = pty.master;
     } else {
       socketEnd = caller.openSocketPair();
@@ -112,8 +117,12 @@ struct DoorOnStdio : door::testing::BuiltDoor {
     }
     pid = novra_testing::startChild(args(), setup);
     if (socketEnd >= 0) ::close(socketEnd);
-    ::close(pty.slave);
-    pty.slave = -1;
+    // A device stays open here too, as the port is there before and after
+    // the door: a pty's master reads nothing once no slave is open.
+    if (line != Line::kDevice) {
+      ::close(pty.slave);
+      pty.slave = -1;
+    }
   }
 
   // D and Z from the menu: where the transfer begins in the caller's
@@ -142,10 +151,12 @@ struct DoorOnStdio : door::testing::BuiltDoor {
 // sz throws away what its line holds the moment it has written its last
 // bytes; the door's relay must keep them for the caller. Half of the runs
 // once lost them, so the download is repeated.
-TEST(TransferLineProgram, TwentyDownloadsOnAPtyLineEachEndWithTheResultAndOneEnter) {
+class TransferEnd : public ::testing::TestWithParam<Line> {};
+
+TEST_P(TransferEnd, TwentyDownloadsEachEndWithTheResultAndOneEnter) {
   if (!haveLrzsz()) GTEST_SKIP() << "lrzsz is not installed";
-  DoorOnStdio door;
-  door.start(Line::kPty);
+  DoorOnALine door;
+  door.start(GetParam());
   novra_testing::LinePeer& caller = door.caller;
   ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen;
   caller.answerPauses = false;  // the test presses Enter itself, once
@@ -181,12 +192,17 @@ TEST(TransferLineProgram, TwentyDownloadsOnAPtyLineEachEndWithTheResultAndOneEnt
   EXPECT_EQ(downloads, static_cast<std::size_t>(kRuns)) << log;
 }
 
+INSTANTIATE_TEST_SUITE_P(Lines, TransferEnd, ::testing::Values(Line::kPty, Line::kDevice),
+                         [](const ::testing::TestParamInfo<Line>& p) {
+                           return std::string(p.param == Line::kPty ? "StandardStreamsOnAPty" : "APtyAsSerialDevice");
+                         });
+
 // --telnet on a pty: the pty stays raw while the relay sends the file
 // (bare LF and TAB bytes, no echo, no line editing), and a telnet client
 // in front of rz gets every byte.
 TEST(TransferLineProgram, ATelnetPtyLineStaysRawThroughTheTransfer) {
   if (!haveLrzsz()) GTEST_SKIP() << "lrzsz is not installed";
-  DoorOnStdio door;
+  DoorOnALine door;
   door.start(Line::kPty, {"NOVRADEX_TELNET=1"});
   novra_testing::LinePeer& caller = door.caller;
   const std::size_t transfer = door.beginDownload(0);
@@ -231,7 +247,7 @@ class TransferHangUp : public ::testing::TestWithParam<HangUp> {};
 TEST_P(TransferHangUp, EndsTheProgramAndTheCallAsALostCarrier) {
   const HangUp& c = GetParam();
   if (!haveLrzsz()) GTEST_SKIP() << "lrzsz is not installed";
-  DoorOnStdio door;
+  DoorOnALine door;
   if (c.stubbornScript) door.dir.write("SEND.BAT", "trap '' HUP TERM\nwhile :; do sleep 1; done\n");
   door.start(c.line);
   novra_testing::LinePeer& caller = door.caller;
@@ -240,14 +256,15 @@ TEST_P(TransferHangUp, EndsTheProgramAndTheCallAsALostCarrier) {
   if (!c.stubbornScript) {
     ASSERT_TRUE(caller.waitFor("**\x18" "B00", transfer)) << caller.seen.substr(transfer);
   }
-  ASSERT_TRUE(caller.waitUntil([&] { return processNaming(door.dir.file("SEND.BAT")); }));
+  ASSERT_TRUE(caller.waitUntil([&] { return processNaming(door.dir.file("SEND.BAT")); }))
+      << caller.seen.substr(transfer) << door.log();
 
   if (c.signalOnly) {
     ::kill(door.pid, SIGHUP);
     // The line stays open and read, as the host keeps it.
     EXPECT_EQ(finishChild(door.pid, &caller), 0);
   } else {
-    if (c.line == Line::kPty) {
+    if (c.line != Line::kSocket) {
       door.pty.closeMaster();
     } else {
       ::close(caller.fd);
@@ -268,6 +285,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, TransferHangUp,
                                            HangUp{"SighupWithTheSocketKeptOpen", Line::kSocket, true, false},
                                            HangUp{"ThePtyClosing", Line::kPty, false, false},
                                            HangUp{"TheSocketClosing", Line::kSocket, false, false},
+                                           HangUp{"ASerialDeviceHangingUp", Line::kDevice, false, false},
                                            HangUp{"SighupToAScriptThatIgnoresEverything", Line::kPty, true, true}),
                          [](const ::testing::TestParamInfo<HangUp>& p) { return std::string(p.param.name); });
 
@@ -280,7 +298,7 @@ TEST(TransferLineProgram, TheSysopSeesTheBannerAndTheKeysPressedMeanwhileDoNothi
   novra_testing::SysopTerminal terminal;
   ASSERT_TRUE(terminal.opened());
   novra_testing::LinePeer& sysop = terminal.peer;
-  DoorOnStdio door;
+  DoorOnALine door;
   door.start(Line::kSocket, terminal.env());
   novra_testing::LinePeer& caller = door.caller;
   ASSERT_TRUE(sysop.waitFor("ALT-H=Help")) << sysop.seen;
