@@ -46,6 +46,7 @@ int movedUp(int fd) {
   ::signal(SIGXFSZ, SIG_DFL);
   reportFd = movedUp(reportFd);
   if (data.fd >= 0) data.fd = movedUp(data.fd);
+  const int output = options.outputFd >= 0 ? movedUp(options.outputFd) : -1;
   int err = 0;
   if (options.noTerminal) {
     ::setsid();
@@ -63,6 +64,9 @@ int movedUp(int fd) {
         ::dup2(data.fd, kDataDescriptor);
       }
       redirect("/dev/null", O_WRONLY, 2);
+    } else if (output >= 0) {
+      ::dup2(output, 1);
+      ::dup2(output, 2);
     } else if (options.discardOutput) {
       redirect("/dev/null", O_WRONLY, 1);
       ::dup2(1, 2);

@@ -22,6 +22,9 @@ struct RunOptions {
   // whatever its number in the door: a shell script reaches it as <&3, and
   // POSIX shells such as dash take only one-digit descriptors there.
   int lineFd = -1;
+  // Standard output and error to this descriptor (the door shows what
+  // arrives); -1: as discardOutput says.
+  int outputFd = -1;
   // A process group of its own, ended whole when the program is: the
   // polite signal (SIGTERM), then after kEndGrace the forced one (SIGKILL)
   // for whatever is left. Also what the program left behind when it ended.

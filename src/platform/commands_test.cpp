@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,8 @@ TEST(SystemCommandRunner, AProgramEndedWithItsGroupLeavesNothingRunning) {
     const auto took = std::chrono::steady_clock::now() - started;
     ::close(report[0]);
     ASSERT_GT(child, 0);
+    // A killed process is gone once the kernel has ended it, a moment later.
+    for (int i = 0; i < 250 && running(child); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(running(child));
     EXPECT_LT(took, std::chrono::seconds(10));
   }

@@ -127,16 +127,32 @@ LineRelay::LineRelay() {
   doorEnd_ = sv[0];
   programEnd_ = sv[1];
   ::fcntl(doorEnd_, F_SETFL, ::fcntl(doorEnd_, F_GETFL) | O_NONBLOCK);
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return;
+  outputRead_ = out[0];
+  outputWrite_ = out[1];
+  ::fcntl(outputRead_, F_SETFL, ::fcntl(outputRead_, F_GETFL) | O_NONBLOCK);
 }
 
 LineRelay::~LineRelay() {
   closeFd(doorEnd_);
   closeFd(programEnd_);
+  closeFd(outputRead_);
+  closeFd(outputWrite_);
 }
 
-RelayEnd LineRelay::run(const RelayLine& line, int ended) {
+// What the program has said so far, a bounded amount at a time.
+void LineRelay::passOutput(const Shown& shown) {
+  if (outputRead_ < 0) return;
+  std::string chunk;
+  if (readSome(outputRead_, chunk) == Io::kClosed) closeFd(outputRead_);
+  if (!chunk.empty() && shown) shown(chunk);
+}
+
+RelayEnd LineRelay::run(const RelayLine& line, int ended, const Shown& shown) {
   if (doorEnd_ < 0) return RelayEnd::kNoRelay;
   closeFd(programEnd_);  // the program holds its own copy; its end is seen when all are gone
+  closeFd(outputWrite_);
   const NonBlocking inFlags(line.in);
   const NonBlocking outFlags(line.out);
   TelnetDecoder decoder;
@@ -150,15 +166,16 @@ RelayEnd LineRelay::run(const RelayLine& line, int ended) {
       callerGone = true;
       break;
     }
-    pollfd p[6] = {
+    pollfd p[7] = {
         entry(line.in, toProgram.size() < kRelayHeldMax ? POLLIN : 0),
         entry(line.out, toLine.empty() ? 0 : POLLOUT),
         entry(doorEnd_, toLine.size() < kRelayHeldMax ? POLLIN : 0),
         entry(doorEnd_, toProgram.empty() ? 0 : POLLOUT),
         entry(ended, POLLIN),
         entry(signalWakeFd(), POLLIN),
+        entry(outputRead_, POLLIN),
     };
-    if (::poll(p, 6, line.watchCarrier ? kCarrierLookMs : -1) < 0) {
+    if (::poll(p, 7, line.watchCarrier ? kCarrierLookMs : -1) < 0) {
       if (errno == EINTR) continue;
       break;
     }
@@ -178,7 +195,9 @@ RelayEnd LineRelay::run(const RelayLine& line, int ended) {
     if (ready(p[3]) && writeSome(doorEnd_, toProgram) == Io::kClosed) programDone = true;
     if (ready(p[4])) programDone = true;
     if (ready(p[5])) drainSignalWakes();  // the flags stay set for the door
+    if (ready(p[6])) passOutput(shown);
   }
+  passOutput(shown);
 
   if (callerGone) {
     // The caller's last bytes (a row of Ctrl-X, say) still reach the
@@ -215,11 +234,13 @@ RelayEnd LineRelay::run(const RelayLine& line, int ended) {
   // meanwhile ends the call, and the program with it.
   while (ended >= 0) {
     if (endedBySignal(line)) return RelayEnd::kCallerGone;
-    pollfd w[2] = {entry(ended, POLLIN), entry(signalWakeFd(), POLLIN)};
-    if (::poll(w, 2, -1) < 0 && errno != EINTR) break;
+    pollfd w[3] = {entry(ended, POLLIN), entry(signalWakeFd(), POLLIN), entry(outputRead_, POLLIN)};
+    if (::poll(w, 3, -1) < 0 && errno != EINTR) break;
+    if (ready(w[2])) passOutput(shown);
     if (ready(w[0])) break;
     if (ready(w[1])) drainSignalWakes();
   }
+  passOutput(shown);
   return RelayEnd::kProgramEnded;
 }
 

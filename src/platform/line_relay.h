@@ -9,7 +9,9 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -40,6 +42,12 @@ class LineRelay {
   // The end the program gets as its line (close-on-exec: hand it on with
   // RunOptions::inheritFds).
   int programFd() const { return programEnd_; }
+  // Where the program's own messages go (its standard output and error,
+  // RunOptions::outputFd): never to the caller's line. -1 when no pipe
+  // could be made.
+  int outputFd() const { return outputWrite_; }
+  // Takes those messages as they come.
+  using Shown = std::function<void(std::string_view)>;
 
   // Passes bytes both ways until the program is done, without ever waiting
   // for one side while the other has something to give. `ended` polls
@@ -47,11 +55,14 @@ class LineRelay {
   // Call it once the program has been started: the door's copy of the
   // program's end is closed first. The line's descriptors are left with
   // the status flags they had.
-  RelayEnd run(const RelayLine& line, int ended);
+  RelayEnd run(const RelayLine& line, int ended, const Shown& shown = {});
 
  private:
+  void passOutput(const Shown& shown);
   int doorEnd_ = -1;
   int programEnd_ = -1;
+  int outputRead_ = -1;
+  int outputWrite_ = -1;
 };
 
 // Bounds of the relay: bytes held on their way in either direction, and

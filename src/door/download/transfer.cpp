@@ -14,6 +14,7 @@
 #include "door/list/list_output.h"
 #include "door/list/list_state.h"
 #include "door/session/caller_line_setup.h"
+#include "door/session/console_output.h"
 #include "door/session/door.h"
 #include "door/session/file_error.h"
 #include "door/session/session_end.h"
@@ -27,6 +28,8 @@ namespace {
 
 constexpr const char* kBanner = "         (NOVRADEX Shell) * Protocol Transfer - Function Keys Disabled *";
 constexpr std::uint8_t kBannerAttr = 14;  // yellow on black
+constexpr int kBannerRowBottom = 23;      // "B": above the status rows
+constexpr int kBannerRowTop = 3;          // otherwise: below them
 constexpr int kSavedRows = 22;
 constexpr int kTicksBefore = 18;  // about a second
 constexpr int kTicksAfter = 36;   // about two seconds
@@ -43,11 +46,11 @@ void drawBanner(Door& door, bool bottom) {
   CallerSession& s = door.session;
   s.statusForced = true;
   if (bottom) {
-    screen.write(23, 1, kBanner, kBannerAttr);
+    screen.write(kBannerRowBottom, 1, kBanner, kBannerAttr);
     drawStatusLine(door);
     screen.setCursor(1, 1);
   } else {
-    screen.write(3, 1, kBanner, kBannerAttr);
+    screen.write(kBannerRowTop, 1, kBanner, kBannerAttr);
     door.statusRowTop = 1;
     door.statusRowBottom = 2;
     drawStatusLine(door);
@@ -85,8 +88,7 @@ void dropSysopKeys(Door& door) {
 
 }  // namespace
 
-void runTransfer(Door& door, ListState& list, const ChosenDownload& chosen,
-                 const Protocol& protocol) {
+void runTransfer(Door& door, ListState& list, const ChosenDownload& chosen, const Protocol& protocol) {
   CallerSession& s = door.session;
   platform::TextScreen& screen = *door.sys.screen;
   const bool remote = !s.local && door.line != nullptr;
@@ -138,9 +140,16 @@ void runTransfer(Door& door, ListState& list, const ChosenDownload& chosen,
   screen.flush();
   bool carrierGone = false;
   if (relayed) {
-    door.sys.commands->runAlongside(argv, sendRunOptions(handover), [&](int ended) {
+    // The program's own messages go where the PC's program wrote them:
+    // the sysop's screen under (or above) the banner.
+    platform::RunOptions options = sendRunOptions(handover);
+    options.outputFd = relay->outputFd();
+    const int top = protocol.bannerBottom ? 1 : kBannerRowTop + 1;
+    const int bottom = protocol.bannerBottom ? kBannerRowBottom - 1 : screen.rows();
+    const auto shown = [&](std::string_view text) { consoleWriteIn(screen, top, bottom, text); };
+    door.sys.commands->runAlongside(argv, options, [&](int ended) {
       // A caller gone (or the call ended by signal) ends the program too.
-      if (relay->run(relayLine, ended) == platform::RelayEnd::kCallerGone) carrierGone = true;
+      if (relay->run(relayLine, ended, shown) == platform::RelayEnd::kCallerGone) carrierGone = true;
       return carrierGone;
     });
   } else {

@@ -12,7 +12,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -47,8 +49,8 @@ std::string archiveBytes() {
   return bytes;
 }
 
-// Whether a process other than a zombie still runs with `text` on its
-// command line.
+// Whether a process other than a zombie runs with `text` on its command
+// line.
 bool processNaming(const std::string& text) {
   DIR* proc = ::opendir("/proc");
   if (proc == nullptr) return false;
@@ -70,6 +72,12 @@ bool processNaming(const std::string& text) {
   }
   ::closedir(proc);
   return found;
+}
+
+// Whether one still runs after a moment, as a killed process needs one to be gone.
+bool processStillNaming(const std::string& text) {
+  for (int i = 0; i < 100 && processNaming(text); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return processNaming(text);
 }
 
 // How the caller's line reaches the door: its standard streams on a pty
@@ -273,8 +281,8 @@ TEST_P(TransferHangUp, EndsTheProgramAndTheCallAsALostCarrier) {
     EXPECT_EQ(finishChild(door.pid), 0);
   }
   door.pid = -1;
-  EXPECT_FALSE(processNaming(door.dir.file("SEND.BAT")));
-  EXPECT_FALSE(processNaming(door.dir.file("dl/NOVRA124.ZIP")));
+  EXPECT_FALSE(processStillNaming(door.dir.file("SEND.BAT")));
+  EXPECT_FALSE(processStillNaming(door.dir.file("dl/NOVRA124.ZIP")));
   const std::string log = door.log();
   EXPECT_NE(log.find(" Aborted -- NOVRA124.ZIP"), std::string::npos) << log;
   EXPECT_NE(log.find(" Dropped Carrier "), std::string::npos) << log;
@@ -330,6 +338,41 @@ TEST(TransferLineProgram, TheSysopSeesTheBannerAndTheKeysPressedMeanwhileDoNothi
   EXPECT_EQ(caller.seen.find("Hello, this is the Sysop. ", transfer), std::string::npos) << caller.seen.substr(transfer);
   EXPECT_EQ(sysop.seen.find("^[[21~"), std::string::npos);
   EXPECT_TRUE(door.dir.read("in/NOVRA124.ZIP") == door.archive) << "the received file differs";
+}
+
+// What the transfer program prints goes to the sysop's screen under the
+// banner's rows, as the PC's program wrote there; never to the caller, whose
+// line here is the door's own standard output.
+TEST(TransferLineProgram, TheProgramsMessagesShowOnTheSysopsScreenNotTheCallers) {
+  novra_testing::SysopTerminal terminal;
+  ASSERT_TRUE(terminal.opened());
+  novra_testing::LinePeer& sysop = terminal.peer;
+  DoorOnALine door;
+  door.dir.write("SEND.BAT",
+                 "echo 'SENDING THE FILE WITH THE SYSOP PROGRAM'\n"
+                 "echo 'A MESSAGE ON STANDARD ERROR' >&2\n"
+                 "printf 'Z  46532  2400 bps  100 cps   0 errors\\r\\n' >\"$DSZLOG\"\n"
+                 "sleep 1\n");
+  door.start(Line::kPty, terminal.env());
+  novra_testing::LinePeer& caller = door.caller;
+  ASSERT_TRUE(sysop.waitFor("ALT-H=Help")) << sysop.seen;
+  const std::size_t transfer = door.beginDownload(0);
+  ASSERT_NE(transfer, std::string::npos);
+  ASSERT_TRUE(sysop.waitForScreen("A MESSAGE ON STANDARD ERROR")) << sysop.seen;
+  {
+    novra_testing::VtScreen screen(25, 80);
+    screen.feed(sysop.seen);
+    EXPECT_EQ(screen.rowTrimmed(1), "SENDING THE FILE WITH THE SYSOP PROGRAM") << screen.screenText();
+    EXPECT_EQ(screen.rowTrimmed(2), "A MESSAGE ON STANDARD ERROR") << screen.screenText();
+    EXPECT_NE(screen.rowText(23).find(kBanner), std::string::npos) << screen.screenText();
+  }
+  ASSERT_TRUE(caller.waitFor("Transfer Successful, John. (Avg cps: 100)", transfer)) << caller.seen.substr(transfer);
+  ASSERT_TRUE(caller.waitFor("Command? ", transfer));
+  caller.answer("Q");
+  EXPECT_EQ(finishChild(door.pid, &caller), 0);
+  door.pid = -1;
+  EXPECT_EQ(caller.seen.find("SYSOP PROGRAM"), std::string::npos) << caller.seen.substr(transfer);
+  EXPECT_EQ(caller.seen.find("STANDARD ERROR"), std::string::npos) << caller.seen.substr(transfer);
 }
 
 }  // namespace
