@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -129,6 +132,21 @@ pid_t spawnDoor(const std::vector<std::string>& argv, const std::vector<std::str
     ::_exit(127);
   }
   return pid;
+}
+
+bool openDoorPty(const termios& settings, int rows, int cols, int& master, int& slave) {
+  termios t = settings;
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(cols);
+  if (::openpty(&master, &slave, nullptr, &t, &size) != 0) return false;
+  ::fcntl(master, F_SETFD, FD_CLOEXEC);
+  return true;
+}
+
+void takeTerminal(int slave) {
+  ::setsid();
+  ::ioctl(slave, TIOCSCTTY, 0);
 }
 
 void runHost(HostLoop& l) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <functional>
@@ -75,6 +76,13 @@ bool startHost(HostedCall& call, const std::function<HostLoop(int callerEnd)>& s
 // (descriptors, terminal) has run in the child.
 pid_t spawnDoor(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& workDir,
                 const std::function<void()>& setup);
+
+// In a host: a pty for the door with `settings` and a window of rows x
+// cols; the master is close-on-exec. False when there is none.
+bool openDoorPty(const termios& settings, int rows, int cols, int& master, int& slave);
+// In the door's child: a session of its own with the pty `slave` as its
+// controlling terminal.
+void takeTerminal(int slave);
 
 // The telnet server's side of the bytes: every 255 doubled toward the
 // caller; commands taken out of what the caller sends (a doubled 255 is one

@@ -3,9 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -95,17 +93,10 @@ HostLoop startDoor(const EnigmaDoor& d, int callerEnd) {
   env.push_back("PWD=" + cwd);
   env.push_back("TERM=xterm");
 
-  termios settings = nodePtySettings();
-  winsize size{};
-  size.ws_row = static_cast<unsigned short>(d.rows);
-  size.ws_col = static_cast<unsigned short>(d.cols);
   int master = -1, slave = -1;
-  if (::openpty(&master, &slave, nullptr, &settings, &size) != 0) return loop;
-  ::fcntl(master, F_SETFD, FD_CLOEXEC);
-  loop.door = spawnDoor(argv, env, cwd, [slave, master] {
-    ::close(master);
-    ::setsid();
-    ::ioctl(slave, TIOCSCTTY, 0);
+  if (!openDoorPty(nodePtySettings(), d.rows, d.cols, master, slave)) return loop;
+  loop.door = spawnDoor(argv, env, cwd, [slave] {
+    takeTerminal(slave);
     for (int fd : {0, 1, 2}) ::dup2(slave, fd);
     if (slave > 2) ::close(slave);
   });

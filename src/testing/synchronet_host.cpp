@@ -4,9 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -79,7 +77,7 @@ std::vector<std::string> environmentFor(const SynchronetDoor& d) {
   static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  char day[8], month[8];
+  char day[16], month[16];
   std::snprintf(day, sizeof day, " %02d", tm.tm_mday);
   std::snprintf(month, sizeof month, "%02d", tm.tm_mon + 1);
   for (const std::string& v :
@@ -148,16 +146,11 @@ HostLoop startDoor(const SynchronetDoor& d, int callerEnd) {
     cfsetispeed(&raw, B19200);
     cfsetospeed(&raw, B19200);
     cfmakeraw(&raw);
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(d.rows);
-    size.ws_col = static_cast<unsigned short>(d.cols);
     int master = -1, slave = -1;
-    if (::openpty(&master, &slave, nullptr, &raw, &size) != 0) return loop;
-    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    if (!openDoorPty(raw, d.rows, d.cols, master, slave)) return loop;
     const int errWrite = err[1];
     loop.door = spawnDoor(argv, env, d.startupDir, [slave, errWrite] {
-      ::setsid();
-      ::ioctl(slave, TIOCSCTTY, 0);
+      takeTerminal(slave);
       for (int fd : {0, 1}) ::dup2(slave, fd);
       ::dup2(errWrite, 2);
       closeInherited(-1);
