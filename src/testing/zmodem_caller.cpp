@@ -15,7 +15,9 @@ std::string bytesEveryLineMustCarry(std::size_t size) {
   for (int round = 0; round < 64; ++round)
     for (int c = 0; c < 256; ++c) bytes.push_back(static_cast<char>(c ^ round));
   bytes += std::string(700, '\xff') + std::string(700, '\n') + std::string(300, '\r');
-  bytes += std::string("\r\n\n\r\xff\xfb\x01\xff\xfd\x03\xff\xfa\x18\x00" "ANSI\xff\xf0\r\x00\r\n\x18\x18\x18\x18\x18", 36);
+  static const char kTelnetAndLineEnds[] =
+      "\r\n\n\r\xff\xfb\x01\xff\xfd\x03\xff\xfa\x18\x00" "ANSI\xff\xf0\r\x00\r\n\x18\x18\x18\x18\x18";
+  bytes.append(kTelnetAndLineEnds, sizeof kTelnetAndLineEnds - 1);
   std::uint32_t x = 1992;
   while (bytes.size() < size) {
     x = x * 1103515245u + 12345u;
