@@ -155,8 +155,11 @@ int main(int argc, char** argv) {
   // The areas of the door plug in here as they are built (door.hooks).
   static door::ListState listState;
   // Every end of the call, a dropped line and a fatal signal included,
-  // takes the caller's search results with it.
-  platform::addRestoreHook([] { door::removeResults(listState.results); });
+  // takes the caller's search results and work area with it.
+  platform::addRestoreHook([] {
+    door::removeResults(listState.results);
+    door.workArea.remove();
+  });
   door::installListHooks(door, listState);
   door::installInfoHooks(door, listState);
   door::installTextScreenHooks(door.hooks);

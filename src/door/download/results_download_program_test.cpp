@@ -89,6 +89,7 @@ struct Call {
   std::string doorDir;
   LinePeer caller;
   pid_t pid = -1;
+  pid_t started = -1;  // the door's process id, kept after it ended
   int node = 1;
   std::size_t mark = 0;
 
@@ -96,7 +97,8 @@ struct Call {
     if (caller.fd >= 0) ::close(caller.fd);
     if (pid > 0) novra_testing::finishChild(pid);
   }
-  std::string workDir() const { return doorDir + "/WORK/NODE" + std::to_string(node); }
+  // The call's own work area: its node's directory, then its process id.
+  std::string workDir() const { return doorDir + "/WORK/NODE" + std::to_string(node) + "/" + std::to_string(started); }
   std::string resultsFile(const std::string& ext) const {
     return workDir() + "/RESULTS" + std::to_string(node) + "." + ext;
   }
@@ -170,6 +172,7 @@ struct ResultsDoor : door::testing::BuiltDoor {
     ASSERT_GE(setup.line, 0);
     setup.env = {"DSZLOG=" + dir.file("dsz" + std::to_string(node) + ".log")};
     call.pid = novra_testing::startChild({program(), dir.file("NOVRADEX.CNF"), dir.path() + "/" + systemDir}, setup);
+    call.started = call.pid;
     ::close(setup.line);
   }
 };
@@ -278,8 +281,9 @@ TEST(ResultsDownloadProgram, TwoNodesSearchingAtOnceGetTheirOwnFiles) {
   ASSERT_TRUE(two.caller.waitFor("Command? ")) << two.caller.seen;
   ASSERT_TRUE(one.areaSearch("212", kFive)) << one.caller.seen;
   ASSERT_TRUE(two.areaSearch("213", "(8 listings found in 213)")) << two.caller.seen;
-  EXPECT_EQ(listingsOf(door.dir.read("WORK/NODE1/RESULTS1.LST")), door.area212);
-  const std::vector<std::string> second = listingsOf(door.dir.read("WORK/NODE2/RESULTS2.LST"));
+  EXPECT_EQ(listingsOf(door.dir.read(one.resultsFile("LST").substr(door.dir.path().size() + 1))), door.area212);
+  const std::vector<std::string> second =
+      listingsOf(door.dir.read(two.resultsFile("LST").substr(door.dir.path().size() + 1)));
   ASSERT_EQ(second.size(), 8u);
   for (const std::string& l : second) EXPECT_TRUE(l.starts_with("213-555-")) << l;
 
@@ -319,14 +323,21 @@ TEST(ResultsDownloadProgram, NoChoiceThreeBeforeASearchNorAfterOneThatFoundNothi
 
 TEST(ResultsDownloadProgram, WhatACrashedCallOfTheNodeLeftIsGoneAtItsNextStart) {
   ResultsDoor door;
-  door.dir.write("WORK/NODE1/RESULTS1.LST", "left by a crash\r\n");
-  door.dir.write("WORK/NODE1/RESULTS1.ZIP", "left by a crash");
-  door.dir.write("WORK/NODE2/RESULTS2.LST", "another node's call\r\n");
+  // What a call killed by the system leaves: its area and the lock file
+  // nobody holds any more.
+  door.dir.write("WORK/NODE1/4000000/RESULTS1.LST", "left by a crash\r\n");
+  door.dir.write("WORK/NODE1/4000000/RESULTS1.ZIP", "left by a crash");
+  door.dir.write("WORK/NODE1/4000000.LCK", "");
+  door.dir.write("WORK/NODE2/4000001/RESULTS2.LST", "another node's call\r\n");
+  door.dir.write("WORK/NODE2/4000001.LCK", "");
+  for (const char* d : {"WORK", "WORK/NODE1", "WORK/NODE2"}) fs::permissions(door.dir.file(d), fs::perms::owner_all);
   Call call;
   door.start(call);
   ASSERT_TRUE(call.caller.waitFor("Command? ")) << call.caller.seen;
-  EXPECT_FALSE(fs::exists(call.workDir()));
-  EXPECT_TRUE(fs::exists(door.dir.file("WORK/NODE2/RESULTS2.LST")));
+  EXPECT_FALSE(fs::exists(door.dir.file("WORK/NODE1/4000000")));
+  EXPECT_FALSE(fs::exists(door.dir.file("WORK/NODE1/4000000.LCK")));
+  EXPECT_TRUE(fs::is_empty(call.workDir()));
+  EXPECT_TRUE(fs::exists(door.dir.file("WORK/NODE2/4000001/RESULTS2.LST")));
   ASSERT_TRUE(call.command("Q"));
   EXPECT_EQ(call.end(), 0);
 }
@@ -345,7 +356,7 @@ TEST(ResultsDownloadProgram, ASearchStoppedAtMoreKeepsWhatWasShown) {
   const std::vector<std::string> shown = shownListings(call.caller.seen);
   ASSERT_FALSE(shown.empty());
   ASSERT_LT(shown.size(), 40u);
-  const std::string file = door.dir.read("WORK/NODE1/RESULTS1.LST");
+  const std::string file = door.dir.read(call.resultsFile("LST").substr(door.dir.path().size() + 1));
   EXPECT_EQ(listingsOf(file), shown);
   EXPECT_NE(file.find("Found:    " + std::to_string(shown.size()) + " listings, as far as the caller read"),
             std::string::npos)

@@ -15,6 +15,7 @@
 #include "door/session/door_hooks.h"
 #include "door/session/door_config.h"
 #include "platform/platform.h"
+#include "platform/work_area.h"
 
 namespace door {
 
@@ -66,6 +67,7 @@ struct Door {
   std::string word3;         // node number for DORINFOn.DEF
   bool localMaintenance = false;  // "/L" in the tail
   bool personalise = false;       // "/REG" in word 2
+  bool freeNode = false;          // "--node=free": the first node no running door holds
 
   // ---- Directories and paths
   std::string programDirectory;  // ends with the separator
@@ -103,6 +105,10 @@ struct Door {
   std::string listFileName;     // "@FILENAME@": the current list's file name
   std::string listDateText;     // "@FILEDATE@": its date, MM-DD-YYYY
   std::string listArchiveName;  // "@ZIPNAME@": the newest list archive, or "Unavailable"
+
+  // ---- The call's own work files (its search results): WORK/NODEn/PID
+  // below the door directory, held for the run (call_work_area).
+  platform::WorkArea workArea;
 };
 
 }  // namespace door

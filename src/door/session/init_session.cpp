@@ -4,6 +4,7 @@
 #include "door/io/output_channel.h"
 #include "door/io/outside_text.h"
 #include "door/io/status_line.h"
+#include "door/session/call_work_area.h"
 #include "door/session/caller_line_setup.h"
 #include "door/session/config_file.h"
 #include "door/session/door.h"
@@ -96,6 +97,7 @@ void initSession(Door& door) {
     if (platform::lineForcedByEnvironment(*door.sys.env)) s.local = false;
   }
   applySwitches(door);
+  openCallWorkArea(door);  // may choose the node
   deriveSessionFields(door);
 
   // 8. The caller's line.

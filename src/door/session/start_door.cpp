@@ -188,6 +188,7 @@ void startDoor(Door& door, const std::vector<std::string>& args) {
   door.word1 = first[0];
   door.word2 = first[1];
   door.word3 = options.node.empty() ? first[2] : options.node;
+  door.freeNode = options.freeNode;
 
   bool bad = false;
   door.configPath = configPathFor(door.word1, door.programDirectory);

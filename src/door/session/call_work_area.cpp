@@ -1,0 +1,53 @@
+#include "door/session/call_work_area.h"
+
+#include "door/io/door_wait.h"
+#include "door/io/local_echo.h"
+#include "door/io/output_channel.h"
+#include "door/session/door.h"
+#include "door/session/door_log.h"
+#include "door/session/file_error.h"
+
+namespace door {
+
+namespace {
+
+constexpr int kLocalMessageTicks = 36;  // about two seconds
+constexpr int kHighestFreeNode = 999;
+
+void reportRefusal(Door& door, const std::string& refusal) {
+  CallerSession& s = door.session;
+  const std::string message = "Work directory refused: " + refusal;
+  writeDoorLog(door, " " + logSafeText(message) + eventStamp(door));
+  if (s.localDisplay) {
+    if (s.localRow < 1) s.localRow = 1;
+    s.lineText = logSafeText(message);
+    s.localAttr = 7;
+    s.lineEnd = Newline;
+    echoLocal(door);
+  }
+  waitTicks(door, kLocalMessageTicks);
+}
+
+}  // namespace
+
+std::vector<std::string> workAreaLevels(int node) { return {"WORK", "NODE" + std::to_string(node < 1 ? 0 : node)}; }
+
+void openCallWorkArea(Door& door) {
+  if (door.workArea.isOpen()) return;
+  CallerSession& s = door.session;
+  std::string refusal;
+  int error = 0;
+  if (door.freeNode && !s.testMode) {
+    for (int node = 1; node <= kHighestFreeNode; ++node) {
+      error = door.workArea.open(door.programDirectory, workAreaLevels(node), refusal, true);
+      if (error == platform::fileerr::kSharingViolation) continue;
+      s.node = static_cast<std::int16_t>(node);
+      break;
+    }
+  } else {
+    error = door.workArea.open(door.programDirectory, workAreaLevels(s.node), refusal);
+  }
+  if (error != platform::fileerr::kOk && !refusal.empty()) reportRefusal(door, refusal);
+}
+
+}  // namespace door
