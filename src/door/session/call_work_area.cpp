@@ -6,6 +6,7 @@
 #include "door/session/door.h"
 #include "door/session/door_log.h"
 #include "door/session/file_error.h"
+#include "door/session/session_fields.h"
 
 namespace door {
 
@@ -42,6 +43,7 @@ void openCallWorkArea(Door& door) {
       error = door.workArea.open(door.programDirectory, workAreaLevels(node), refusal, true);
       if (error == platform::fileerr::kSharingViolation) continue;
       s.node = static_cast<std::int16_t>(node);
+      deriveNodeFields(s);
       break;
     }
   } else {

@@ -97,7 +97,6 @@ void initSession(Door& door) {
     if (platform::lineForcedByEnvironment(*door.sys.env)) s.local = false;
   }
   applySwitches(door);
-  openCallWorkArea(door);  // may choose the node
   deriveSessionFields(door);
 
   // 8. The caller's line.
@@ -108,6 +107,9 @@ void initSession(Door& door) {
       openCallerLine(door);
     }
   }
+  // After the line: the area's descriptors must not take the number of
+  // a line descriptor the BBS did not hand over after all.
+  openCallWorkArea(door);  // may choose the node
   door.commReady = true;
 
   // 9 to 11.
