@@ -23,6 +23,7 @@
 #include "testing/built_programs.h"
 #include "testing/headless_program.h"
 #include "testing/line_peer.h"
+#include "testing/sysop_terminal.h"
 #include "testing/telnet_client.h"
 #include "testing/temp_dir.h"
 #include "testing/tmux_pane.h"
@@ -161,8 +162,8 @@ struct ResultsDoor : door::testing::BuiltDoor {
     dir.write("in/.keep", "");
   }
   // The door for a caller on node `node` with `minutes` for the call,
-  // DSZLOG set.
-  void start(Call& call, int node = 1, int minutes = 30) const {
+  // DSZLOG set, `env` added.
+  void start(Call& call, int node = 1, int minutes = 30, const std::vector<std::string>& env = {}) const {
     call.doorDir = dir.path();
     call.node = node;
     const std::string systemDir = "pcb" + std::to_string(node);
@@ -174,6 +175,7 @@ struct ResultsDoor : door::testing::BuiltDoor {
     setup.line = call.caller.openSocketPair();
     ASSERT_GE(setup.line, 0);
     setup.env = {"DSZLOG=" + dir.file("dsz" + std::to_string(node) + ".log")};
+    setup.env.insert(setup.env.end(), env.begin(), env.end());
     call.pid = novra_testing::startChild({program(), dir.file("NOVRADEX.CNF"), dir.path() + "/" + systemDir}, setup);
     call.started = call.pid;
     ::close(setup.line);
@@ -521,15 +523,26 @@ TEST_P(ResultsWorkLink, IsRefusedLoggedAndNeverWrittenThrough) {
   }
   platform::SystemCommandRunner runner;
   ASSERT_EQ(runner.run({"ln", "-s", door.dir.file("theirs"), door.dir.file(GetParam().link)}, {}), 0);
+  novra_testing::SysopTerminal sysop;
+  ASSERT_TRUE(sysop.opened());
   Call call;
-  door.start(call);
+  door.start(call, 1, 30, sysop.env());
+  const std::string refused =
+      "Work directory refused: " + door.dir.path() + "/" + GetParam().shown + " is a symbolic link";
+  EXPECT_TRUE(sysop.peer.waitForScreen(refused)) << sysop.peer.seen;
+  // The sysop's screen is read on, so that it never holds the door up.
+  const auto readSysop = [&] { sysop.peer.waitFor("never drawn", 0, std::chrono::milliseconds(200)); };
+  readSysop();
   ASSERT_TRUE(call.areaSearch("212", kFive)) << call.caller.seen;
+  readSysop();
   // No file to offer: D goes straight to the list archive's protocols.
   ASSERT_TRUE(call.command("D"));
   ASSERT_TRUE(call.caller.waitFor("Select protocol, (V)erify, (Enter)=(N)? ", call.mark)) << call.caller.seen.substr(call.mark);
   EXPECT_EQ(call.caller.seen.find("Your search results", call.mark), std::string::npos);
   call.caller.answer("N");
+  readSysop();
   ASSERT_TRUE(call.command("Q"));
+  readSysop();
   EXPECT_EQ(call.end(), 0);
 
   std::size_t entries = 0;
@@ -539,9 +552,7 @@ TEST_P(ResultsWorkLink, IsRefusedLoggedAndNeverWrittenThrough) {
   EXPECT_EQ(door.dir.read("theirs/RESULTS1.LST"), "theirs\r\n");
   EXPECT_EQ(door.dir.read("theirs/NODE1/RESULTS1.LST"), "theirs\r\n");
   EXPECT_TRUE(fs::is_symlink(door.dir.file(GetParam().link)));
-  EXPECT_NE(door.log().find("Work directory refused: " + door.dir.path() + "/" + GetParam().shown + " is a symbolic link"),
-            std::string::npos)
-      << door.log();
+  EXPECT_NE(door.log().find(refused), std::string::npos) << door.log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Plants, ResultsWorkLink,
