@@ -60,10 +60,10 @@ bool allDigits(std::string_view s) {
 }
 
 // Takes the lock file `name` in `dirFd` exclusively, made when missing:
-// the descriptor, or -1 with errno EWOULDBLOCK while another holds it. The
-// file taken is the one the name still names (a sweeper may have removed
-// the one opened in between).
-int takeLock(int dirFd, const std::string& name) {
+// the descriptor, or -1 with errno EWOULDBLOCK while another holds it (with
+// `wait`, waits for it instead). The file taken is the one the name still
+// names (its holder may have removed the one opened in between).
+int takeLock(int dirFd, const std::string& name, bool wait = false) {
   for (int tries = 0; tries < 16; ++tries) {
     const int fd = ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return -1;
@@ -75,7 +75,7 @@ int takeLock(int dirFd, const std::string& name) {
     }
     int r;
     do {
-      r = ::flock(fd, LOCK_EX | LOCK_NB);
+      r = ::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB);
     } while (r != 0 && errno == EINTR);
     if (r != 0) {
       const int err = errno;
@@ -145,14 +145,9 @@ void sweep(int levelFd) {
   }
   ::closedir(dir);
   for (const std::string& name : names) {
+    // An area is made and used only under its lock, so the lock taken
+    // (made, for an area whose lock is gone) makes it nobody's.
     const std::string lock = name + kLockSuffix;
-    struct stat st;
-    if (::fstatat(levelFd, lock.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      // An area is made after its lock and removed before it: one without
-      // a lock belongs to nobody.
-      if (errno == ENOENT) removeArea(levelFd, name);
-      continue;
-    }
     const int fd = takeLock(levelFd, lock);
     if (fd < 0) continue;  // a running program's
     removeArea(levelFd, name);
@@ -221,7 +216,8 @@ int WorkArea::open(std::string_view root, const std::vector<std::string>& levels
   sweep(levelFd_);
   owner_ = ::getpid();
   name_ = std::to_string(owner_);
-  lockFd_ = takeLock(levelFd_, name_ + kLockSuffix);
+  // Only a sweeper holds this name's lock, and only for a moment.
+  lockFd_ = takeLock(levelFd_, name_ + kLockSuffix, true);
   if (lockFd_ < 0) {
     const int err = errno;
     close();

@@ -181,5 +181,43 @@ TEST(WorkArea, AClaimedLevelIsRefusedToASecondRunUntilTheFirstEnds) {
   EXPECT_EQ(third.open(dir.path(), kLevels, refusal, true), fileerr::kOk) << refusal;
 }
 
+// Runs opening the level at once, each sweeping it as it starts: a run's
+// area is never taken while the run holds it. Many rounds, so that a
+// window between making an area and locking it would show.
+TEST(WorkArea, RunsStartingAndEndingAtOnceNeverTakeEachOthersArea) {
+  novra_testing::TempDir dir;
+  constexpr int kRuns = 6;
+  constexpr int kRounds = 60;
+  std::vector<pid_t> runs;
+  for (int i = 0; i < kRuns; ++i) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      int lost = 0;
+      for (int round = 0; round < kRounds; ++round) {
+        WorkArea area;
+        std::string refusal;
+        File f;
+        if (area.open(dir.path(), kLevels, refusal) != fileerr::kOk || area.createFile("RESULTS1.LST", f) != 0 ||
+            f.write("mine") != 0) {
+          ++lost;
+          continue;
+        }
+        f.close();
+        ::usleep(1000);
+        if (area.fileSize("RESULTS1.LST") != 4) ++lost;
+        area.remove();
+      }
+      ::_exit(lost == 0 ? 0 : 1);
+    }
+    runs.push_back(pid);
+  }
+  for (pid_t pid : runs) {
+    int status = -1;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a run lost its area";
+  }
+  EXPECT_TRUE(fs::is_empty(dir.file("WORK/NODE1")));
+}
+
 }  // namespace
 }  // namespace platform
