@@ -1,8 +1,5 @@
 #include "door/session/call_work_area.h"
 
-#include "door/io/door_wait.h"
-#include "door/io/local_echo.h"
-#include "door/io/output_channel.h"
 #include "door/session/door.h"
 #include "door/session/door_log.h"
 #include "door/session/file_error.h"
@@ -12,21 +9,12 @@ namespace door {
 
 namespace {
 
-constexpr int kLocalMessageTicks = 36;  // about two seconds
 constexpr int kHighestFreeNode = 999;
 
 void reportRefusal(Door& door, const std::string& refusal) {
-  CallerSession& s = door.session;
-  const std::string message = "Work directory refused: " + refusal;
-  writeDoorLog(door, " " + logSafeText(message) + eventStamp(door));
-  if (s.localDisplay) {
-    if (s.localRow < 1) s.localRow = 1;
-    s.lineText = logSafeText(message);
-    s.localAttr = 7;
-    s.lineEnd = Newline;
-    echoLocal(door);
-  }
-  waitTicks(door, kLocalMessageTicks);
+  const std::string message = logSafeText("Work directory refused: " + refusal);
+  writeDoorLog(door, " " + message + eventStamp(door));
+  showLocalMessage(door, message);
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ struct Door;
 // WORK, NODEn (node 0 and below: NODE0).
 std::vector<std::string> workAreaLevels(int node);
 
-// Opens the area once per run, for the drop file's node; with --node=free
+// Opens the area once per run, once the caller's line is set up, for the
+// drop file's node; with --node=free
 // the node becomes the first from 1 up that no running door holds. A
 // directory on the way that is a link, another user's or open to others
 // is refused: the reason on the sysop's screen and in NOVRADEX.LOG, and
