@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -118,12 +119,13 @@ void answerTheTextQuestion(TmuxPane& pane, void (*keys)(TmuxPane&), const std::s
 struct EscKeys {
   const char* name;
   void (*keys)(TmuxPane&);
+  const char* taken;  // the answer as the door took it, after the first a
 };
 
 // What the caller's Esc does in a field, by how it is pressed: alone it is
-// a key the field ignores; with a printable key at once it is Alt and that
-// key, which types nothing; before a control key at once it is Esc and
-// that key.
+// a key the field ignores; with a printable key at once (tmux sends Alt and
+// that key so) it is Esc and then that key, which is typed; before a
+// control key at once it is Esc and that key.
 const EscKeys kEscKeys[] = {
     {"BareEscThenAKey",
      [](TmuxPane& p) {
@@ -131,18 +133,30 @@ const EscKeys kEscKeys[] = {
        std::this_thread::sleep_for(novra_testing::kBeyondTheEscWait);
        p.type("b");
        p.press("Enter");
-     }},
-    {"AltXTypesNothing",
+     },
+     "AB"},
+    {"EscAndXAtOnceTypeX",
      [](TmuxPane& p) {
        p.press("M-x");
        p.type("b");
        p.press("Enter");
-     }},
+     },
+     "AXB"},
+    {"EscAndXAMomentLaterTypeX",
+     [](TmuxPane& p) {
+       p.press("Escape");
+       std::this_thread::sleep_for(std::chrono::milliseconds(200));
+       p.type("x");
+       p.type("b");
+       p.press("Enter");
+     },
+     "AXB"},
     {"EscAndEnterAtOnceEndTheAnswer",
      [](TmuxPane& p) {
        p.type("b");
        p.press("M-Enter");
-     }},
+     },
+     "AB"},
 };
 
 class EscOnAStdioTerminal : public ::testing::TestWithParam<EscKeys> {};
@@ -154,7 +168,7 @@ TEST_P(EscOnAStdioTerminal, TheFieldTakesTheKeysAround) {
   ASSERT_TRUE(pane.started());
   ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << paneText(pane);
   pane.press("Enter");
-  answerTheTextQuestion(pane, GetParam().keys, "AB");
+  answerTheTextQuestion(pane, GetParam().keys, GetParam().taken);
   EXPECT_TRUE(quit(pane, "NOVRADEX 1.0")) << paneText(pane);
 }
 
