@@ -78,7 +78,7 @@ void followDeadline(CallerSession& s, std::int32_t& seen) {
   if (platform::CallerLine* line = remoteLine(door)) line->write(door.ctl.bel + door.ctl.crlf);
   const int type = door.config.bbsType;
   if ((type == bbs::PcBoard || type == bbs::Wildcat) && !door.session.testMode)
-    writeBbsLog(door, "Keyboard Time Expired!");
+    writeBbsLog(door, kKeyboardTimeExpired);
   door.session.endedByTime = true;
   door.session.endedByIdle = true;
   endSession(door);

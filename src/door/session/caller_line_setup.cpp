@@ -142,6 +142,10 @@ std::string lineOpenErrorText(const std::string& lineName, int error) {
   return "Error opening line " + lineName + " (" + std::strerror(error) + ")";
 }
 
+std::string localScreenErrorText(const std::string& device, int error) {
+  return "Error opening local screen " + device + " (" + std::strerror(error) + ")";
+}
+
 std::string noCarrierText(const std::string& lineName) { return "No carrier on line " + lineName; }
 
 platform::LineRequest callerLineRequest(const Door& door) {
