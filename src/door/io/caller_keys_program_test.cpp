@@ -218,21 +218,12 @@ TEST(CallerKeysProgram, BackspaceAndCursorKeysOfTheCallerInAChat) {
   EXPECT_EQ(novra_testing::finishChild(call.pid, &caller), 0);
 }
 
-// A list of `n` listings in area code 212.
-std::string listOf212(int n) {
-  std::string list = "The NOVRA list\r\nPHONE        STATE  CITY     SYSOP           T/S      |   NAME, FEATURES\r\n";
-  for (int i = 0; i < n; ++i)
-    list += "212-555-" + std::to_string(1000 + i) + " NY     NEW YORK Sysop           R     X     *Board " +
-            std::to_string(i) + "\r\n";
-  return list;
-}
-
 // The caller's Esc at the welcome pause: Enter after it goes on. At More?:
 // "n", a lone ESC, then "s" is the answer NS, so the rest of the listings
 // follow without another page.
 TEST(CallerKeysProgram, ALoneEscAtThePauseAndAtMoreLeavesTheNextKey) {
   KeysDoor door;
-  door.dir.write("NOVRA123.LST", listOf212(30));
+  door.dir.write("NOVRA123.LST", KeysDoor::listOf212(30));
   novra_testing::LinePeer caller;
   caller.answerPauses = false;
   novra_testing::ChildSetup setup;
