@@ -47,12 +47,6 @@ struct KeysDoor : door::testing::BuiltDoor {
   KeysDoor() { writeDoorSys("pcb"); }
 };
 
-std::string paneText(TmuxPane& pane) {
-  std::string t;
-  for (const std::string& row : pane.rows()) t += row + "\n";
-  return t;
-}
-
 int rowsHolding(TmuxPane& pane, const std::string& text) {
   int n = 0;
   for (const std::string& row : pane.rows()) n += row.find(text) != std::string::npos ? 1 : 0;
@@ -64,12 +58,12 @@ int rowsHolding(TmuxPane& pane, const std::string& text) {
 // and editing keys pressed on the way. The door searches area 212 and no
 // part of a key's sequence ever shows in the answer.
 void editTheAreaCode(TmuxPane& pane) {
-  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << pane.text();
   pane.press("Enter");
-  ASSERT_TRUE(pane.waitFor(kPrompt)) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor(kPrompt)) << pane.text();
   pane.type("A");
   pane.press("Enter");
-  ASSERT_TRUE(pane.waitFor(kAreaQuestion)) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor(kAreaQuestion)) << pane.text();
   for (const char* k : {"Up", "F1"}) pane.press(k);
   pane.type("21X");
   pane.press("BSpace");
@@ -77,7 +71,7 @@ void editTheAreaCode(TmuxPane& pane) {
   pane.press("DC");  // Delete
   pane.type("2");
   pane.press("Enter");
-  EXPECT_TRUE(pane.waitFor("(No listings found in 212)")) << paneText(pane);
+  EXPECT_TRUE(pane.waitFor("(No listings found in 212)")) << pane.text();
   for (const std::string& row : pane.rows()) {
     EXPECT_EQ(row.find("[A"), std::string::npos) << row;
     EXPECT_EQ(row.find("Invalid"), std::string::npos) << row;
@@ -104,17 +98,17 @@ const std::string kTextQuestion = "Text to search for (20 characters max), (Ente
 // field (so the input is reading), `keys`, which end the answer; the next
 // question repeats the text as the door took it.
 void answerTheTextQuestion(TmuxPane& pane, void (*keys)(TmuxPane&), const std::string& taken) {
-  ASSERT_TRUE(pane.waitFor(kPrompt)) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor(kPrompt)) << pane.text();
   pane.type("T");
   pane.press("Enter");
-  ASSERT_TRUE(pane.waitFor(kTextQuestion)) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor(kTextQuestion)) << pane.text();
   pane.type("a");
-  ASSERT_TRUE(pane.waitFor("none? (a ")) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor("none? (a ")) << pane.text();
   keys(pane);
-  EXPECT_TRUE(pane.waitFor("You may search for " + taken + " in an area code")) << paneText(pane);
-  ASSERT_TRUE(pane.waitFor("(E) for entire list, (Enter)=none?")) << paneText(pane);
+  EXPECT_TRUE(pane.waitFor("You may search for " + taken + " in an area code")) << pane.text();
+  ASSERT_TRUE(pane.waitFor("(E) for entire list, (Enter)=none?")) << pane.text();
   pane.press("Enter");
-  ASSERT_TRUE(pane.waitFor(kPrompt)) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor(kPrompt)) << pane.text();
 }
 
 struct EscKeys {
@@ -167,10 +161,10 @@ TEST_P(EscOnAStdioTerminal, TheFieldTakesTheKeysAround) {
   KeysDoor door;
   TmuxPane pane(80, 25, door.stdioArgs(), door.dir.path());
   ASSERT_TRUE(pane.started());
-  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << pane.text();
   pane.press("Enter");
   answerTheTextQuestion(pane, GetParam().keys, GetParam().taken);
-  EXPECT_TRUE(quit(pane, "NOVRADEX 1.0")) << paneText(pane);
+  EXPECT_TRUE(quit(pane, "NOVRADEX 1.0")) << pane.text();
 }
 
 INSTANTIATE_TEST_SUITE_P(CallerKeysProgram, EscOnAStdioTerminal, ::testing::ValuesIn(kEscKeys),
@@ -182,7 +176,7 @@ TEST(CallerKeysProgram, BackspaceAndCursorKeysOfATerminalOnStdio) {
   TmuxPane pane(80, 25, door.stdioArgs(), door.dir.path());
   ASSERT_TRUE(pane.started());
   editTheAreaCode(pane);
-  EXPECT_TRUE(quit(pane, "NOVRADEX 1.0")) << paneText(pane);  // the closing notice
+  EXPECT_TRUE(quit(pane, "NOVRADEX 1.0")) << pane.text();  // the closing notice
 }
 
 // The sysop (on the terminal NOVRADEX_LOCAL names) starts a chat with F10;
@@ -306,7 +300,7 @@ struct DirectTelnetCall {
   }
   // The caller quits; the door's exit status.
   int quit() {
-    EXPECT_TRUE(::quit(*pane, "Connection closed by foreign host.")) << paneText(*pane);
+    EXPECT_TRUE(::quit(*pane, "Connection closed by foreign host.")) << pane->text();
     return novra_testing::finishChild(pid);
   }
 };
@@ -321,27 +315,27 @@ TEST_P(TelnetCallerModes, TypeInCharacterModeWithASingleEcho) {
   if (!TmuxPane::available() || !telnetInstalled()) GTEST_SKIP() << "tmux or telnet not installed";
   DirectTelnetCall call(GetParam());
   TmuxPane& pane = *call.pane;
-  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << pane.text();
   pane.press("Enter");
-  ASSERT_TRUE(pane.waitFor(kPrompt)) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor(kPrompt)) << pane.text();
 
   // Each key shows once: the door's echo, at the prompt (a client echoing
   // locally too would show the answer again on the next row).
   pane.type("x");
-  ASSERT_TRUE(pane.waitFor(kPrompt + " x")) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor(kPrompt + " x")) << pane.text();
   pane.press("Enter");
-  ASSERT_TRUE(pane.waitFor("Expert mode is now on John")) << paneText(pane);
-  ASSERT_TRUE(pane.waitFor(kPrompt)) << paneText(pane);
-  EXPECT_EQ(rowsHolding(pane, kPrompt + " x"), 1) << paneText(pane);
-  for (const std::string& row : pane.rows()) EXPECT_NE(row, "x") << paneText(pane);
+  ASSERT_TRUE(pane.waitFor("Expert mode is now on John")) << pane.text();
+  ASSERT_TRUE(pane.waitFor(kPrompt)) << pane.text();
+  EXPECT_EQ(rowsHolding(pane, kPrompt + " x"), 1) << pane.text();
+  for (const std::string& row : pane.rows()) EXPECT_NE(row, "x") << pane.text();
 
   // The client's own account of the modes it was put in.
   pane.press("C-]");
-  ASSERT_TRUE(pane.waitFor("telnet>")) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor("telnet>")) << pane.text();
   pane.type("status");
   pane.press("Enter");
-  EXPECT_TRUE(pane.waitFor("Operating in single character mode")) << paneText(pane);
-  EXPECT_TRUE(pane.waitFor("Remote character echo")) << paneText(pane);
+  EXPECT_TRUE(pane.waitFor("Operating in single character mode")) << pane.text();
+  EXPECT_TRUE(pane.waitFor("Remote character echo")) << pane.text();
   // One command, and the client is back in the call, at the door's prompt.
 
   EXPECT_EQ(call.quit(), 0);
@@ -362,9 +356,24 @@ TEST(TelnetServerProgram, ADirectTelnetCallersEscTypesNothingInAField) {
   if (!TmuxPane::available() || !telnetInstalled()) GTEST_SKIP() << "tmux or telnet not installed";
   DirectTelnetCall call;
   TmuxPane& pane = *call.pane;
-  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << pane.text();
   pane.press("Enter");
   answerTheTextQuestion(pane, kEscKeys[0].keys, "AB");
+  EXPECT_EQ(call.quit(), 0);
+}
+
+// Through Debian's telnet client, Esc and a key together (tmux sends Alt
+// and the key so) are Esc and then the key, which is typed; and the menu
+// after the welcome pause is drawn from the top left of the pane.
+TEST(TelnetServerProgram, ADirectTelnetCallersEscAndAKeyAtOnceTypeTheKey) {
+  if (!TmuxPane::available() || !telnetInstalled()) GTEST_SKIP() << "tmux or telnet not installed";
+  DirectTelnetCall call;
+  TmuxPane& pane = *call.pane;
+  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << pane.text();
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor(kPrompt)) << pane.text();
+  EXPECT_EQ(pane.row(1).rfind("  NOVRADEX  -  Search the NOVRA National BBS List", 0), 0u) << pane.text();
+  answerTheTextQuestion(pane, kEscKeys[1].keys, kEscKeys[1].taken);
   EXPECT_EQ(call.quit(), 0);
 }
 

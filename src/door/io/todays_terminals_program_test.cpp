@@ -34,12 +34,6 @@ struct CallerDoor : door::testing::BuiltDoor {
   CallerDoor() { writeDoorSys("pcb"); }
 };
 
-std::string paneText(TmuxPane& pane) {
-  std::string t;
-  for (const std::string& row : pane.rows()) t += row + "\n";
-  return t;
-}
-
 // The menu's screen after the welcome pause, in a terminal that does not
 // home the cursor on ESC [2J: its title on row 1 from column 1, the prompt
 // below it, nothing of the welcome screen left.
@@ -48,22 +42,22 @@ TEST(TodaysTerminalsProgram, EveryScreenStartsAtTheTopLeftOfATmuxPane) {
   CallerDoor door;
   TmuxPane pane(80, 25, door.stdioArgs(), door.dir.path());
   ASSERT_TRUE(pane.started());
-  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << pane.text();
   pane.press("Enter");
-  ASSERT_TRUE(pane.waitFor(kPrompt)) << paneText(pane);
-  EXPECT_EQ(pane.row(1).rfind(kMenuTitle, 0), 0u) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor(kPrompt)) << pane.text();
+  EXPECT_EQ(pane.row(1).rfind(kMenuTitle, 0), 0u) << pane.text();
   // Help's pages clear the screen the same way.
   pane.type("H");
   pane.press("Enter");
-  ASSERT_TRUE(pane.waitFor("More?")) << paneText(pane);
-  EXPECT_EQ(pane.row(1), "") << paneText(pane);  // the page's first line is its clear alone
-  EXPECT_EQ(pane.row(2).find("NOVRADEX Help  -  page 1 of 3"), 2u) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor("More?")) << pane.text();
+  EXPECT_EQ(pane.row(1), "") << pane.text();  // the page's first line is its clear alone
+  EXPECT_EQ(pane.row(2).find("NOVRADEX Help  -  page 1 of 3"), 2u) << pane.text();
   pane.type("N");
   pane.press("Enter");
-  ASSERT_TRUE(pane.waitFor(kPrompt)) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor(kPrompt)) << pane.text();
   pane.type("Q");
   pane.press("Enter");
-  EXPECT_TRUE(pane.waitFor("NOVRADEX 1.0")) << paneText(pane);
+  EXPECT_TRUE(pane.waitFor("NOVRADEX 1.0")) << pane.text();
 }
 
 std::size_t count(const std::string& text, const std::string& part) {
@@ -168,21 +162,21 @@ TEST(TodaysTerminalsProgram, AUtf8CallersLettersInAChatShowOnBothScreens) {
   argv.push_back("--charset=utf8");
   TmuxPane pane(80, 25, argv, door.dir.path());
   ASSERT_TRUE(pane.started());
-  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << pane.text();
   pane.press("Enter");
-  ASSERT_TRUE(pane.waitFor(kPrompt)) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor(kPrompt)) << pane.text();
   ASSERT_TRUE(sysop.waitFor("ALT-H=Help")) << sysop.seen;
   sysop.send("\x1b[21~");  // F10
-  ASSERT_TRUE(pane.waitFor("Hello, this is the Sysop.")) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor("Hello, this is the Sysop.")) << pane.text();
   pane.type("caf\u00e9 \u20ac\u00fcber!");
-  EXPECT_TRUE(pane.waitFor("Hello, this is the Sysop. caf\u00e9 \u00fcber!")) << paneText(pane);
+  EXPECT_TRUE(pane.waitFor("Hello, this is the Sysop. caf\u00e9 \u00fcber!")) << pane.text();
   EXPECT_TRUE(sysop.waitForScreen("Hello, this is the Sysop. caf\u00e9 \u00fcber!")) << sysop.seen;
   sysop.send("\x1b");  // Esc: the chat ends and the menu comes again
-  ASSERT_TRUE(pane.waitUntilGone("Hello, this is the Sysop.")) << paneText(pane);
-  ASSERT_TRUE(pane.waitFor(kPrompt)) << paneText(pane);
+  ASSERT_TRUE(pane.waitUntilGone("Hello, this is the Sysop.")) << pane.text();
+  ASSERT_TRUE(pane.waitFor(kPrompt)) << pane.text();
   pane.type("Q");
   pane.press("Enter");
-  EXPECT_TRUE(pane.waitFor("NOVRADEX 1.0")) << paneText(pane);
+  EXPECT_TRUE(pane.waitFor("NOVRADEX 1.0")) << pane.text();
 }
 
 }  // namespace
