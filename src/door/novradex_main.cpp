@@ -166,8 +166,7 @@ int main(int argc, char** argv) {
   door::installTextScreenHooks(door.hooks);
   door::maintenance::installMaintenanceHooks(door);
   door::maintenance::installPersonaliseHook(door);
-  door::installDownloadHooks(door, listState,
-                             {[] { if (terminal) terminal->restore(); }, [] { if (terminal) terminal->resume(); }});
+  door::installDownloadHooks(door, listState);
 
   door::startDoor(door, args);
 }
