@@ -57,6 +57,9 @@ struct Door {
   // Why the run could not start (a missing or refused list), kept for the
   // sysop's own screen after the local screen is gone.
   std::string exitNote;
+  // Why the sysop's screen the run was told to use could not be opened
+  // (the run goes on without one); logged at start, left after the run.
+  std::string localScreenError;
   std::unique_ptr<platform::CallerLine> line;  // the caller's line; null in a local session
   CallerKeyReader callerKeys;                  // keys read from the line, a sequence half read
 

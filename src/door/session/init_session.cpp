@@ -28,6 +28,7 @@ bool anyByteArrived(Door& door) { return door.line && door.line->bytesWaiting();
 void startSessionClock(Door& door) {
   CallerSession& s = door.session;
   s.endTime = s.startTime + static_cast<std::int32_t>(s.minutesAllowed) * 60;
+  s.clockStarted = true;
 }
 
 void setColourTable(Door& door) {

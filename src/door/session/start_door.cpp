@@ -172,6 +172,9 @@ void startDoor(Door& door, const std::vector<std::string>& args) {
   if (!door.texts.intact) endProgram(door);
 
   door.programDirectory = programDirectoryOf(door.sys.programPath);
+  // Said in NOVRADEX.LOG at once, and to the sysop after the run.
+  if (!door.localScreenError.empty())
+    writeDoorLog(door, " " + logSafeText(door.localScreenError) + eventStamp(door));
   if (!options.error.empty()) {
     say(door, "\n" + options.error + "\n");
     showUsage(door);
