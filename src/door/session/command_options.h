@@ -26,6 +26,7 @@ struct CommandOptions {
   // configuration's BBS type (one NOVRADEX.CNF for a host's entries that
   // write different drop files); 0 when not given.
   int bbsType = 0;
+  bool freeNode = false;  // --node=free
   bool help = false;
   bool version = false;
   // Why the first bad option cannot be used ("ERROR - " + ...), empty when
