@@ -4,6 +4,7 @@
 // a terminal, so that both work in a pipe or a package's checks.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,13 @@ ShellOptions takeShellOptions(std::vector<std::string>& args);
 
 // "NAME " + the version the build was made with (the project's version).
 std::string versionLine(const std::string& name);
+
+// What a companion program does with them first: for --help the usage on
+// standard output, for --version its version line, both with exit status
+// 0; for an unknown option (or, when the program takes no arguments, any
+// word) "NAME: unknown option X" and the usage on standard error, status
+// 2. Nothing when the program is to run on `args`.
+std::optional<int> answerShellOptions(std::vector<std::string>& args, const std::string& name, const char* usage,
+                                      bool takesArguments);
 
 }  // namespace common

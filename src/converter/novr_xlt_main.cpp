@@ -28,21 +28,7 @@ constexpr const char* kShellUsage =
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  const common::ShellOptions shell = common::takeShellOptions(args);
-  if (shell.option == common::ShellOption::Help) {
-    std::fputs(kShellUsage, stdout);
-    return 0;
-  }
-  if (shell.option == common::ShellOption::Version) {
-    std::puts(common::versionLine("novr-xlt").c_str());
-    return 0;
-  }
-  if (shell.option == common::ShellOption::Bad || !args.empty()) {
-    const std::string what = shell.option == common::ShellOption::Bad ? "unknown option " + shell.bad
-                                                                       : "unexpected argument " + args.front();
-    std::fprintf(stderr, "novr-xlt: %s\n%s", what.c_str(), kShellUsage);
-    return 2;
-  }
+  if (const auto status = common::answerShellOptions(args, "novr-xlt", kShellUsage, false)) return *status;
   platform::SystemEnvironment env;
   auto terminal = platform::openTerminal(0, 1, env);
   if (!terminal) {

@@ -42,19 +42,7 @@ constexpr const char* kShellUsage =
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  switch (const common::ShellOptions shell = common::takeShellOptions(args); shell.option) {
-    case common::ShellOption::Help:
-      std::fputs(kShellUsage, stdout);
-      return 0;
-    case common::ShellOption::Version:
-      std::puts(common::versionLine("loknovr").c_str());
-      return 0;
-    case common::ShellOption::Bad:
-      std::fprintf(stderr, "loknovr: unknown option %s\n%s", shell.bad.c_str(), kShellUsage);
-      return 2;
-    case common::ShellOption::None:
-      break;
-  }
+  if (const auto status = common::answerShellOptions(args, "loknovr", kShellUsage, true)) return *status;
   platform::SystemEnvironment env;
   auto terminal = platform::openTerminal(0, 1, env);  // restored by its own hook on every exit
   if (!terminal) {
