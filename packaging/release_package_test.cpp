@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -159,6 +160,15 @@ TEST_P(ReleasePackage, HoldsAReadyDoorDirectory) {
     const auto list = run({"tar", "-tzf", archiveFile()});
     ASSERT_EQ(list.status, 0) << list.err;
     for (const std::string& entry : lines(list.out)) EXPECT_EQ(entry.rfind(kTopFolder + "/", 0), 0u) << entry;
+    // Each directory's members in name order, whatever order the build
+    // machine's file system listed them in.
+    std::map<std::string, std::vector<std::string>> members;
+    for (std::string entry : lines(list.out)) {
+      if (entry.size() > 1 && entry.back() == '/') entry.pop_back();
+      const std::size_t cut = entry.rfind('/');
+      members[entry.substr(0, cut == std::string::npos ? 0 : cut)].push_back(entry.substr(cut + 1));
+    }
+    for (const auto& [parent, names] : members) EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << parent;
   }
   novra_testing::TempDir dir;
   const Unpacked u = unpack(GetParam().kind, dir);
