@@ -411,6 +411,12 @@ TEST_F(DebianPackage, SetupMakesAWritableDoorDirectoryAndKeepsTheSysopsFiles) {
   const auto usage = run({setup});
   EXPECT_EQ(usage.status, 2);
   EXPECT_NE(usage.err.find("usage: novradex-setup DIR"), std::string::npos) << usage.err;
+  // Never into the installed files themselves.
+  for (const std::string& installed : {kDebPrograms, kDebData}) {
+    const auto into = run({setup, dir.file("root") + installed});
+    EXPECT_EQ(into.status, 1) << installed;
+    EXPECT_NE(into.err.find("is the installed directory itself"), std::string::npos) << into.err;
+  }
 
   const auto first = run({setup, dir.file("door")});
   ASSERT_EQ(first.status, 0) << first.err;
