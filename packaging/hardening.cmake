@@ -20,8 +20,16 @@ if(NOT NOVRA_HARDENING OR NOVRA_SANITIZE OR NOVRA_FUZZ OR CMAKE_BUILD_TYPE STREQ
   return()
 endif()
 
-check_pie_supported(LANGUAGES CXX)
-set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+# PIE, said outright (Debian's compiler makes it the default). -fPIE, not
+# CMake's POSITION_INDEPENDENT_CODE: that compiles the static libraries
+# with -fPIC, whose calls between functions may not be inlined, and cost
+# LOKNOVR's search a tenth of its speed; these libraries only ever go into
+# the programs.
+check_pie_supported(OUTPUT_VARIABLE pie_message LANGUAGES CXX)
+if(CMAKE_CXX_LINK_PIE_SUPPORTED)
+  add_compile_options(-fPIE)
+  add_link_options(-pie)
+endif()
 
 # Level 3 (sizes known only at run time too) needs GCC 12 and glibc 2.34;
 # level 2 elsewhere.
