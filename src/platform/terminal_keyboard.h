@@ -14,6 +14,7 @@ class TerminalKeyboard final : public Keyboard {
   int poll() override;
   int fd() const override { return gone_ ? -1 : fd_; }
   bool holding() const override { return decoder_.holding(); }
+  void setAltKeys(bool on) override { decoder_.setAltKeys(on); }
   // The decoder at a chosen time, for the clock-free parts of tests.
   KeyDecoder& decoder() { return decoder_; }
 
