@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -33,14 +34,17 @@ namespace fs = std::filesystem;
 
 const std::string kVersion = NOVRA_RELEASE_VERSION;
 const std::string kTopFolder = "novradex-" + kVersion + "-linux-" + NOVRA_RELEASE_ARCH;
-const std::string kDebPrefix = "/opt/novradex";
+// Where the package puts the programs, the door's shipped files and the documents.
+const std::string kDebPrograms = "/usr/lib/novradex";
+const std::string kDebData = "/usr/share/novradex";
+const std::string kDebDocs = "/usr/share/doc/novradex";
 const std::vector<std::string> kCommands = {"novradex", "loknovr", "novr-xlt", "novradex-setup"};
 // What any door directory holds: the programs and the shipped files.
 const std::vector<std::string> kDoorFiles = {
     "novradex", "loknovr", "novr-xlt", "LOKNOVR.EXE", "LOKNOVR.DOC", "MENU",         "HELLO",
     "HELP",     "HELP2",   "HELP3",    "AREA",        "AREA2",       "AREA3",        "STATE",
     "MODEM",    "BRAND",   "PROTOCOL.DAT", "SEND.BAT", "NOVRAMNT.HLP"};
-// What the release adds to the installed door directory.
+// What the archive adds to the door directory.
 const std::vector<std::string> kReleaseFiles = {"novradex-setup", "README.md", "CHANGES", "LICENSE", "example/NOVRADEX.CNF",
                                                 "example/DOOR.SYS"};
 const std::vector<std::string> kPrograms = {"novradex", "loknovr", "novr-xlt", "LOKNOVR.EXE"};
@@ -114,7 +118,8 @@ struct PackageCase {
 void PrintTo(const PackageCase& c, std::ostream* os) { *os << c.name; }
 
 struct Unpacked {
-  std::string installed;  // the door directory as shipped
+  std::string installed;  // where the programs are as shipped
+  std::string data;       // where the shipped screens and examples are: the same, or the package's share
   std::string door;       // the one the sysop runs: the same, or the package's made by novradex-setup
 };
 
@@ -125,11 +130,12 @@ Unpacked unpack(Kind kind, const novra_testing::TempDir& dir) {
   if (kind == Kind::Archive) {
     const auto r = run({"tar", "-xzf", archiveFile(), "-C", dir.path()});
     EXPECT_EQ(r.status, 0) << r.err;
-    u.installed = u.door = dir.file(kTopFolder);
+    u.installed = u.data = u.door = dir.file(kTopFolder);
   } else {
     const auto r = run({"dpkg-deb", "-x", debFile(), dir.file("root")});
     EXPECT_EQ(r.status, 0) << r.err;
-    u.installed = dir.file("root") + kDebPrefix;
+    u.installed = dir.file("root") + kDebPrograms;
+    u.data = dir.file("root") + kDebData;
     u.door = dir.file("door");
     const auto setup = run({u.installed + "/novradex-setup", u.door});
     EXPECT_EQ(setup.status, 0) << setup.err;
@@ -154,15 +160,25 @@ TEST_P(ReleasePackage, HoldsAReadyDoorDirectory) {
     const auto list = run({"tar", "-tzf", archiveFile()});
     ASSERT_EQ(list.status, 0) << list.err;
     for (const std::string& entry : lines(list.out)) EXPECT_EQ(entry.rfind(kTopFolder + "/", 0), 0u) << entry;
+    // Each directory's members in name order, whatever order the build
+    // machine's file system listed them in.
+    std::map<std::string, std::vector<std::string>> members;
+    for (std::string entry : lines(list.out)) {
+      if (entry.size() > 1 && entry.back() == '/') entry.pop_back();
+      const std::size_t cut = entry.rfind('/');
+      members[entry.substr(0, cut == std::string::npos ? 0 : cut)].push_back(entry.substr(cut + 1));
+    }
+    for (const auto& [parent, names] : members) EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << parent;
   }
   novra_testing::TempDir dir;
   const Unpacked u = unpack(GetParam().kind, dir);
-  std::vector<std::string> expected = kDoorFiles;
-  expected.insert(expected.end(), kReleaseFiles.begin(), kReleaseFiles.end());
-  for (const std::string& page : sourceDocs("")) expected.push_back("docs/" + page);
-  if (GetParam().kind == Kind::Archive)
+  if (GetParam().kind == Kind::Archive) {
+    std::vector<std::string> expected = kDoorFiles;
+    expected.insert(expected.end(), kReleaseFiles.begin(), kReleaseFiles.end());
+    for (const std::string& page : sourceDocs("")) expected.push_back("docs/" + page);
     for (const std::string& page : sourceDocs("man")) expected.push_back("share/man/" + page);
-  for (const std::string& name : expected) EXPECT_TRUE(fs::is_regular_file(u.installed + "/" + name)) << name;
+    for (const std::string& name : expected) EXPECT_TRUE(fs::is_regular_file(u.installed + "/" + name)) << name;
+  }
   for (const std::string& name : kCommands) EXPECT_EQ(::access((u.installed + "/" + name).c_str(), X_OK), 0) << name;
   // The door directory the sysop runs holds the programs and shipped files.
   for (const std::string& name : kDoorFiles) EXPECT_TRUE(fs::is_regular_file(u.door + "/" + name)) << name;
@@ -188,6 +204,32 @@ TEST_P(ReleasePackage, ProgramsNeedOnlyTheCLibraryAndTheLoader) {
   }
 }
 
+// Built as Debian builds its programs: PIE, stack protector, fortified
+// calls, read-only relocations bound at start. Not control-flow protection:
+// the C++ runtime and libvterm archives linked in are not built for it.
+TEST_P(ReleasePackage, ProgramsPassHardeningCheck) {
+  if (!haveTool("hardening-check")) GTEST_SKIP() << "hardening-check (devscripts) is not installed";
+  novra_testing::TempDir dir;
+  const Unpacked u = unpack(GetParam().kind, dir);
+  for (const std::string& program : kPrograms) {
+    const auto r = run({"hardening-check", "--nocfprotection", u.installed + "/" + program});
+    EXPECT_EQ(r.status, 0) << program << "\n" << r.out << r.err;
+  }
+}
+
+// Nothing in a program says where it was built, so that two builds of one
+// commit give the same bytes wherever they ran.
+TEST_P(ReleasePackage, ProgramsHoldNoBuildDirectory) {
+  novra_testing::TempDir dir;
+  const Unpacked u = unpack(GetParam().kind, dir);
+  for (const std::string& program : kPrograms) {
+    std::ifstream in(u.installed + "/" + program, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    ASSERT_FALSE(bytes.empty()) << program;
+    EXPECT_EQ(bytes.find(NOVRA_TEST_SOURCE_DIR), std::string::npos) << program;
+  }
+}
+
 // True once the screen the terminal's bytes draw shows `text`.
 bool screenShows(novra_testing::LinePeer& terminal, const std::string& text,
                  std::chrono::milliseconds upTo = std::chrono::seconds(20)) {
@@ -208,8 +250,8 @@ std::string readFile(const std::string& path) {
 // The shipped example configuration and drop file, with the list and
 // download directories under `dir`/run, and the month's list there.
 void prepareExampleDoor(const Unpacked& u, const novra_testing::TempDir& dir) {
-  const std::string cnf = readFile(u.installed + "/example/NOVRADEX.CNF");
-  const std::string drop = readFile(u.installed + "/example/DOOR.SYS");
+  const std::string cnf = readFile(u.data + "/example/NOVRADEX.CNF");
+  const std::string drop = readFile(u.data + "/example/DOOR.SYS");
   ASSERT_NE(cnf.find("@RUN@"), std::string::npos);
   ASSERT_FALSE(drop.empty());
   std::ofstream(u.door + "/NOVRADEX.CNF", std::ios::binary) << std::regex_replace(cnf, std::regex("@RUN@"), dir.file("run"));
@@ -317,24 +359,35 @@ class DebianPackage : public ::testing::Test {
   std::string deb;
 };
 
-TEST_F(DebianPackage, PutsTheDoorInOptTheCommandsInUsrBinAndTheManPagesInTheManPath) {
+// Debian's places: the programs in /usr/lib/novradex with relative links in
+// /usr/bin, the door's shipped files and examples in /usr/share/novradex,
+// the documents in /usr/share/doc/novradex, the man pages gzipped.
+TEST_F(DebianPackage, LaysTheDoorOutAsDebianKeepsFiles) {
   const auto r = run({"dpkg-deb", "-c", deb});
   ASSERT_EQ(r.status, 0) << r.err;
-  std::vector<std::string> paths;  // "./usr/bin/novradex -> /opt/novradex/novradex"
+  std::vector<std::string> paths;  // "./usr/bin/novradex -> ../lib/novradex/novradex"
   for (const std::string& line : lines(r.out)) {
     const std::size_t at = line.find(" ./");
     if (at != std::string::npos) paths.push_back(line.substr(at + 1));
   }
-  for (const std::string& name : kDoorFiles) EXPECT_TRUE(contains(paths, "." + kDebPrefix + "/" + name)) << name;
-  for (const std::string& name : kCommands)
-    EXPECT_TRUE(contains(paths, "./usr/bin/" + name + " -> " + kDebPrefix + "/" + name)) << name << "\n" << r.out;
+  for (const std::string& name : kDoorFiles) {
+    const bool program = contains(kPrograms, name);
+    EXPECT_TRUE(contains(paths, "." + (program ? kDebPrograms : kDebData) + "/" + name)) << name << "\n" << r.out;
+  }
+  for (const std::string& name : kCommands) {
+    EXPECT_TRUE(contains(paths, "." + kDebPrograms + "/" + name)) << name;
+    EXPECT_TRUE(contains(paths, "./usr/bin/" + name + " -> ../lib/novradex/" + name)) << name << "\n" << r.out;
+  }
+  for (const char* name : {"example/NOVRADEX.CNF", "example/DOOR.SYS"})
+    EXPECT_TRUE(contains(paths, "." + kDebData + "/" + name)) << name;
+  for (const char* name : {"copyright", "changelog.gz", "README.md"})
+    EXPECT_TRUE(contains(paths, "." + kDebDocs + "/" + name)) << name << "\n" << r.out;
+  for (const std::string& page : sourceDocs("")) EXPECT_TRUE(contains(paths, "." + kDebDocs + "/docs/" + page)) << page;
   for (const std::string& page : sourceDocs("man"))
     EXPECT_TRUE(contains(paths, "./usr/share/man/" + page + ".gz")) << page << "\n" << r.out;
-  const std::regex placed(R"(\./|\./opt/|\./opt/novradex/.*|\./usr/|\./usr/bin/.*|\./usr/share/|\./usr/share/man/.*)");
-  for (const std::string& path : paths) {
-    EXPECT_TRUE(std::regex_match(path, placed)) << path;
-    EXPECT_EQ(path.find("./opt/novradex/share/"), std::string::npos) << path;
-  }
+  const std::regex placed(
+      R"(\./|\./usr/|\./usr/bin/.*|\./usr/lib/|\./usr/lib/novradex/.*|\./usr/share/|\./usr/share/(novradex|doc|doc/novradex|man|lintian)/.*)");
+  for (const std::string& path : paths) EXPECT_TRUE(std::regex_match(path, placed)) << path;
 }
 
 TEST_F(DebianPackage, DependsOnlyOnTheCLibraryAndRecommendsTheTransferTools) {
@@ -353,11 +406,17 @@ TEST_F(DebianPackage, DependsOnlyOnTheCLibraryAndRecommendsTheTransferTools) {
 TEST_F(DebianPackage, SetupMakesAWritableDoorDirectoryAndKeepsTheSysopsFiles) {
   novra_testing::TempDir dir;
   ASSERT_EQ(run({"dpkg-deb", "-x", deb, dir.file("root")}).status, 0);
-  const std::string setup = dir.file("root") + kDebPrefix + "/novradex-setup";
+  const std::string setup = dir.file("root") + kDebPrograms + "/novradex-setup";
 
   const auto usage = run({setup});
   EXPECT_EQ(usage.status, 2);
   EXPECT_NE(usage.err.find("usage: novradex-setup DIR"), std::string::npos) << usage.err;
+  // Never into the installed files themselves.
+  for (const std::string& installed : {kDebPrograms, kDebData}) {
+    const auto into = run({setup, dir.file("root") + installed});
+    EXPECT_EQ(into.status, 1) << installed;
+    EXPECT_NE(into.err.find("is the installed directory itself"), std::string::npos) << into.err;
+  }
 
   const auto first = run({setup, dir.file("door")});
   ASSERT_EQ(first.status, 0) << first.err;
@@ -376,8 +435,46 @@ TEST_F(DebianPackage, SetupMakesAWritableDoorDirectoryAndKeepsTheSysopsFiles) {
   EXPECT_NE(again.out.find("NOVRADEX.CNF kept"), std::string::npos) << again.out;
   EXPECT_EQ(dir.read("door/NOVRADEX.CNF"), "the sysop's configuration");
   EXPECT_EQ(dir.read("door/MENU"), "the sysop's menu");
-  EXPECT_EQ(dir.read("door/novradex"), dir.read("root" + kDebPrefix + "/novradex"));
+  EXPECT_EQ(dir.read("door/novradex"), dir.read("root" + kDebPrograms + "/novradex"));
   EXPECT_EQ(::access(dir.file("door/novradex").c_str(), X_OK), 0);
+}
+
+// lintian, as a distribution runs it on the package: no error, no warning
+// (the overrides the package ships say why each is wrong for it).
+TEST_F(DebianPackage, LintianFindsNoErrorAndNoWarning) {
+  if (!haveTool("lintian")) GTEST_SKIP() << "lintian is not installed";
+  const auto r = run({"lintian", "--no-tag-display-limit", deb});
+  std::string found;
+  for (const std::string& line : lines(r.out))
+    if (line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) found += line + "\n";
+  EXPECT_EQ(found, "") << r.out << r.err;
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
+
+// ---- The packages made again from the same build
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Packed again later, into another directory: the archive and the package
+// are the same bytes (the commit's time on every member, fixed owners and
+// modes, members in order), so a rebuild can be checked against a release.
+TEST(ReleasePackagesAgain, AreTheSameBytes) {
+  ASSERT_FALSE(packageDir().empty()) << "NOVRA_PACKAGE_DIR is not set";
+  novra_testing::TempDir dir;
+  const auto r = run({NOVRA_CMAKE, "-DCPACK=" NOVRA_CPACK, "-DCONFIG=" NOVRA_CPACK_CONFIG, "-DOUT=" + dir.file("again"),
+                      "-P", NOVRA_PACK_SCRIPT});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::string archive = kTopFolder + ".tar.gz";
+  const std::string first = fileBytes(archiveFile());
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(fileBytes(dir.file("again/" + archive)) == first) << "the archives differ";
+  const std::string deb = debFile();
+  ASSERT_FALSE(deb.empty());
+  const std::string debName = fs::path(deb).filename().string();
+  EXPECT_TRUE(fileBytes(dir.file("again/" + debName)) == fileBytes(deb)) << "the Debian packages differ";
 }
 
 }  // namespace

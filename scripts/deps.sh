@@ -23,6 +23,8 @@ man man-db
 groff groff-base
 dpkg-shlibdeps dpkg-dev
 readelf binutils
+lintian lintian
+hardening-check devscripts
 '
 # `deps.sh fuzz` (make fuzz): clang and its libFuzzer runtime as well.
 if [ "${1:-}" = fuzz ]; then

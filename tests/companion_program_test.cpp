@@ -75,6 +75,69 @@ INSTANTIATE_TEST_SUITE_P(Programs, CompanionWithoutATerminal,
                                            Headless{"NovrXlt", "novr-xlt", {}, "NOVR-XLT must be run on a terminal.\n"}),
                          [](const ::testing::TestParamInfo<Headless>& p) { return std::string(p.param.name); });
 
+// ---- The options every companion program takes at a shell
+
+struct ShellCase {
+  const char* name;
+  const char* program;  // a built program, or "novradex-setup"
+  std::vector<std::string> args;
+  int status;
+  std::string out;  // standard output starts with it ("" for nothing)
+  std::string err;  // standard error starts with it ("" for nothing)
+};
+
+void PrintTo(const ShellCase& c, std::ostream* os) { *os << c.name; }
+
+class CompanionShellOption : public ::testing::TestWithParam<ShellCase> {};
+
+// Without a terminal, as a packaging check or a pipe runs them: the answer
+// at once, the screens of the directory untouched.
+TEST_P(CompanionShellOption, AnswersAtOnceWithoutATerminal) {
+  const ShellCase& c = GetParam();
+  novra_testing::TempDir dir;
+  dir.write("MENU", "@X1FMenu\r\n");
+  const std::string path = std::string(c.program) == "novradex-setup" ? NOVRA_SETUP_SCRIPT : program(c.program);
+  std::vector<std::string> words = {path};
+  words.insert(words.end(), c.args.begin(), c.args.end());
+  novra_testing::ChildSetup setup;
+  setup.workDir = dir.path();
+  const novra_testing::HeadlessRun run = novra_testing::runHeadless(words, setup);
+  EXPECT_EQ(run.status, c.status) << run.out << run.err;
+  EXPECT_EQ(run.out.substr(0, c.out.size()), c.out) << run.out;
+  EXPECT_EQ(run.err.substr(0, c.err.size()), c.err) << run.err;
+  if (c.out.empty()) {
+    EXPECT_EQ(run.out, "");
+  }
+  if (c.err.empty()) {
+    EXPECT_EQ(run.err, "");
+  }
+  EXPECT_EQ(dir.read("MENU"), "@X1FMenu\r\n");
+  EXPECT_FALSE(dir.exists("MENU.PCB"));
+  EXPECT_FALSE(dir.exists("door"));
+}
+
+const std::string kVersion = NOVRA_TEST_VERSION;
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, CompanionShellOption,
+    ::testing::Values(
+        ShellCase{"LoknovrHelp", "loknovr", {"--help"}, 0, "usage: loknovr LIST_FILE [/NO43]\n", ""},
+        ShellCase{"LoknovrVersion", "loknovr", {"--version"}, 0, "loknovr " + kVersion + "\n", ""},
+        ShellCase{"LoknovrUnknownOption", "loknovr", {"--fast"}, 2, "", "loknovr: unknown option --fast\nusage: loknovr"},
+        ShellCase{"LoknovrHelpBesideAList", "loknovr", {"novra1.lst", "--help"}, 2, "",
+                  "loknovr: unknown option --help\n"},
+        ShellCase{"NovrXltHelp", "novr-xlt", {"--help"}, 0, "usage: novr-xlt\n", ""},
+        ShellCase{"NovrXltVersion", "novr-xlt", {"--version"}, 0, "novr-xlt " + kVersion + "\n", ""},
+        ShellCase{"NovrXltUnknownOption", "novr-xlt", {"--wildcat"}, 2, "",
+                  "novr-xlt: unknown option --wildcat\nusage: novr-xlt"},
+        ShellCase{"NovrXltArgument", "novr-xlt", {"MENU"}, 2, "", "novr-xlt: unexpected argument MENU\nusage: novr-xlt"},
+        ShellCase{"SetupHelp", "novradex-setup", {"--help"}, 0, "usage: novradex-setup DIR\n", ""},
+        ShellCase{"SetupVersion", "novradex-setup", {"--version"}, 0, "novradex-setup " + kVersion + "\n", ""},
+        ShellCase{"SetupUnknownOption", "novradex-setup", {"--force", "door"}, 2, "",
+                  "novradex-setup: unknown option --force\nusage: novradex-setup DIR"},
+        ShellCase{"SetupNoDirectory", "novradex-setup", {}, 2, "", "usage: novradex-setup DIR"}),
+    [](const ::testing::TestParamInfo<ShellCase>& p) { return std::string(p.param.name); });
+
 // ---- LOKNOVR's command lines that end at once
 
 struct ClosingCase {

@@ -1,8 +1,13 @@
 // loknovr FILENAME.EXT [/NO43]: the offline list searcher on the user's terminal.
+//
+// Exit status: 0 when the searcher has run (a usage text or a list it
+// cannot read included: they stay on the terminal), 1 without a terminal,
+// 2 for an unknown option.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "common/shell_options.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/process.h"
@@ -27,9 +32,17 @@ void echoClosing(std::string text) {
   std::fflush(stdout);
 }
 
+constexpr const char* kShellUsage =
+    "usage: loknovr LIST_FILE [/NO43]\n"
+    "       loknovr --help | --version\n"
+    "Searches a copy of the NOVRA BBS list (such as NOVRA212.LST) by area code,\n"
+    "state or text on this terminal. /NO43 keeps 25 lines on a taller terminal.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (const auto status = common::answerShellOptions(args, "loknovr", kShellUsage, true)) return *status;
   platform::SystemEnvironment env;
   auto terminal = platform::openTerminal(0, 1, env);  // restored by its own hook on every exit
   if (!terminal) {
@@ -48,7 +61,6 @@ int main(int argc, char** argv) {
                                     return platform::terminateRequested() || platform::hangupReceived() ||
                                            platform::interruptCount() != interruptsAtStart;
                                   }};
-  const std::vector<std::string> args(argv + 1, argv + argc);
   const auto end = searcher::runLoknovr(term, searcher::commandTail(args), searcher::loadedRecord(),
                                         searcher::storedTexts());
   terminal->restore();

@@ -47,6 +47,8 @@ TEST(ListGenerator, ListParsesWithTheListingRules) {
   std::size_t i = 0;
   while (i < lines.size() && lines[i].substr(0, 5) != "PHONE") {
     EXPECT_EQ(common::listingValue(lines[i]), 0) << "preamble: " << lines[i];
+    // The information text, shown by the I command on an 80-column screen.
+    EXPECT_LE(lines[i].size(), 79u) << "preamble: " << lines[i];
     ++i;
   }
   ASSERT_LT(i, lines.size()) << "no PHONE header";

@@ -19,11 +19,10 @@ using testing::TextRig;
 const char* const kScreens[] = {"MENU", "HELLO", "HELP", "HELP2", "HELP3", "AREA",
                                 "AREA2", "AREA3", "STATE", "MODEM", "BRAND"};
 
-// The source tree: from the environment, else from where this file is.
+// The source tree: from the environment, else where the build found it.
 std::string sourceDir() {
   if (const char* dir = std::getenv("NOVRA_SOURCE_DIR")) return dir;
-  const std::string self = __FILE__;
-  return self.substr(0, self.rfind("/src/door/io/"));
+  return NOVRA_TEST_SOURCE_DIR;
 }
 
 std::string sourceFile(const std::string& relative) {

@@ -18,6 +18,7 @@ struct EditorSetup {
   std::string shortTitle;   // 8 characters
   std::string titleSuffix;  // 5 characters
   std::string fileName;     // as the sysop typed it
+  std::string path;         // where it is saved: a bare name in the door's directory
 };
 
 enum class EditorEnd { Saved, NotSaved, SaveFailed };

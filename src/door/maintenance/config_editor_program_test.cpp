@@ -55,10 +55,10 @@ TEST(ConfigEditorProgram, HandEditedValuesStayInTheirFieldsAndSurviveBeingPassed
   if (!platform::fileExists(novra_testing::builtProgram("novradex"))) GTEST_SKIP() << "novradex not built";
   if (!novra_testing::TmuxPane::available()) GTEST_SKIP() << "tmux not installed";
   novra_testing::TempDir work;
-  ASSERT_EQ(platform::copyFile(novra_testing::builtProgram("NOVRAMNT.HLP"), work.file("NOVRAMNT.HLP")), 0);
+  novra_testing::copyBuiltPrograms(work.path());  // the door directory
   work.write("NOVRADEX.CNF", handEdited());
 
-  novra_testing::TmuxPane pane(80, 25, {novra_testing::builtProgram("novradex"), "/L"}, work.path());
+  novra_testing::TmuxPane pane(80, 25, {work.file("novradex"), "/L"}, work.path());
   ASSERT_NO_FATAL_FAILURE(door::testing::openConfigEditor(pane));
   ASSERT_TRUE(pane.waitForCursor(5, 38));
   expectFrameIntact(pane, "the form as drawn");
@@ -115,9 +115,9 @@ TEST(ConfigEditorProgram, Door32IsTheEighthRowOfThePickListAndIsSaved) {
   if (!platform::fileExists(novra_testing::builtProgram("novradex"))) GTEST_SKIP() << "novradex not built";
   if (!novra_testing::TmuxPane::available()) GTEST_SKIP() << "tmux not installed";
   novra_testing::TempDir work;
-  ASSERT_EQ(platform::copyFile(novra_testing::builtProgram("NOVRAMNT.HLP"), work.file("NOVRAMNT.HLP")), 0);
+  novra_testing::copyBuiltPrograms(work.path());  // the door directory
 
-  novra_testing::TmuxPane pane(80, 25, {novra_testing::builtProgram("novradex"), "/L"}, work.path());
+  novra_testing::TmuxPane pane(80, 25, {work.file("novradex"), "/L"}, work.path());
   ASSERT_NO_FATAL_FAILURE(door::testing::openConfigEditor(pane));
   ASSERT_TRUE(pane.waitForCursor(5, 38));
   ASSERT_TRUE(pane.waitFor("8) door32.sys"));
@@ -149,14 +149,14 @@ TEST(ConfigEditorProgram, AValueDeletedAndRetypedIsWhatWasTyped) {
   if (!platform::fileExists(novra_testing::builtProgram("novradex"))) GTEST_SKIP() << "novradex not built";
   if (!novra_testing::TmuxPane::available()) GTEST_SKIP() << "tmux not installed";
   novra_testing::TempDir work;
-  ASSERT_EQ(platform::copyFile(novra_testing::builtProgram("NOVRAMNT.HLP"), work.file("NOVRAMNT.HLP")), 0);
+  novra_testing::copyBuiltPrograms(work.path());  // the door directory
   door::DoorConfig hand;
   hand.systemName = kName;
   hand.downloadSecurity = 123456;
   hand.fastSearch = "ABCDEFG";
   work.write("NOVRADEX.CNF", door::formatConfig(hand));
 
-  novra_testing::TmuxPane pane(80, 25, {novra_testing::builtProgram("novradex"), "/L"}, work.path());
+  novra_testing::TmuxPane pane(80, 25, {work.file("novradex"), "/L"}, work.path());
   ASSERT_NO_FATAL_FAILURE(door::testing::openConfigEditor(pane));
   ASSERT_TRUE(pane.waitForCursor(5, 38));
   pane.press("Down");
@@ -186,7 +186,7 @@ TEST(ConfigEditorProgram, AFileWithControlBytesIsSavedAsItWasRead) {
   if (!platform::fileExists(novra_testing::builtProgram("novradex"))) GTEST_SKIP() << "novradex not built";
   if (!novra_testing::TmuxPane::available()) GTEST_SKIP() << "tmux not installed";
   novra_testing::TempDir work;
-  ASSERT_EQ(platform::copyFile(novra_testing::builtProgram("NOVRAMNT.HLP"), work.file("NOVRAMNT.HLP")), 0);
+  novra_testing::copyBuiltPrograms(work.path());  // the door directory
   const std::string file = crlf({"3", "Night\x1a Owl", "5", "2", "C:\\NOVRA\\\x1a\x1a", "1", "0", "\x1a", "1", "",
                                  "DOOR.SYS", "0", "NY\r02E8", "5", "0000", "0", "0000", "0", "0000", "0", "0000", "0",
                                  "0000", "0", "", "1"});
@@ -197,7 +197,7 @@ TEST(ConfigEditorProgram, AFileWithControlBytesIsSavedAsItWasRead) {
   expected.systemName = "Night\x1a";
   door::maintenance::prepareForSave(expected);
 
-  novra_testing::TmuxPane pane(80, 25, {novra_testing::builtProgram("novradex"), "/L"}, work.path());
+  novra_testing::TmuxPane pane(80, 25, {work.file("novradex"), "/L"}, work.path());
   ASSERT_NO_FATAL_FAILURE(door::testing::openConfigEditor(pane));
   ASSERT_TRUE(pane.waitForCursor(5, 38));
   pane.press("Down");

@@ -29,7 +29,7 @@ struct EditorRig : testing::MaintenanceRig {
   }
   // Runs the form; false when the keys ran out with it still up.
   bool edit(bool colour = true) {
-    EditorSetup setup{colour, "NOVRADEX", " 1.0 ", path()};
+    EditorSetup setup{colour, "NOVRADEX", " 1.0 ", path(), path()};
     return run([&] { end = editConfiguration(in, help, setup, config); });
   }
   DoorConfig saved() const { return parseConfig(dir.read("NOVRADEX.CNF")); }

@@ -9,6 +9,7 @@
 #include "door/session/config_file.h"
 #include "door/session/door.h"
 #include "door/session/session_end.h"
+#include "door/session/start_door.h"
 #include "platform/files.h"
 #include "platform/signals.h"
 
@@ -49,7 +50,7 @@ class Menu {
         case Choice::Test:
           if (auto name = configPrompt()) {
             if (auto graphics = graphicsPrompt()) {
-              door_.configPath = *name;
+              door_.configPath = configPathFor(*name, door_.programDirectory);
               door_.session.graphics = *graphics;
               s_.clearAll(7);
               s_.setCursor(1, 1);
@@ -152,16 +153,20 @@ class Menu {
     }
   }
 
+  // A bare name is the file in the door's directory, where a door started
+  // with that name reads it, wherever the sysop ran the editor from; the
+  // help file is a shipped file of that directory too.
   void editFile(const std::string& name) {
     HelpFile help;
-    openHelpFile(help, kSetupHelpName);
+    openHelpFile(help, door_.programDirectory + kSetupHelpName);
+    const std::string path = configPathFor(name, door_.programDirectory);
     // A file that is not there yet starts from the new-file settings.
     DoorConfig config;
-    if (platform::fileExists(name)) {
-      readConfig(door_, name);
+    if (platform::fileExists(path)) {
+      readConfig(door_, path);
       config = door_.config;
     }
-    EditorSetup setup{colour_, door_.texts.shortTitle, door_.texts.titleSuffix, name};
+    EditorSetup setup{colour_, door_.texts.shortTitle, door_.texts.titleSuffix, name, path};
     editConfiguration(in_, help, setup, config);
     closeHelpFile(help);
   }

@@ -29,7 +29,8 @@ class InDirectory {
     ok_ = ::chdir(dir.c_str()) == 0;
   }
   ~InDirectory() {
-    if (!old_.empty()) (void)::chdir(old_.c_str());
+    // Nothing to do if going back fails; the next test sets its own.
+    if (!old_.empty() && ::chdir(old_.c_str()) != 0) old_.clear();
   }
   bool ok() const { return ok_; }
 
@@ -291,7 +292,7 @@ TEST(MaintenanceMenu, TheLocalTestModeRunsTheDoorAndReturnsToTheMenu) {
     EXPECT_EQ(seen.caller, "SYSOP");
     EXPECT_EQ(seen.location, "Maintenance mode");
     EXPECT_EQ(seen.minutes, 90);
-    EXPECT_EQ(seen.configPath, "NOVRADEX.CNF");
+    EXPECT_EQ(seen.configPath, f.dir.path() + "/NOVRADEX.CNF");  // the door directory's, as a door start reads it
     if (!f.process.restarts.empty()) {
       // Back at the menu by a fresh start of the program with "/L".
       EXPECT_EQ(f.process.restarts[0], std::vector<std::string>{"/L"});

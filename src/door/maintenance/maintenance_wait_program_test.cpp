@@ -42,7 +42,8 @@ long switchesWhileQuiet(novra_testing::PtyProgram& program) {
 TEST(MaintenanceWaitProgram, SleepsAtTheMenuAndWakesOnceASecondInTheEditor) {
   if (!platform::fileExists(novra_testing::builtProgram("novradex"))) GTEST_SKIP() << "novradex not built";
   novra_testing::TempDir work;
-  novra_testing::PtyProgram program({novra_testing::builtProgram("novradex"), "/L"}, work.path());
+  novra_testing::copyBuiltPrograms(work.path());  // the door directory
+  novra_testing::PtyProgram program({work.file("novradex"), "/L"}, work.path());
   novra_testing::LinePeer& t = program.terminal();
   ASSERT_TRUE(t.waitForScreen("(1) Create and/or modify door config. files"));
   EXPECT_LE(switchesWhileQuiet(program), 10) << "at the menu";

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 
+#include "common/shell_options.h"
 #include "door/io/page_length.h"
 #include "door/session/door_config.h"
 #include "door/session/text_fields.h"
 #include "platform/files.h"
-
-#ifndef NOVRA_VERSION
-#error "NOVRA_VERSION comes from the project's version in CMakeLists.txt"
-#endif
 
 namespace door {
 
@@ -154,6 +151,6 @@ const std::vector<std::string>& usageLines() {
   return kLines;
 }
 
-std::string versionText() { return std::string("novradex ") + NOVRA_VERSION; }
+std::string versionText() { return common::versionLine("novradex"); }
 
 }  // namespace door
