@@ -27,7 +27,8 @@ sanitize: deps
 # in it are printed as one table of ratios at the end.
 BENCH_SIZES ?= 1M,100M,1G
 BENCH_LOG = build-bench/bench.log
-bench: deps
+bench:
+	@sh scripts/deps.sh bench
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build build-bench -j $(JOBS) --target list-search-bench convert-bench results-file-bench output-bench novradex
 	@: > $(BENCH_LOG)

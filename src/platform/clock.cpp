@@ -99,6 +99,25 @@ std::uint64_t waits = 0;
 
 std::uint64_t waitsBegun() { return waits; }
 
+namespace {
+
+// The kernel's clock as of its last tick: a fraction of a precise reading's
+// cost, and enough to tell a look made a moment ago.
+std::int64_t coarseTicks() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+}  // namespace
+
+bool LookStamp::holds() const { return at_ >= 0 && wait_ == waits && coarseTicks() == at_; }
+
+void LookStamp::take() {
+  at_ = coarseTicks();
+  wait_ = waits;
+}
+
 void SystemClock::idle(std::chrono::milliseconds upTo) {
   ++waits;
   std::vector<pollfd> pfds;

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "common/byte_scan.h"
 #include "common/date_text.h"
 #include "door/io/output_channel.h"
 #include "door/io/paging.h"
@@ -120,7 +121,9 @@ void buildInfoFiles(Door& door, common::BlockReader& list, const std::string& li
     advanceDots(door, dots);
     if (state == 1) state = 2;
     if (state == 2) {
-      if (list.text().find("---------------") == std::string_view::npos) continue;
+      // Found by its first and last bytes, 14 apart, at vector speed: a
+      // plain find stops at every '-', two in every phone number.
+      if (common::findBytes(list.text(), 0, "---------------", false) == std::string_view::npos) continue;
       state = 3;
     }
     common::LineCutter lines(list.text());

@@ -8,6 +8,7 @@
 
 #include "door/list/list_scan.h"
 #include "door/list/list_state.h"
+#include "platform/clock.h"
 
 namespace door {
 
@@ -32,6 +33,7 @@ class DisplaySink final : public ScanSink {
  private:
   Door& door_;
   ListState& state_;
+  platform::LookStamp sent_;  // the last send at a block
 };
 
 }  // namespace door
