@@ -112,6 +112,30 @@ __attribute__((target("avx2"))) std::size_t findAvx2(const unsigned char* h, std
   return npos;
 }
 
+// The same 64 positions at a time with one compare each for first and last
+// byte: half the instructions of two 32-byte halves.
+__attribute__((target("avx512f,avx512bw"))) std::size_t findAvx512(const unsigned char* h, std::size_t size,
+                                                                   std::size_t& i, std::string_view needle,
+                                                                   bool folded) {
+  const std::size_t m = needle.size();
+  const Ends e = endsOf(needle, folded);
+  const __m512i wantFirst = _mm512_set1_epi8(static_cast<char>(e.first));
+  const __m512i wantLast = _mm512_set1_epi8(static_cast<char>(e.last));
+  const __m512i orFirst = _mm512_set1_epi8(static_cast<char>(e.firstOr));
+  const __m512i orLast = _mm512_set1_epi8(static_cast<char>(e.lastOr));
+  for (; i + m - 1 + 64 <= size; i += 64) {
+    const __m512i a = _mm512_or_si512(_mm512_loadu_si512(h + i), orFirst);
+    const __m512i b = _mm512_or_si512(_mm512_loadu_si512(h + i + m - 1), orLast);
+    std::uint64_t mask = _mm512_cmpeq_epi8_mask(a, wantFirst) & _mm512_cmpeq_epi8_mask(b, wantLast);
+    while (mask != 0) {
+      const auto at = i + static_cast<std::size_t>(__builtin_ctzll(mask));
+      if (sameAt(h + at, needle, folded)) return at;
+      mask &= mask - 1;
+    }
+  }
+  return npos;
+}
+
 std::size_t findSse2(const unsigned char* h, std::size_t size, std::size_t& i, std::string_view needle,
                      bool folded) {
   const std::size_t m = needle.size();
@@ -207,8 +231,9 @@ std::size_t findBytes(std::string_view hay, std::size_t from, std::string_view n
   std::size_t i = from;
 #if defined(NOVRA_X86)
   if (haveSse2()) {
-    const std::size_t at = haveAvx2() ? findAvx2(h, hay.size(), i, needle, folded)
-                                      : findSse2(h, hay.size(), i, needle, folded);
+    const std::size_t at = haveAvx512() ? findAvx512(h, hay.size(), i, needle, folded)
+                           : haveAvx2() ? findAvx2(h, hay.size(), i, needle, folded)
+                                        : findSse2(h, hay.size(), i, needle, folded);
     if (at != npos) return at;
   }
 #endif

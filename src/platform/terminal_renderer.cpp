@@ -144,9 +144,13 @@ std::string TerminalRenderer::update(const TextScreen& screen) {
   const int firstRow = full ? 1 : std::max(1, screen.changedTop());
   const int lastRow = full ? drawRows : std::min(drawRows, screen.changedBottom());
   for (int r = firstRow; r <= lastRow; ++r) {
+    const Cell* row = screen.rowData(r);
+    Cell* shownRow = shown_.data() + static_cast<std::size_t>((r - 1) * cols);
+    // A row as shown (a rule, a blank row) is passed over at once.
+    if (!full && std::equal(row, row + drawCols, shownRow)) continue;
     for (int c = 1; c <= drawCols; ++c) {
-      Cell now = screen.cell(r, c);
-      Cell& was = shown_[static_cast<std::size_t>((r - 1) * cols + c - 1)];
+      const Cell now = row[c - 1];
+      Cell& was = shownRow[c - 1];
       if (!full && now == was) continue;
       was = now;
       if (full && !hidden) {

@@ -64,10 +64,10 @@ SearchEnd runSearch(SearchScreen& s, common::BlockReader& list, const SearchRequ
       writeSearching(s, row);
       dots = 0;
     }
-    // The first block always steps, and so does the first after a listing,
-    // which has just put the "Searching" text back.
+    // The first block always steps. Listings shown reach the terminal with
+    // the next step or at the page's More prompt.
     const std::int64_t now = s.in.clock.millisOfDay();
-    if (first || shownInBlock || now - stepAt >= kDotStepMillis || now < stepAt) {
+    if (first || now - stepAt >= kDotStepMillis || now < stepAt) {
       stepDots(s, dots);
       screen.flush();
       stepAt = now;

@@ -13,6 +13,7 @@
 #include "door/session/start_door.h"
 #include "door/session/text_fields.h"
 #include "platform/environment.h"
+#include "platform/inherited_socket.h"
 #include "platform/line_choice.h"
 #include "platform/line_address.h"
 #include "platform/line_speed.h"
@@ -53,9 +54,12 @@ class WatchedLine final : public platform::CallerLine {
 };
 
 // What the door writes collects in a transmit buffer; waits, reads and the
-// line's close send it.
+// line's close send it. A socket's is the larger.
 std::unique_ptr<platform::CallerLine> bufferedLine(std::unique_ptr<platform::CallerLine> opened) {
-  return std::make_unique<platform::TransmitBuffer>(std::make_unique<WatchedLine>(std::move(opened)));
+  const std::size_t capacity = platform::isInheritedSocket(opened->connectionFd())
+                                   ? platform::kSocketTransmitBufferBytes
+                                   : platform::kTransmitBufferBytes;
+  return std::make_unique<platform::TransmitBuffer>(std::make_unique<WatchedLine>(std::move(opened)), capacity);
 }
 
 bool isExtraPort(int comPort) { return comPort >= 3 && comPort <= 8; }
