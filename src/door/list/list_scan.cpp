@@ -150,7 +150,10 @@ ScanOutcome scanList(common::BlockReader& reader, const SearchRequest& r, ScanSi
   reader.rewind();
   while (!stop) {
     sink.nextBlock();
-    if (!reader.next()) break;
+    if (!reader.next()) {
+      sink.endOfList();
+      break;
+    }
     if (dotsActive) {
       if (dotStep < 4) sink.addDot(); else sink.removeDot();
       dotStep = (dotStep + 1) % 8;

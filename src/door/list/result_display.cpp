@@ -124,6 +124,10 @@ void DisplaySink::nextBlock() {
   sent_.take();
 }
 
+void DisplaySink::endOfList() {
+  if (platform::CallerLine* line = remoteLine(door_)) line->flushOutput();
+}
+
 void DisplaySink::newProgressLine(bool withText) {
   CallerSession& s = door_.session;
   if (withText) {

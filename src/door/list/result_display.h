@@ -29,6 +29,7 @@ class DisplaySink final : public ScanSink {
   void newProgressLine(bool withText) override;
   bool showListing(std::string_view line) override;
   void nextBlock() override;
+  void endOfList() override;
 
  private:
   Door& door_;
