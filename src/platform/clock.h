@@ -100,6 +100,10 @@ class SystemClock final : public Clock {
   // Milliseconds since the start day's midnight, monotonic.
   std::int64_t sessionMillis();
   WallTime start_;
+  // timeOfDay() as of the kernel coarse clock's tick it was read at: asked
+  // once for every line shown, it stands within a tick.
+  std::int64_t timeTick_ = -1;
+  std::int32_t timeOfDay_ = 0;
   std::int64_t startMillisOfDay_ = 0;
   std::chrono::steady_clock::time_point startSteady_;
   std::vector<int> fds_;

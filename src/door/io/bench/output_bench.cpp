@@ -361,6 +361,24 @@ DoorRun runDoor(const std::string& doorDir, bool colour, int idleSeconds, Line l
   return r;
 }
 
+// Reads what cat sends and throws it away until cat has ended (EIO from a
+// pty, the end of a socket), as the door's line is read: without a poll
+// while bytes flow.
+void discardUntilEnd(int fd) {
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) continue;
+    if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLIN, 0};
+      ::poll(&p, 1, 1000);
+      continue;
+    }
+    return;
+  }
+}
+
 // What one write per line costs by itself: the captured bytes written line
 // by line, with no checks, through a raw pty read the same way.
 void writeLines(const std::string& file) {
@@ -397,19 +415,7 @@ double catThroughPty(const std::string& file, bool lineByLine = false) {
     ::_exit(127);
   }
   ::close(slave);
-  // Read as the door's line is read: without a poll while bytes flow.
-  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(master, buf, sizeof buf);
-    if (n > 0) continue;
-    if (n < 0 && errno == EAGAIN) {
-      pollfd p{master, POLLIN, 0};
-      ::poll(&p, 1, 1000);
-      continue;
-    }
-    break;  // EIO once cat has ended
-  }
+  discardUntilEnd(master);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   ::waitpid(pid, nullptr, 0);
   ::close(master);
@@ -438,20 +444,7 @@ double catThroughSocket(const std::string& file) {
   }
   const int conn = acceptWithin(listener);
   ::close(listener);
-  if (conn >= 0) {
-    ::fcntl(conn, F_SETFL, ::fcntl(conn, F_GETFL) | O_NONBLOCK);
-    char buf[65536];
-    for (;;) {
-      const ssize_t n = ::read(conn, buf, sizeof buf);
-      if (n > 0) continue;
-      if (n < 0 && errno == EAGAIN) {
-        pollfd p{conn, POLLIN, 0};
-        ::poll(&p, 1, 1000);
-        continue;
-      }
-      break;  // 0 once cat has ended
-    }
-  }
+  if (conn >= 0) discardUntilEnd(conn);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   ::waitpid(pid, nullptr, 0);
   if (conn >= 0) ::close(conn);
