@@ -41,6 +41,36 @@ Ends endsOf(std::string_view needle, bool folded) {
   return {static_cast<unsigned char>(first | firstOr), static_cast<unsigned char>(last | lastOr), firstOr, lastOr};
 }
 
+// How seldom a byte stands in a list: blanks, digits and dashes fill every
+// listing, the common letters most names. A rough order is enough: it only
+// picks which byte of a needle the filter tests besides its ends.
+int rarity(unsigned char c) {
+  if (c == ' ' || c == '-' || (c >= '0' && c <= '9')) return 0;
+  if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 0x20);
+  if (!isUpperLetter(c)) return 4;
+  if (std::string_view("ETAOINSRH").find(static_cast<char>(c)) != npos) return 1;
+  if (std::string_view("LDCUMWFGYPB").find(static_cast<char>(c)) != npos) return 2;
+  return 3;
+}
+
+// A third byte for the filter of a needle of three bytes or more, the
+// seldomest between its ends: first and last byte alone let through every
+// place where two common letters stand that far apart, each then compared
+// in full.
+struct Middle {
+  std::size_t at;
+  unsigned char want, orIn;
+};
+
+Middle middleOf(std::string_view needle, bool folded) {
+  std::size_t at = needle.size() / 2;
+  for (std::size_t j = 1; j + 1 < needle.size(); ++j)
+    if (rarity(static_cast<unsigned char>(needle[j])) > rarity(static_cast<unsigned char>(needle[at]))) at = j;
+  const auto c = static_cast<unsigned char>(needle[at]);
+  const unsigned char orIn = folded && isUpperLetter(c) ? 0x20 : 0;
+  return {at, static_cast<unsigned char>(c | orIn), orIn};
+}
+
 #if defined(NOVRA_X86)
 ScanLevel detectedLevel() {
   if (__builtin_cpu_supports("avx512bw")) return ScanLevel::Avx512;
@@ -123,10 +153,16 @@ __attribute__((target("avx512f,avx512bw"))) std::size_t findAvx512(const unsigne
   const __m512i wantLast = _mm512_set1_epi8(static_cast<char>(e.last));
   const __m512i orFirst = _mm512_set1_epi8(static_cast<char>(e.firstOr));
   const __m512i orLast = _mm512_set1_epi8(static_cast<char>(e.lastOr));
+  // A needle of one or two bytes tests its first byte again.
+  const Middle mid = m >= 3 ? middleOf(needle, folded) : Middle{0, e.first, e.firstOr};
+  const __m512i wantMid = _mm512_set1_epi8(static_cast<char>(mid.want));
+  const __m512i orMid = _mm512_set1_epi8(static_cast<char>(mid.orIn));
   for (; i + m - 1 + 64 <= size; i += 64) {
     const __m512i a = _mm512_or_si512(_mm512_loadu_si512(h + i), orFirst);
     const __m512i b = _mm512_or_si512(_mm512_loadu_si512(h + i + m - 1), orLast);
-    std::uint64_t mask = _mm512_cmpeq_epi8_mask(a, wantFirst) & _mm512_cmpeq_epi8_mask(b, wantLast);
+    const __m512i c = _mm512_or_si512(_mm512_loadu_si512(h + i + mid.at), orMid);
+    std::uint64_t mask = _mm512_cmpeq_epi8_mask(a, wantFirst) & _mm512_cmpeq_epi8_mask(b, wantLast) &
+                         _mm512_cmpeq_epi8_mask(c, wantMid);
     while (mask != 0) {
       const auto at = i + static_cast<std::size_t>(__builtin_ctzll(mask));
       if (sameAt(h + at, needle, folded)) return at;

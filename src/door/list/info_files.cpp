@@ -57,7 +57,8 @@ struct InfoWriter {
     platform::FileStamp stamp = platform::fileStamp(file.temporaryPath()).value_or(platform::FileStamp{});
     if (memberDay > 0) stamp.date = common::dateOfDayNumber(memberDay);
     stamp.secondsSinceMidnight = 0;
-    if (int e = file.commit(stamp)) {
+    // Made again from the list whenever missing or older than it.
+    if (int e = file.commitRebuildable(stamp)) {
       failed = true;
       reportFileError(door, path, e);
     }
