@@ -28,12 +28,14 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "door/session/config_file.h"
 #include "testing/built_programs.h"
+#include "testing/loopback_listener.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -179,29 +181,6 @@ long voluntarySwitches(pid_t pid) {
   return -1;
 }
 
-// A TCP socket listening on 127.0.0.1, its port in `port`.
-int listenLoopback(int& port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 1) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
-    if (fd >= 0) ::close(fd);
-    return -1;
-  }
-  port = ntohs(a.sin_port);
-  return fd;
-}
-
-// The connection that comes in on `listener` within ten seconds, or -1.
-int acceptWithin(int listener) {
-  pollfd p{listener, POLLIN, 0};
-  if (::poll(&p, 1, 10000) <= 0) return -1;
-  return ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-}
-
 // The sysop's terminal: a pty whose screen is read and thrown away, as a
 // terminal that keeps up would take it.
 struct SysopScreen {
@@ -254,15 +233,16 @@ DoorRun runDoor(const std::string& doorDir, bool colour, int idleSeconds, Line l
                               std::string(colour ? "GR" : "NG") + "\r\n";
   std::ofstream(doorDir + "/pcb/DOOR.SYS", std::ios::binary) << doorSys;
 
-  int master = -1, slave = -1, listener = -1, port = 0;
+  int master = -1, slave = -1;
   std::string lineName;
+  std::optional<novra_testing::Listener> listener;
   if (lineKind == Line::Pty) {
     if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return r;
     lineName = ::ttyname(slave);
   } else {
-    listener = listenLoopback(port);
-    if (listener < 0) return r;
-    lineName = "tcp:127.0.0.1:" + std::to_string(port);
+    listener.emplace();
+    if (listener->port == 0) return r;
+    lineName = "tcp:127.0.0.1:" + std::to_string(listener->port);
   }
   SysopScreen local;
   if (sysopScreen && !local.open()) return r;
@@ -270,7 +250,6 @@ DoorRun runDoor(const std::string& doorDir, bool colour, int idleSeconds, Line l
   if (pid == 0) {
     if (master >= 0) ::close(master);
     if (slave >= 0) ::close(slave);
-    if (listener >= 0) ::close(listener);
     ::setsid();
     const int null = ::open("/dev/null", O_RDWR);
     ::dup2(null, 0);
@@ -297,8 +276,7 @@ DoorRun runDoor(const std::string& doorDir, bool colour, int idleSeconds, Line l
   peer.seen.resize(expectedBytes);
   peer.seen.clear();
   if (lineKind == Line::Socket) {
-    master = acceptWithin(listener);
-    ::close(listener);
+    master = listener->accept();
     if (master < 0) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, nullptr, 0);
@@ -425,9 +403,9 @@ double catThroughPty(const std::string& file, bool lineByLine = false) {
 // `cat` of the captured bytes into a loopback TCP connection, read the
 // same way as the door's.
 double catThroughSocket(const std::string& file) {
-  int port = 0;
-  const int listener = listenLoopback(port);
-  if (listener < 0) return 0;
+  const novra_testing::Listener listener;
+  if (listener.port == 0) return 0;
+  const int port = listener.port;
   const auto start = Clock::now();
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -442,8 +420,7 @@ double catThroughSocket(const std::string& file) {
     ::execlp("cat", "cat", file.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  const int conn = acceptWithin(listener);
-  ::close(listener);
+  const int conn = listener.accept();
   if (conn >= 0) discardUntilEnd(conn);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   ::waitpid(pid, nullptr, 0);
