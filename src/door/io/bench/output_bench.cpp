@@ -517,7 +517,8 @@ int main(int argc, char** argv) {
     DoorRun alone, both;
     double cat = 0;
     const std::string captured = dir.path() + "/captured-socket.bytes";
-    for (int run = 0; run < kRuns; ++run) {
+    // Five rounds: at loopback speed a run takes milliseconds.
+    for (int run = 0; run < 5; ++run) {
       DoorRun a = runDoor(dir.path(), false, 0, Line::Socket, false);
       DoorRun b = runDoor(dir.path(), false, 0, Line::Socket, true);
       if (!a.ok || !b.ok) {
