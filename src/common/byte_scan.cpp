@@ -143,7 +143,9 @@ __attribute__((target("avx2"))) std::size_t findAvx2(const unsigned char* h, std
 }
 
 // The same 64 positions at a time with one compare each for first and last
-// byte: half the instructions of two 32-byte halves.
+// byte: half the instructions of two 32-byte halves; with `Three`, a third
+// for the needle's middle byte (middleOf).
+template <bool Three>
 __attribute__((target("avx512f,avx512bw"))) std::size_t findAvx512(const unsigned char* h, std::size_t size,
                                                                    std::size_t& i, std::string_view needle,
                                                                    bool folded) {
@@ -153,16 +155,15 @@ __attribute__((target("avx512f,avx512bw"))) std::size_t findAvx512(const unsigne
   const __m512i wantLast = _mm512_set1_epi8(static_cast<char>(e.last));
   const __m512i orFirst = _mm512_set1_epi8(static_cast<char>(e.firstOr));
   const __m512i orLast = _mm512_set1_epi8(static_cast<char>(e.lastOr));
-  // A needle of one or two bytes tests its first byte again.
-  const Middle mid = m >= 3 ? middleOf(needle, folded) : Middle{0, e.first, e.firstOr};
+  const Middle mid = Three ? middleOf(needle, folded) : Middle{0, 0, 0};
   const __m512i wantMid = _mm512_set1_epi8(static_cast<char>(mid.want));
   const __m512i orMid = _mm512_set1_epi8(static_cast<char>(mid.orIn));
   for (; i + m - 1 + 64 <= size; i += 64) {
     const __m512i a = _mm512_or_si512(_mm512_loadu_si512(h + i), orFirst);
     const __m512i b = _mm512_or_si512(_mm512_loadu_si512(h + i + m - 1), orLast);
-    const __m512i c = _mm512_or_si512(_mm512_loadu_si512(h + i + mid.at), orMid);
-    std::uint64_t mask = _mm512_cmpeq_epi8_mask(a, wantFirst) & _mm512_cmpeq_epi8_mask(b, wantLast) &
-                         _mm512_cmpeq_epi8_mask(c, wantMid);
+    std::uint64_t mask = _mm512_cmpeq_epi8_mask(a, wantFirst) & _mm512_cmpeq_epi8_mask(b, wantLast);
+    if constexpr (Three)
+      mask &= _mm512_cmpeq_epi8_mask(_mm512_or_si512(_mm512_loadu_si512(h + i + mid.at), orMid), wantMid);
     while (mask != 0) {
       const auto at = i + static_cast<std::size_t>(__builtin_ctzll(mask));
       if (sameAt(h + at, needle, folded)) return at;
@@ -267,7 +268,8 @@ std::size_t findBytes(std::string_view hay, std::size_t from, std::string_view n
   std::size_t i = from;
 #if defined(NOVRA_X86)
   if (haveSse2()) {
-    const std::size_t at = haveAvx512() ? findAvx512(h, hay.size(), i, needle, folded)
+    const std::size_t at = haveAvx512() ? (m >= 3 ? findAvx512<true>(h, hay.size(), i, needle, folded)
+                                                  : findAvx512<false>(h, hay.size(), i, needle, folded))
                            : haveAvx2() ? findAvx2(h, hay.size(), i, needle, folded)
                                         : findSse2(h, hay.size(), i, needle, folded);
     if (at != npos) return at;
