@@ -157,7 +157,7 @@ TEST(NovrXltProgram, ScreensThatAreMissingArePassedOverSilently) {
   pane.press("Enter");
   ASSERT_TRUE(pane.waitFor("PROGRAM-ENDED 0")) << paneText(pane);
   EXPECT_EQ(dir.read("MENU"), " Menu\r\n");
-  EXPECT_EQ(dir.read("MENUG"), "\x1b[40m\x1b[2J\x1b[0;1;33;40mMenu\r\n");
+  EXPECT_EQ(dir.read("MENUG"), "\x1b[40m\x1b[2J\x1b[H\x1b[0;1;33;40mMenu\r\n");
   EXPECT_EQ(dir.read("MENU.PCB"), "@X1F Menu\r\n");
   EXPECT_EQ(dir.read("BRAND"), " Brand\r\n");
   EXPECT_EQ(dir.read("BRAND.PCB"), "@X0E Brand\r\n");

@@ -196,7 +196,7 @@ TEST_F(ConverterRun, ChoiceTwoThenDeleteLeavesPlainAndAnsiFiles) {
   }
   EXPECT_EQ(fileNamed("MENU"), "@CLS@MENU screen\r\nDial now\r\nbar\r\n");
   EXPECT_TRUE(fileNamed("HELLOG").starts_with("\x1b[0;1;33;40m@CLS@\x1b[37;44mHELLO screen\r\n"));
-  EXPECT_TRUE(fileNamed("AREAG").starts_with("\x1b[40m\x1b[2J\x1b[0;1;33;40m\x1b[37;44mAREA screen\r\n"));
+  EXPECT_TRUE(fileNamed("AREAG").starts_with("\x1b[40m\x1b[2J\x1b[H\x1b[0;1;33;40m\x1b[37;44mAREA screen\r\n"));
   std::vector<std::string> expected = barsFor("Converting");
   for (auto& b : barsFor(" Creating ")) expected.push_back(b);
   EXPECT_EQ(recorder.bars, expected);

@@ -91,7 +91,9 @@ std::string withAnsiStart(std::string_view screenName, std::string_view firstLin
   if (screenName == "HELLO" || screenName == "AREA2" || screenName == "AREA3")
     return textColour + std::string(firstLine);
   constexpr std::size_t kLeadingCode = 5;
-  std::string out = esc("[40m") + esc("[2J") + textColour;
+  // The clear homes the cursor too: today's terminals, unlike ANSI.SYS,
+  // leave it where it was on ESC [2J.
+  std::string out = esc("[40m") + esc("[2J") + esc("[H") + textColour;
   if (firstLine.size() > kLeadingCode) out += firstLine.substr(kLeadingCode);
   return out;
 }

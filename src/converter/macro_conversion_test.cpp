@@ -86,7 +86,7 @@ TEST_P(ScreenConversion, WholeFile) {
   EXPECT_EQ(convertScreen(c.in, c.kind, c.name), c.out);
 }
 
-const std::string kStart = E + "[40m" + E + "[2J" + E + "[0;1;33;40m";
+const std::string kStart = E + "[40m" + E + "[2J" + E + "[H" + E + "[0;1;33;40m";
 const std::string kHelloStart = E + "[0;1;33;40m";
 
 INSTANTIATE_TEST_SUITE_P(

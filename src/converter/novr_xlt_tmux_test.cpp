@@ -150,7 +150,7 @@ TEST(NovrXltOnTerminal, ConvertsAScreenWithOneVeryLongLine) {
   const std::string program = std::string(bin) + "/novr-xlt";
 
   constexpr int kUnits = 200000;  // 10 bytes each
-  std::string line = "@X0Ex", plain = "x", ansi = "\x1b[40m\x1b[2J\x1b[0;1;33;40m";
+  std::string line = "@X0Ex", plain = "x", ansi = "\x1b[40m\x1b[2J\x1b[H\x1b[0;1;33;40m";
   for (int i = 0; i < kUnits; ++i) {
     line += "@X1Fab@X0C";
     plain += "ab";

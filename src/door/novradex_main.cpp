@@ -53,11 +53,13 @@ void writeFd(int fd, std::string_view text) {
 
 // The sysop's screen: the terminal the program runs on, unless the caller's
 // line is not a serial port, in which case only NOVRADEX_LOCAL names one.
+// `error` is why a named device could not be opened (0 when it was, or
+// none was named).
 std::unique_ptr<platform::Terminal> openLocalTerminal(const door::LocalConsole& console,
-                                                      const platform::Environment& env) {
+                                                      const platform::Environment& env, int& error) {
   switch (console.kind) {
     case door::LocalConsole::Kind::Headless: return nullptr;
-    case door::LocalConsole::Kind::Device: return platform::openTerminalDevice(console.device, env);
+    case door::LocalConsole::Kind::Device: return platform::openTerminalDevice(console.device, env, &error);
     case door::LocalConsole::Kind::ControllingTerminal: break;
   }
   return platform::openTerminal(0, 1, env);
@@ -116,7 +118,8 @@ int main(int argc, char** argv) {
       writeFd(sysopFdWithoutScreen(console), platform::cp437LinesToUtf8(text));
     }
   });
-  terminal = openLocalTerminal(console, env);
+  int localScreenError = 0;
+  terminal = openLocalTerminal(console, env, localScreenError);
 
   static platform::SystemClock clock;
   static platform::TextScreen screen(25, 80);
@@ -150,20 +153,23 @@ int main(int argc, char** argv) {
   // the end of the run, never sent to a caller.
   door.writeStdout = [](std::string_view text) { door::consoleWrite(screen, text); };
   door.sysopTerminal = terminal != nullptr;
+  if (localScreenError != 0) door.localScreenError = door::localScreenErrorText(console.device, localScreenError);
   door.writeStderr = [](std::string_view text) { writeFd(2, text); };
 
   // The areas of the door plug in here as they are built (door.hooks).
   static door::ListState listState;
   // Every end of the call, a dropped line and a fatal signal included,
-  // takes the caller's search results with it.
-  platform::addRestoreHook([] { door::removeResults(listState.results); });
+  // takes the caller's search results and work area with it.
+  platform::addRestoreHook([] {
+    door::removeResults(listState.results);
+    door.workArea.remove();
+  });
   door::installListHooks(door, listState);
   door::installInfoHooks(door, listState);
   door::installTextScreenHooks(door.hooks);
   door::maintenance::installMaintenanceHooks(door);
   door::maintenance::installPersonaliseHook(door);
-  door::installDownloadHooks(door, listState,
-                             {[] { if (terminal) terminal->restore(); }, [] { if (terminal) terminal->resume(); }});
+  door::installDownloadHooks(door, listState);
 
   door::startDoor(door, args);
 }

@@ -3,8 +3,10 @@
 // loopback socket). The door reaches the caller only through CallerLine.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,6 +70,11 @@ struct LineRequest {
   int flowControl = 2;  // 0 none, 1 XON/XOFF, 2 CTS/RTS, 3 both
   bool telnet = false;  // NOVRADEX_TELNET=1
   bool utf8 = false;    // NOVRADEX_CHARSET=utf8
+  // How much longer output the caller does not take may wait for room,
+  // asked at each wait: the time to the session's deadline (none left once
+  // it has passed, and the write gives up at once). Unset, or longer than
+  // it: a write that cannot move for a minute gives up.
+  std::function<std::chrono::milliseconds()> outputDeadline;
 };
 
 // 0x1954 is the FOSSIL driver's "ready" answer; openers return it on success.

@@ -1,12 +1,15 @@
 #include "platform/commands.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 namespace platform {
 
@@ -43,8 +46,13 @@ int movedUp(int fd) {
   ::signal(SIGXFSZ, SIG_DFL);
   reportFd = movedUp(reportFd);
   if (data.fd >= 0) data.fd = movedUp(data.fd);
+  const int output = options.outputFd >= 0 ? movedUp(options.outputFd) : -1;
   int err = 0;
-  if (options.noTerminal) ::setsid();
+  if (options.noTerminal) {
+    ::setsid();
+  } else if (options.ownGroup) {
+    ::setpgid(0, 0);
+  }
   if (!options.workDir.empty() && ::chdir(options.workDir.c_str()) != 0) err = errno;
   if (err == 0) {
     if (options.stdinFromNull) redirect("/dev/null", O_RDONLY, 0);
@@ -56,6 +64,9 @@ int movedUp(int fd) {
         ::dup2(data.fd, kDataDescriptor);
       }
       redirect("/dev/null", O_WRONLY, 2);
+    } else if (output >= 0) {
+      ::dup2(output, 1);
+      ::dup2(output, 2);
     } else if (options.discardOutput) {
       redirect("/dev/null", O_WRONLY, 1);
       ::dup2(1, 2);
@@ -107,6 +118,44 @@ int endedDescriptor(pid_t pid) {
 #endif
 }
 
+using SteadyClock = std::chrono::steady_clock;
+
+int millisLeft(SteadyClock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Waits until the child has ended (not reaped: its number stays its own)
+// or the deadline has passed; true when it has ended.
+bool endedBy(pid_t pid, int ended, SteadyClock::time_point deadline) {
+  for (;;) {
+    if (ended >= 0) {
+      pollfd p{ended, POLLIN, 0};
+      const int n = ::poll(&p, 1, millisLeft(deadline));
+      if (n > 0) return true;
+      if (n == 0) return false;
+      if (errno != EINTR) return false;
+      continue;
+    }
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+      return true;
+    if (millisLeft(deadline) == 0) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// Once the program itself is reaped: whatever is left of its group gets
+// the polite signal (unless it had it), the rest of the grace, then the
+// forced one. A group with members keeps its number from being reused.
+void endLeftovers(pid_t group, bool termSent, SteadyClock::time_point deadline) {
+  if (::kill(-group, 0) != 0) return;
+  if (!termSent) ::kill(-group, SIGTERM);
+  while (::kill(-group, 0) == 0 && millisLeft(deadline) > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (::kill(-group, 0) == 0) ::kill(-group, SIGKILL);
+}
+
 int runProgram(const std::vector<std::string>& args, bool searchPath, const RunOptions& options,
                const DataSink* sink = nullptr, DataChannel channel = DataChannel::StandardOutput,
                const Companion* companion = nullptr) {
@@ -138,6 +187,8 @@ int runProgram(const std::vector<std::string>& args, bool searchPath, const RunO
     if (data[0] >= 0) ::close(data[0]);
     startChild(argv[0], argv.data(), searchPath, options, report[1], DataPipe{data[1], channel});
   }
+  // Also here, so that the group exists before anything signals it.
+  if (options.ownGroup && !options.noTerminal) ::setpgid(pid, pid);
   ::close(report[1]);
   if (data[1] >= 0) ::close(data[1]);
   int childErr = 0;
@@ -146,16 +197,23 @@ int runProgram(const std::vector<std::string>& args, bool searchPath, const RunO
   while (got < 0 && errno == EINTR);
   ::close(report[0]);
   if (sink != nullptr) readAll(data[0], *sink);
-  if (companion != nullptr && *companion) {
-    const int ended = endedDescriptor(pid);
-    (*companion)(ended);
-    if (ended >= 0) ::close(ended);
+  bool endIt = false;
+  const int ended = companion != nullptr && *companion ? endedDescriptor(pid) : -1;
+  if (companion != nullptr && *companion) endIt = (*companion)(ended);
+  const bool group = options.ownGroup || options.noTerminal;
+  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(kEndGraceMs);
+  if (endIt) {
+    ::kill(group ? -pid : pid, SIGTERM);
+    if (!endedBy(pid, ended, deadline)) ::kill(group ? -pid : pid, SIGKILL);
   }
+  if (ended >= 0) ::close(ended);
 
   int status = 0;
   pid_t r;
   do r = ::waitpid(pid, &status, 0);
   while (r < 0 && errno == EINTR);
+  if (group && (endIt || options.ownGroup))
+    endLeftovers(pid, endIt, endIt ? deadline : SteadyClock::now() + std::chrono::milliseconds(kEndGraceMs));
   if (r < 0 || got > 0) return kNotRun;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);

@@ -22,8 +22,16 @@ struct RunOptions {
   // whatever its number in the door: a shell script reaches it as <&3, and
   // POSIX shells such as dash take only one-digit descriptors there.
   int lineFd = -1;
+  // Standard output and error to this descriptor (the door shows what
+  // arrives); -1: as discardOutput says.
+  int outputFd = -1;
+  // A process group of its own, ended whole when the program is: the
+  // polite signal (SIGTERM), then after kEndGrace the forced one (SIGKILL)
+  // for whatever is left. Also what the program left behind when it ended.
+  bool ownGroup = false;
 };
 inline constexpr int kLineDescriptor = 3;
+inline constexpr int kEndGraceMs = 1000;
 
 // Where a program run by runReading writes the data the door takes: its
 // standard output, or the descriptor kDataDescriptor, which it opens by
@@ -39,8 +47,9 @@ using DataSink = std::function<bool(std::string_view)>;
 
 // Works in the door while a program runs (the relay of a transfer program's
 // line): `ended` polls readable once the program has ended, -1 when the
-// system cannot tell. It returns when it is done with the program.
-using Companion = std::function<void(int ended)>;
+// system cannot tell. It returns when it is done with the program: true
+// when the program is to be ended (its caller is gone), false to wait for it.
+using Companion = std::function<bool(int ended)>;
 
 // Exit status of the program; kNotRun when it could not be started.
 inline constexpr int kNotRun = 127;
@@ -60,7 +69,8 @@ class CommandRunner {
   virtual int runReading(const std::vector<std::string>& argv, const RunOptions& options, DataChannel channel,
                          const DataSink& sink) = 0;
   // As run(), with `companion` called once the program has started; the
-  // program is waited for when the companion has returned.
+  // program is waited for when the companion has returned, or ended (its
+  // whole group with RunOptions::ownGroup) when the companion says so.
   virtual int runAlongside(const std::vector<std::string>& argv, const RunOptions& options,
                            const Companion& companion) = 0;
 };
@@ -111,7 +121,9 @@ class FakeCommandRunner final : public CommandRunner {
     if (!data.empty() && sink) sink(data);
     return status;
   }
-  // The companion runs after the action, with the program already ended.
+  // The companion runs after the action, with the program already ended;
+  // endAsked records whether it asked for the program's end.
+  bool endAsked = false;
   int runAlongside(const std::vector<std::string>& argv, const RunOptions& options,
                    const Companion& companion) override {
     calls.push_back({false, {}, argv, options});
@@ -121,10 +133,10 @@ class FakeCommandRunner final : public CommandRunner {
       int ended[2];
       if (::pipe(ended) == 0) {
         ::close(ended[1]);
-        companion(ended[0]);
+        endAsked = companion(ended[0]);
         ::close(ended[0]);
       } else {
-        companion(-1);
+        endAsked = companion(-1);
       }
     }
     return status;

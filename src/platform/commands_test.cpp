@@ -4,9 +4,11 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -56,14 +58,71 @@ TEST(SystemCommandRunner, ACompanionWorksWhileTheProgramRunsAndIsToldOfItsEnd) {
   const int status = runner.runAlongside(
       {"sh", "-c", "read word <&" + std::to_string(toProgram[0]) + " && exit 3"}, options, [&](int ended) {
         ::close(toProgram[0]);
-        ASSERT_GE(ended, 0);
-        ASSERT_EQ(::write(toProgram[1], "go\n", 3), 3);
+        EXPECT_GE(ended, 0);
+        EXPECT_EQ(::write(toProgram[1], "go\n", 3), 3);
         pollfd p{ended, POLLIN, 0};
         endSeen = ::poll(&p, 1, 20000) == 1;
+        return false;
       });
   ::close(toProgram[1]);
   EXPECT_EQ(status, 3);
   EXPECT_TRUE(endSeen);
+}
+
+// Whether process `pid` still exists (a zombie counts as gone).
+bool running(pid_t pid) {
+  std::string stat;
+  const int fd = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buf[512];
+  const ssize_t n = ::read(fd, buf, sizeof buf);
+  ::close(fd);
+  if (n <= 0) return false;
+  stat.assign(buf, static_cast<std::size_t>(n));
+  const std::size_t paren = stat.rfind(')');
+  return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z';
+}
+
+// A program whose child ignores the polite signal, and one that leaves a
+// child behind when it ends by itself: the door's end of the program
+// leaves nothing of either running.
+TEST(SystemCommandRunner, AProgramEndedWithItsGroupLeavesNothingRunning) {
+  struct Case {
+    const char* what;
+    const char* script;  // its child says its number on descriptor 3
+    bool endIt;
+  };
+  const Case cases[] = {
+      {"ended by the companion, a child ignoring SIGTERM",
+       "trap '' TERM; sh -c 'echo $$ >&3; while :; do sleep 1; done' & wait", true},
+      {"ended by itself, a child left behind", "sh -c 'echo $$ >&3; exec sleep 60' & exit 0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int report[2];
+    ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
+    SystemCommandRunner runner;
+    RunOptions options;
+    options.ownGroup = true;
+    options.lineFd = report[1];
+    pid_t child = -1;
+    const auto started = std::chrono::steady_clock::now();
+    runner.runAlongside({"sh", "-c", c.script}, options, [&](int) {
+      ::close(report[1]);
+      std::string number;
+      char ch;
+      while (::read(report[0], &ch, 1) == 1 && ch != '\n') number += ch;
+      child = static_cast<pid_t>(std::atoi(number.c_str()));
+      return c.endIt;
+    });
+    const auto took = std::chrono::steady_clock::now() - started;
+    ::close(report[0]);
+    ASSERT_GT(child, 0);
+    // A killed process is gone once the kernel has ended it, a moment later.
+    for (int i = 0; i < 250 && running(child); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(running(child));
+    EXPECT_LT(took, std::chrono::seconds(10));
+  }
 }
 
 TEST(SystemCommandRunner, StandardInputIsTheNullDevice) {

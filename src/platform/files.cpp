@@ -398,6 +398,32 @@ int File::open(std::string_view path, Mode mode) {
   return fileerr::kOk;
 }
 
+int File::openIn(int dirFd, std::string_view name, Mode mode, std::string path) {
+  close();
+  int flags = O_RDONLY;
+  switch (mode) {
+    case Mode::Read: flags = O_RDONLY; break;
+    case Mode::ReadWrite: flags = O_RDWR; break;
+    case Mode::Create: flags = O_WRONLY | O_CREAT; break;  // emptied once known to be a regular file
+    case Mode::Append: flags = O_WRONLY | O_CREAT | O_APPEND; break;
+  }
+  const std::string entry(name);
+  int fd = -1;
+  do {
+    fd = ::openat(dirFd, entry.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno == ELOOP ? fileerr::kAccessDenied : fileerr::fromErrno(errno);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (mode == Mode::Create && ::ftruncate(fd, 0) != 0)) {
+    ::close(fd);
+    return fileerr::kAccessDenied;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  fd_ = fd;
+  path_ = std::move(path);
+  return fileerr::kOk;
+}
+
 void File::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

@@ -96,6 +96,9 @@ class File {
 
   // Sharing modes are all "deny none" on Linux.
   int open(std::string_view path, Mode mode);
+  // `name` in the directory open as `dirFd`, never through a link and only
+  // a regular file; `path` is what path() then gives.
+  int openIn(int dirFd, std::string_view name, Mode mode, std::string path);
   bool isOpen() const { return fd_ >= 0; }
   void close();
   // Reads up to n bytes; `got` is what arrived. kEndOfFile when none.

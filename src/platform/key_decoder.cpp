@@ -26,23 +26,19 @@ constexpr KeySequence kSequences[] = {
     {"[F", key::End},  {"OF", key::End},  {"[4~", key::End},  {"[8~", key::End},
     {"[5~", key::PgUp}, {"[6~", key::PgDn}, {"[2~", key::Ins}, {"[3~", key::Del},
     {"OM", key::Enter},  // keypad Enter in application mode
-    {"h", key::AltH},  {"H", key::AltH},
 };
 
 // Longer than any sequence worth reading: a runaway is dropped.
 constexpr std::size_t kMaxSequence = 32;
 
-enum class Scan { Incomplete, Complete, Broken, LoneEsc };
+enum class Scan { Incomplete, Complete, Broken, LoneEsc, AltKey };
 
 // How far the sequence at the start of `s` (s[0] is Esc) reaches.
 Scan scanSequence(std::string_view s, std::size_t& length) {
   if (s.size() < 2) return Scan::Incomplete;
   auto b = static_cast<unsigned char>(s[1]);
   if (b < 0x20 || b >= 0x7F) return Scan::LoneEsc;  // Esc pressed before another key
-  if (b != '[' && b != 'O') {
-    length = 2;  // Alt and a key
-    return Scan::Complete;
-  }
+  if (b != '[' && b != 'O') return Scan::AltKey;  // Alt and a key, or Esc just before it
   std::size_t i = 2;
   if (b == '[' && s.size() > 2 && s[2] == '[') {  // Linux console F1..F5
     if (s.size() < 4) return Scan::Incomplete;
@@ -120,7 +116,11 @@ void KeyDecoder::decode(bool timedOut) {
         pos = held_.size();
         break;
       }
-      if (s == Scan::LoneEsc) {
+      if (s == Scan::AltKey && altKeys_ && (rest[1] == 'h' || rest[1] == 'H')) {
+        emit(key::AltH);  // the one Alt key with a use
+        pos += 2;
+      } else if (s == Scan::LoneEsc || s == Scan::AltKey) {
+        // Esc pressed before another key, which is read on as itself.
         emit(key::Esc);
         pos += 1;
       } else {

@@ -1,7 +1,10 @@
 // Turns the bytes a terminal sends for key presses into BIOS key codes
 // (see keyboard.h): xterm, the Linux console and tmux. Any bytes are
 // survivable: an unknown or broken sequence is dropped whole, never handed
-// out as keys, and a sequence may arrive split over several reads.
+// out as keys, and a sequence may arrive split over several reads. ESC and
+// a printable byte together are Alt-H when the byte is h or H (and Alt
+// keys are wanted), else the Esc key and then that byte's key: tmux and
+// many terminals send Esc pressed just before a key as the two together.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +28,9 @@ class KeyDecoder {
   bool hasKey() const { return !keys_.empty(); }
   // Bytes held back as the possible start of a sequence or character.
   bool holding() const { return !held_.empty(); }
+  // Whether ESC h is Alt-H (the default) or the Esc key and then h, for
+  // bytes fed from now on.
+  void setAltKeys(bool on) { altKeys_ = on; }
 
  private:
   void decode(bool timedOut);
@@ -32,6 +38,7 @@ class KeyDecoder {
   std::deque<int> keys_;
   std::int64_t lastByteAt_ = 0;
   bool afterCr_ = false;
+  bool altKeys_ = true;
 };
 
 }  // namespace platform

@@ -67,7 +67,7 @@ const Case kCases[] = {
     // Broken and unknown input is dropped whole, keys around it survive.
     {"a\x1b[1;5Ab", {'a', 'b'}},     // Ctrl-Up: unknown
     {"\x1b[99~q", {'q'}},
-    {"\x1bx", {}},                   // Alt-X: no use
+    {"\x1bx", {key::Esc, 'x'}},     // Esc just before x, or Alt-X, which has no use
     {"\x1b[12\x01", {1}},            // control byte inside a sequence
     {"\x80\xbf\xff" "a", {'a'}},     // stray continuation and invalid bytes
     {"\xc3" "a", {'a'}},             // lead byte cut short
@@ -83,6 +83,20 @@ TEST(KeyDecoder, SequencesGiveTheirKeysWholeOrSplit) {
     EXPECT_EQ(decode(bytes), c.keys) << "bytes: " << ::testing::PrintToString(bytes);
     EXPECT_EQ(decode(bytes, true), c.keys) << "split: " << ::testing::PrintToString(bytes);
   }
+}
+
+// In a chat, where Esc ends the chat and every letter is typed: Esc and h
+// together are the two keys, and Alt keys come back afterwards.
+TEST(KeyDecoder, WithoutAltKeysEscAndHAreTwoKeys) {
+  KeyDecoder d;
+  d.setAltKeys(false);
+  d.feed("\x1bh\x1bH", 0);
+  std::vector<int> keys;
+  for (int k; (k = d.next(0)) != 0;) keys.push_back(k);
+  EXPECT_EQ(keys, (std::vector<int>{key::Esc, 'h', key::Esc, 'H'}));
+  d.setAltKeys(true);
+  d.feed("\x1bh", 1);
+  EXPECT_EQ(d.next(1), key::AltH);
 }
 
 TEST(KeyDecoder, EscWaitsForTheTimeOutBeforeItIsAKey) {

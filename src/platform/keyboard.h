@@ -34,6 +34,10 @@ class Keyboard {
   // Bytes are held that become a key by time alone (a lone Esc): the next
   // look must come soon, as nothing more may arrive to wake a wait.
   virtual bool holding() const { return false; }
+  // Whether Esc and a letter pressed together are Alt with that letter
+  // (the default) or the Esc key and then the letter: a chat, where Esc
+  // ends the chat and every letter is typed, wants no Alt keys.
+  virtual void setAltKeys(bool) {}
 };
 
 // No keyboard at all (headless): never a key, never a phantom one.

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/clock.h"
@@ -21,7 +22,8 @@ namespace {
 // holds the caller back.
 constexpr std::size_t kInputCapacity = 64 * 1024;
 // Output that cannot move for this long (flow control held, a peer that
-// stopped reading) is given up, so the door never hangs on a write.
+// stopped reading) is given up, so the door never hangs on a write; sooner
+// when the session's deadline comes first.
 constexpr int kWriteSliceMs = 100;
 constexpr int kMaxStalledSlices = 600;
 
@@ -73,6 +75,13 @@ FdLine::~FdLine() { close(); }
 
 bool FdLine::outputGone(short revents) const {
   return (revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+}
+
+int FdLine::roomWait(int stalledSlices) const {
+  if (stalledSlices > kMaxStalledSlices) return 0;
+  if (!outputDeadline_) return kWriteSliceMs;
+  const std::int64_t left = outputDeadline_().count();
+  return left <= 0 ? 0 : static_cast<int>(std::min<std::int64_t>(left, kWriteSliceMs));
 }
 
 bool FdLine::readAvailable() {
@@ -168,9 +177,10 @@ void FdLine::write(std::string_view bytes) {
     }
     if (w < 0 && errno == EINTR) continue;
     if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (++stalled > kMaxStalledSlices || terminateRequested()) return;
+      const int wait = roomWait(++stalled);
+      if (wait == 0 || terminateRequested()) return;
       pollfd p{out_, POLLOUT, 0};
-      ::poll(&p, 1, kWriteSliceMs);
+      ::poll(&p, 1, wait);
       lookStamp_.forget();  // a wait: the next look asks the kernel again
       if (outputGone(p.revents) && !(p.revents & POLLOUT)) lost_ = true;
       if (carrier_ == CarrierSource::kStream && hangupReceived()) lost_ = true;

@@ -4,6 +4,7 @@
 // caller back. Output waits for room in poll() and never past a lost carrier.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -39,6 +40,11 @@ class FdLine final : public CallerLine {
   bool holdsInput() const override { return !closed_ && !input_.empty(); }
   int connectionFd() const override { return handoff_; }
 
+  // A write that finds no room waits no longer than this says (see
+  // LineRequest::outputDeadline).
+  void setOutputDeadline(std::function<std::chrono::milliseconds()> deadline) {
+    outputDeadline_ = std::move(deadline);
+  }
   bool hasModemLines() const { return modemLines_; }
   // The most input held at any time, however fast it comes.
   std::size_t inputCapacity() const { return input_.capacity(); }
@@ -54,12 +60,15 @@ class FdLine final : public CallerLine {
   bool readAvailable();
   bool modemCarrierLow();
   bool outputGone(short revents) const;
+  // Milliseconds the next wait for room may take, 0 to give up.
+  int roomWait(int stalledSlices) const;
 
   int in_;
   int out_;
   CarrierSource carrier_;
   int handoff_;
   std::function<void()> release_;
+  std::function<std::chrono::milliseconds()> outputDeadline_;
   bool outIsSocket_ = false;
   bool modemLines_ = false;
   bool lost_ = false;

@@ -58,7 +58,7 @@ bool sameTty(int a, int b) {
          sa.st_rdev == sb.st_rdev;
 }
 
-std::unique_ptr<CallerLine> openDevice(const std::string& path, int flowControl, int& err) {
+std::unique_ptr<FdLine> openDevice(const std::string& path, int flowControl, int& err) {
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     err = errno;
@@ -76,7 +76,7 @@ std::unique_ptr<CallerLine> openDevice(const std::string& path, int flowControl,
   });
 }
 
-std::unique_ptr<CallerLine> openStdio(int flowControl, int& err) {
+std::unique_ptr<FdLine> openStdio(int flowControl, int& err) {
   FoundFd in, out;
   err = takeOver(0, flowControl, false, true, in);
   if (err == 0) {
@@ -90,7 +90,7 @@ std::unique_ptr<CallerLine> openStdio(int flowControl, int& err) {
   });
 }
 
-std::unique_ptr<CallerLine> openInherited(int fd, int flowControl, int& err) {
+std::unique_ptr<FdLine> openInherited(int fd, int flowControl, int& err) {
   FoundFd f;
   err = takeOver(fd, flowControl, true, true, f);
   if (err != 0) return nullptr;
@@ -104,7 +104,7 @@ std::map<std::string, int>& keptConnections() {
   return kept;
 }
 
-std::unique_ptr<CallerLine> openSocket(const std::string& name, const LineAddress& address, int& err) {
+std::unique_ptr<FdLine> openSocket(const std::string& name, const LineAddress& address, int& err) {
   int fd = -1;
   auto& kept = keptConnections();
   if (auto it = kept.find(name); it != kept.end()) {
@@ -132,25 +132,27 @@ std::unique_ptr<CallerLine> openSocket(const std::string& name, const LineAddres
 LineOpenResult SystemLineOpener::open(const LineRequest& request) {
   LineAddress address = parseLineAddress(request.lineName);
   int err = EINVAL;
-  std::unique_ptr<CallerLine> line;
+  std::unique_ptr<FdLine> fdLine;
   switch (address.kind) {
     case LineAddress::Kind::kDevice:
-      line = openDevice(address.path, request.flowControl, err);
+      fdLine = openDevice(address.path, request.flowControl, err);
       break;
     case LineAddress::Kind::kStdio:
-      line = openStdio(request.flowControl, err);
+      fdLine = openStdio(request.flowControl, err);
       break;
     case LineAddress::Kind::kFd:
-      line = openInherited(address.fd, request.flowControl, err);
+      fdLine = openInherited(address.fd, request.flowControl, err);
       break;
     case LineAddress::Kind::kTcp:
     case LineAddress::Kind::kUnix:
-      line = openSocket(request.lineName, address, err);
+      fdLine = openSocket(request.lineName, address, err);
       break;
     case LineAddress::Kind::kInvalid:
       break;
   }
-  if (!line) return LineOpenResult{nullptr, err != 0 ? err : EIO};
+  if (!fdLine) return LineOpenResult{nullptr, err != 0 ? err : EIO};
+  fdLine->setOutputDeadline(request.outputDeadline);
+  std::unique_ptr<CallerLine> line = std::move(fdLine);
   if (request.telnet) line = std::make_unique<TelnetLine>(std::move(line));
   if (request.utf8) line = std::make_unique<Utf8OutputLine>(std::move(line));
   return LineOpenResult{std::move(line), kLineReady};

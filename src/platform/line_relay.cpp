@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <string_view>
 
+#include "platform/signals.h"
 #include "platform/telnet_filter.h"
 
 namespace platform {
@@ -90,6 +92,33 @@ pollfd entry(int fd, short events) { return pollfd{events != 0 ? fd : -1, events
 
 bool ready(const pollfd& p) { return p.fd >= 0 && p.revents != 0; }
 
+// The call is over by signal: the host hung up (ENiGMA½ signals the door's
+// own process and keeps the line open) or ends the door.
+bool endedBySignal(const RelayLine& line) {
+  return terminateRequested() || (line.hangupSignal && hangupReceived());
+}
+
+// A device whose modem lines say the carrier has dropped (one without
+// modem lines, a pty say, tells by hanging up instead).
+bool carrierDropped(const RelayLine& line) {
+  int bits = 0;
+  return line.watchCarrier && ::ioctl(line.in, TIOCMGET, &bits) == 0 && (bits & TIOCM_CAR) == 0;
+}
+constexpr int kCarrierLookMs = 500;
+
+// Bytes the caller sent, on their way to the program.
+void fromCaller(const RelayLine& line, TelnetDecoder& decoder, const std::string& chunk, std::string& into) {
+  if (line.telnet) {
+    decoder.feed(chunk, into);
+  } else {
+    into += chunk;
+  }
+}
+
+std::string toCaller(const RelayLine& line, const std::string& chunk) {
+  return line.telnet ? telnetEscape(chunk) : chunk;
+}
+
 }  // namespace
 
 LineRelay::LineRelay() {
@@ -98,16 +127,32 @@ LineRelay::LineRelay() {
   doorEnd_ = sv[0];
   programEnd_ = sv[1];
   ::fcntl(doorEnd_, F_SETFL, ::fcntl(doorEnd_, F_GETFL) | O_NONBLOCK);
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return;
+  outputRead_ = out[0];
+  outputWrite_ = out[1];
+  ::fcntl(outputRead_, F_SETFL, ::fcntl(outputRead_, F_GETFL) | O_NONBLOCK);
 }
 
 LineRelay::~LineRelay() {
   closeFd(doorEnd_);
   closeFd(programEnd_);
+  closeFd(outputRead_);
+  closeFd(outputWrite_);
 }
 
-RelayEnd LineRelay::run(const RelayLine& line, int ended) {
+// What the program has said so far, a bounded amount at a time.
+void LineRelay::passOutput(const Shown& shown) {
+  if (outputRead_ < 0) return;
+  std::string chunk;
+  if (readSome(outputRead_, chunk) == Io::kClosed) closeFd(outputRead_);
+  if (!chunk.empty() && shown) shown(chunk);
+}
+
+RelayEnd LineRelay::run(const RelayLine& line, int ended, const Shown& shown) {
   if (doorEnd_ < 0) return RelayEnd::kNoRelay;
   closeFd(programEnd_);  // the program holds its own copy; its end is seen when all are gone
+  closeFd(outputWrite_);
   const NonBlocking inFlags(line.in);
   const NonBlocking outFlags(line.out);
   TelnetDecoder decoder;
@@ -117,14 +162,20 @@ RelayEnd LineRelay::run(const RelayLine& line, int ended) {
   bool programDone = false;
 
   while (!callerGone && !programDone) {
-    pollfd p[5] = {
+    if (endedBySignal(line) || carrierDropped(line)) {
+      callerGone = true;
+      break;
+    }
+    pollfd p[7] = {
         entry(line.in, toProgram.size() < kRelayHeldMax ? POLLIN : 0),
         entry(line.out, toLine.empty() ? 0 : POLLOUT),
         entry(doorEnd_, toLine.size() < kRelayHeldMax ? POLLIN : 0),
         entry(doorEnd_, toProgram.empty() ? 0 : POLLOUT),
         entry(ended, POLLIN),
+        entry(signalWakeFd(), POLLIN),
+        entry(outputRead_, POLLIN),
     };
-    if (::poll(p, 5, -1) < 0) {
+    if (::poll(p, 7, line.watchCarrier ? kCarrierLookMs : -1) < 0) {
       if (errno == EINTR) continue;
       break;
     }
@@ -132,28 +183,28 @@ RelayEnd LineRelay::run(const RelayLine& line, int ended) {
       chunk.clear();
       const Io r = readSome(line.in, chunk);
       if (r == Io::kClosed) callerGone = true;
-      decoder.feed(chunk, toProgram.bytes);
+      fromCaller(line, decoder, chunk, toProgram.bytes);
     }
     if (ready(p[2])) {
       chunk.clear();
       const Io r = readSome(doorEnd_, chunk);
       if (r == Io::kClosed) programDone = true;
-      toLine.bytes += telnetEscape(chunk);
+      toLine.bytes += toCaller(line, chunk);
     }
     if (ready(p[1]) && writeSome(line.out, toLine) == Io::kClosed) callerGone = true;
     if (ready(p[3]) && writeSome(doorEnd_, toProgram) == Io::kClosed) programDone = true;
     if (ready(p[4])) programDone = true;
+    if (ready(p[5])) drainSignalWakes();  // the flags stay set for the door
+    if (ready(p[6])) passOutput(shown);
   }
+  passOutput(shown);
 
   if (callerGone) {
     // The caller's last bytes (a row of Ctrl-X, say) still reach the
-    // program; then it finds its line at an end, as on a hang-up.
+    // program; then it finds its line at an end, as on a hang-up. A
+    // program that ignores its line is the runner's to end.
     if (!toProgram.empty()) writeSome(doorEnd_, toProgram);
     closeFd(doorEnd_);
-    while (ended >= 0) {
-      pollfd e{ended, POLLIN, 0};
-      if (::poll(&e, 1, -1) >= 0 || errno != EINTR) break;
-    }
     return RelayEnd::kCallerGone;
   }
 
@@ -166,9 +217,10 @@ RelayEnd LineRelay::run(const RelayLine& line, int ended) {
     while (programHasMore && toLine.size() < kRelayHeldMax) {
       chunk.clear();
       if (readSome(doorEnd_, chunk) != Io::kMoved) programHasMore = false;
-      toLine.bytes += telnetEscape(chunk);
+      toLine.bytes += toCaller(line, chunk);
     }
     if (toLine.empty() && !programHasMore) break;
+    if (endedBySignal(line)) break;
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (left <= 0) break;
@@ -178,6 +230,17 @@ RelayEnd LineRelay::run(const RelayLine& line, int ended) {
     if (n > 0 && writeSome(line.out, toLine) == Io::kClosed) break;
   }
   closeFd(doorEnd_);
+  // A program that let go of its line may still be at work; a hang-up
+  // meanwhile ends the call, and the program with it.
+  while (ended >= 0) {
+    if (endedBySignal(line)) return RelayEnd::kCallerGone;
+    pollfd w[3] = {entry(ended, POLLIN), entry(signalWakeFd(), POLLIN), entry(outputRead_, POLLIN)};
+    if (::poll(w, 3, -1) < 0 && errno != EINTR) break;
+    if (ready(w[2])) passOutput(shown);
+    if (ready(w[0])) break;
+    if (ready(w[1])) drainSignalWakes();
+  }
+  passOutput(shown);
   return RelayEnd::kProgramEnded;
 }
 

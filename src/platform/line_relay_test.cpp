@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/line_test_support.h"
+#include "platform/signals.h"
 
 namespace platform {
 namespace {
@@ -206,6 +207,41 @@ TEST_P(LineRelayTest, AnEndedProgramIsNotWaitedForWhenSomethingStillHoldsItsEnd)
   EXPECT_EQ(waiting(line.callerReads), "OO" + bytesOf({255, 255}));
   ::close(ended[0]);
   ::close(heldByAChild);
+}
+
+TEST_P(LineRelayTest, WithoutTelnetEveryByteGoesThroughAsItIs) {
+  const std::string fromCaller = "rz" + everyByte(2);
+  const std::string fromProgram = everyByte(4) + "OO";
+  line.door.telnet = false;
+  LineRelay relay;
+  ASSERT_GE(relay.programFd(), 0);
+  ProgramDouble program(relay.programFd(), fromCaller.size(), fromProgram);
+  ASSERT_GT(program.pid, 0);
+  writeAll(line.callerWrites, fromCaller);
+
+  EXPECT_EQ(relay.run(line.door, program.ended), RelayEnd::kProgramEnded);
+  EXPECT_EQ(program.finish(), fromCaller);
+  EXPECT_EQ(waiting(line.callerReads), fromProgram);
+}
+
+// The host hangs up by signal and keeps the line open: the relay lets go
+// of a program that never reads its line, and says the caller is gone.
+TEST_P(LineRelayTest, AHangupSignalOnAStreamLineEndsTheRelayAtOnce) {
+  const RelayLine door = line.door;
+  EXPECT_EXIT(
+      {
+        installSignalHandlers();
+        RelayLine stream = door;
+        stream.hangupSignal = true;
+        LineRelay relay;
+        // The program holds its end and never reads it, nor ends.
+        int never[2];
+        if (relay.programFd() < 0 || ::dup(relay.programFd()) < 0 || ::pipe(never) != 0) std::_Exit(2);
+        ::signal(SIGALRM, [](int) { ::raise(SIGHUP); });
+        ::alarm(1);
+        std::_Exit(relay.run(stream, never[0]) == RelayEnd::kCallerGone ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LineRelayTest, ::testing::ValuesIn(kLineKinds),

@@ -39,7 +39,7 @@ TEST(DropFileHandle, IsASocketOnlyWhenOneIsOpen) {
   close(pipeEnds[1]);
 }
 
-LineOpenResult openLine(const std::string& lineName) { return SystemLineOpener().open(LineRequest{lineName, 0, false, false}); }
+LineOpenResult openLine(const std::string& lineName) { return SystemLineOpener().open(LineRequest{lineName, 0, false, false, {}}); }
 
 int tcpListener(int& port) {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -25,7 +25,7 @@ using testing::readBytes;
 using testing::receive;
 using testing::writeAll;
 
-LineOpenResult openLine(const std::string& lineName) { return SystemLineOpener().open(LineRequest{lineName, 0, false, false}); }
+LineOpenResult openLine(const std::string& lineName) { return SystemLineOpener().open(LineRequest{lineName, 0, false, false, {}}); }
 
 // Puts pipes in place of the test's own fd 0 and 1 for one test. Results are
 // asserted after restore(), since gtest reports through fd 1.
@@ -221,6 +221,33 @@ TEST_F(InheritedSocket, WriteWaitsForRoomAndSendsEverything) {
   bbs.join();
   EXPECT_TRUE(got == big);
   EXPECT_FALSE(r.line->carrierLost());
+}
+
+// A caller that stops reading: the write waits for room while the
+// session's deadline is ahead, asking it again at each wait, and gives up
+// once it has passed; the caller still counts as there, and every later
+// write gives up at once.
+TEST_F(InheritedSocket, AWriteNobodyTakesGivesUpAtTheDeadline) {
+  int asked = 0;
+  LineRequest request{lineName(), 0, false, false, {}};
+  request.outputDeadline = [&asked] { return std::chrono::milliseconds(++asked < 3 ? 20 : 0); };
+  auto r = SystemLineOpener().open(request);
+  ASSERT_EQ(r.answer, kLineReady);
+  r.line->write(std::string(1 << 20, 'x'));  // far more than the socket buffer holds
+  EXPECT_EQ(asked, 3);
+  EXPECT_FALSE(r.line->carrierLost());
+  r.line->write(std::string(1 << 20, 'y'));
+  EXPECT_EQ(asked, 4);
+  std::string got;
+  while (testing::waitReadable(sv_[1], 0)) {
+    char buf[65536];
+    const ssize_t n = ::read(sv_[1], buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  EXPECT_GT(got.size(), 0u);
+  EXPECT_LT(got.size(), std::size_t{1} << 20);
+  EXPECT_EQ(got.find('y'), std::string::npos);  // the second write found no room either
 }
 
 TEST_F(InheritedSocket, CloseLeavesTheDescriptorOpenAndAsFound) {

@@ -68,7 +68,7 @@ class PtyLine : public ::testing::Test {
     if (master_ >= 0) ::close(master_);
     ::close(slave_);
   }
-  LineOpenResult open(int flow = 0) { return SystemLineOpener().open(LineRequest{path_, flow, false, false}); }
+  LineOpenResult open(int flow = 0) { return SystemLineOpener().open(LineRequest{path_, flow, false, false, {}}); }
   void hangUp() {
     ::close(master_);
     master_ = -1;
@@ -163,7 +163,7 @@ TEST(DeviceLine, FailuresAnswerWithTheErrorNumber) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lineName);
-    auto r = SystemLineOpener().open(LineRequest{c.lineName, 2, false, false});
+    auto r = SystemLineOpener().open(LineRequest{c.lineName, 2, false, false, {}});
     EXPECT_EQ(r.answer, c.answer);
     EXPECT_EQ(r.line, nullptr);
   }

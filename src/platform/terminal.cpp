@@ -143,10 +143,15 @@ std::unique_ptr<Terminal> openTerminal(int inFd, int outFd, const Environment& e
   return open(inFd, outFd, -1, env);
 }
 
-std::unique_ptr<Terminal> openTerminalDevice(const std::string& path, const Environment& env) {
+std::unique_ptr<Terminal> openTerminalDevice(const std::string& path, const Environment& env, int* error) {
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  return open(fd, fd, fd, env);
+  if (fd < 0) {
+    if (error != nullptr) *error = errno;
+    return nullptr;
+  }
+  auto terminal = open(fd, fd, fd, env);
+  if (!terminal && error != nullptr) *error = ENOTTY;
+  return terminal;
 }
 
 }  // namespace platform

@@ -44,8 +44,10 @@ class Terminal {
 // alternate screen; colours follow colourWanted(), NOVRADEX_LOCAL_CHARSET=cp437
 // sends raw CP437 bytes, 43 rows are possible on a terminal that tall.
 std::unique_ptr<Terminal> openTerminal(int inFd, int outFd, const Environment& env);
-// A terminal device the sysop keeps open (NOVRADEX_LOCAL), e.g. a pty.
-std::unique_ptr<Terminal> openTerminalDevice(const std::string& path, const Environment& env);
+// A terminal device the sysop keeps open (NOVRADEX_LOCAL), e.g. a pty. On
+// failure, `error` (when given) says why: the system's error number, or
+// ENOTTY for a file that is no terminal.
+std::unique_ptr<Terminal> openTerminalDevice(const std::string& path, const Environment& env, int* error = nullptr);
 
 // Colour unless TERM is unset or "dumb", or NO_COLOR is set.
 bool colourWanted(const Environment& env);

@@ -16,6 +16,7 @@ class TerminalKeyboard final : public Keyboard {
   int pollOften() override;
   int fd() const override { return gone_ ? -1 : fd_; }
   bool holding() const override { return decoder_.holding(); }
+  void setAltKeys(bool on) override { decoder_.setAltKeys(on); }
   // The decoder at a chosen time, for the clock-free parts of tests.
   KeyDecoder& decoder() { return decoder_; }
 

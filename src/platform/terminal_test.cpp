@@ -7,6 +7,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 #include "platform/environment.h"
@@ -44,8 +46,11 @@ TEST(Terminal, NothingThatIsNotATerminal) {
   EXPECT_EQ(platform::openTerminal(p[0], p[1], envWith({})), nullptr);
   close(p[0]);
   close(p[1]);
-  EXPECT_EQ(platform::openTerminalDevice("/nonexistent/tty", envWith({})), nullptr);
-  EXPECT_EQ(platform::openTerminalDevice("/dev/null", envWith({})), nullptr);
+  int error = 0;
+  EXPECT_EQ(platform::openTerminalDevice("/nonexistent/tty", envWith({}), &error), nullptr);
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_EQ(platform::openTerminalDevice("/dev/null", envWith({}), &error), nullptr);
+  EXPECT_EQ(error, ENOTTY);
 }
 
 // A pty pair: the program's side is `slave`, the test plays the terminal

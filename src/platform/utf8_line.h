@@ -1,6 +1,7 @@
 // Output to a caller on a UTF-8 terminal: the CP437 bytes the door sends
 // (line drawing, accents) become their UTF-8 glyphs; control bytes and
-// ASCII pass as they are, input is left alone.
+// ASCII pass as they are. Input passes as it came: the reader of keys
+// takes its UTF-8 apart.
 #pragma once
 
 #include <memory>

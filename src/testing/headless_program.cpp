@@ -131,6 +131,9 @@ std::string readToEnd(int fd) {
 }
 
 int finishChild(pid_t pid, LinePeer* keepReading) {
+  // Never "any child" nor kill(-1): a call's end asked twice must not take
+  // every process of the user with it.
+  if (pid <= 0) return -1;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   for (;;) {
     int st = 0;

@@ -78,12 +78,14 @@ bool LinePeer::waitFor(const std::string& text, std::size_t from, std::chrono::m
   return waitUntil([&] { return seen.find(text, from) != std::string::npos; }, upTo);
 }
 
-bool LinePeer::waitForScreen(const std::string& text) {
-  return waitUntil([&] {
-    VtScreen vt(25, 80);
-    vt.feed(seen);
-    return vt.screenText().find(text) != std::string::npos;
-  });
+bool LinePeer::waitForScreen(const std::string& text, std::chrono::milliseconds upTo) {
+  return waitUntil(
+      [&] {
+        VtScreen vt(25, 80);
+        vt.feed(seen);
+        return vt.screenText().find(text) != std::string::npos;
+      },
+      upTo);
 }
 
 bool LinePeer::waitUntilTaken(std::chrono::milliseconds upTo) {

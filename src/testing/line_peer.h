@@ -44,7 +44,7 @@ class LinePeer {
                std::chrono::milliseconds upTo = std::chrono::seconds(20));
   // As waitFor, on the 80 x 25 screen the bytes draw: a renderer that
   // redraws only changed cells need not send a text whole.
-  bool waitForScreen(const std::string& text);
+  bool waitForScreen(const std::string& text, std::chrono::milliseconds upTo = std::chrono::seconds(20));
 
   // Types `key` at an input just shown until it shows after what was seen
   // (input drops what came before it was ready); false when it never did.

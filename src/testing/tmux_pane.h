@@ -79,6 +79,12 @@ class TmuxPane {
     }
     return out;
   }
+  // The rows as one text, each ended by a line feed (for a failure's message).
+  std::string text() {
+    std::string t;
+    for (const std::string& r : rows()) t += r + "\n";
+    return t;
+  }
   std::string row(int n) {
     auto r = rows();
     return n >= 1 && n <= static_cast<int>(r.size()) ? r[static_cast<std::size_t>(n - 1)] : std::string();

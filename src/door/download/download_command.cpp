@@ -15,6 +15,7 @@
 #include "door/list/search_results.h"
 #include "door/session/door.h"
 #include "door/session/file_error.h"
+#include "door/session/main_menu.h"
 #include "door/session/minutes_left.h"
 #include "door/session/text_fields.h"
 #include "platform/files.h"
@@ -63,21 +64,25 @@ bool resultsDownload(Door& door, ListState& list, ChosenDownload& out) {
   return true;
 }
 
-// The file menu when there is more than the list archive: 1, 2 when the
-// searcher archive is there, 3 after a search that found listings; 0 for none.
+// The file menu when there is more than the list archive: 1 when the list
+// archive is there, 2 when the searcher archive is, 3 after a search that
+// found listings; 0 for none.
 int chooseFile(Door& door, const ListState& list, const ChosenDownload* results) {
   CallerSession& s = door.session;
   const DownloadCandidates& d = list.downloads;
-  std::string keys = "1";
+  std::string keys;
+  if (!d.listArchive.missing) keys += "1";
   if (d.searcher.present) keys += "2";
   if (results != nullptr) keys += "3";
   for (;;) {
-    printBlankLine(door);
-    s.outsideText = true;  // the archives' names are found on disk
-    printColoured(door,
-                  fileMenuLine(1, d.listArchive.name, d.listArchive.size, d.listArchive.dateText,
-                               "The Halvik National NOVRA Listings"),
-                  colour::Cyan, true);
+    if (!d.listArchive.missing) {
+      printBlankLine(door);
+      s.outsideText = true;  // the archives' names are found on disk
+      printColoured(door,
+                    fileMenuLine(1, d.listArchive.name, d.listArchive.size, d.listArchive.dateText,
+                                 "The Halvik National NOVRA Listings"),
+                    colour::Cyan, true);
+    }
     if (d.searcher.present) {
       printBlankLine(door);
       s.outsideText = true;
@@ -139,6 +144,11 @@ void downloadCommand(Door& door, DownloadState& state, ListState& list) {
 
   ChosenDownload results;
   const bool haveResults = resultsDownload(door, list, results);
+  if (d.listArchive.missing && !haveResults) {
+    // The results the menu counted on are gone (a search since found none).
+    nothingToDownload(door);
+    return;
+  }
   ChosenDownload chosen;
   chosen.which = d.searcher.present || haveResults ? chooseFile(door, list, haveResults ? &results : nullptr) : 1;
   if (chosen.which == 0) {

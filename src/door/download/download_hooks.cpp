@@ -9,9 +9,8 @@
 
 namespace door {
 
-std::shared_ptr<DownloadState> installDownloadHooks(Door& door, ListState& list, LocalTerminalHandover terminal) {
+std::shared_ptr<DownloadState> installDownloadHooks(Door& door, ListState& list) {
   auto state = std::make_shared<DownloadState>();
-  state->terminal = std::move(terminal);
   DoorHooks& h = door.hooks;
   h.loadProtocols = [state](Door& d) { return loadProtocols(d, *state); };
   h.commands[kDownloadCommand] = [state, &list](Door& d) { downloadCommand(d, *state, list); };

@@ -11,9 +11,8 @@ namespace door {
 struct Door;
 struct ListState;
 
-// `list` must live as long as the door. `terminal` hands the sysop's
-// terminal to the transfer program and takes it back.
+// `list` must live as long as the door.
 // Returns the download state the hooks share (tests adjust it).
-std::shared_ptr<DownloadState> installDownloadHooks(Door& door, ListState& list, LocalTerminalHandover terminal = {});
+std::shared_ptr<DownloadState> installDownloadHooks(Door& door, ListState& list);
 
 }  // namespace door

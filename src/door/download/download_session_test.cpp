@@ -354,7 +354,7 @@ TEST_F(DownloadSession, SearchResultsAreChoiceThreeAndGoAsTextWithoutAnArchive) 
       .when(kPause, "\r")
       .when("Command? ", "Q\r");
   EXPECT_EQ(t.run(), 0);
-  const std::string work = t.f.door->programDirectory + "WORK/NODE0/";
+  const std::string work = t.f.door->workArea.path();  // the call's own area, by its descriptor
   const std::string file = work + "RESULTS.LST";
   const std::string size = std::to_string(platform::fileSize(file));
   // The file's own date.

@@ -1,6 +1,5 @@
 // The download command's state for the call: the protocol table loaded at
-// start-up, the hand-over of the sysop's terminal around a transfer, and
-// the file the caller has chosen.
+// start-up and the file the caller has chosen.
 #pragma once
 
 #include <cstdint>
@@ -15,13 +14,6 @@ struct Protocol {
   std::string letter;       // compared exactly with the caller's (upper-case) key
   std::string description;
   bool bannerBottom = false;  // "B": the transfer banner on row 23
-};
-
-// The sysop's terminal goes to the transfer program while it runs (its own
-// progress display) and comes back afterwards. Unset: nothing to hand over.
-struct LocalTerminalHandover {
-  std::function<void()> release;
-  std::function<void()> retake;
 };
 
 struct TransferEstimate {
@@ -45,7 +37,6 @@ struct ChosenDownload {
 struct DownloadState {
   static constexpr std::int64_t kMemoryNeeded = 72000;
   std::vector<Protocol> protocols;
-  LocalTerminalHandover terminal;
   // Memory the transfer program can have, in bytes. On Linux every program
   // gets its own address space, so by default there is always enough.
   std::function<std::int64_t()> freeMemory;

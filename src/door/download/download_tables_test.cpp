@@ -238,47 +238,57 @@ TEST(SendArguments, SevenValuesThenTheLine) {
   EXPECT_FALSE(sendRunOptions(LineHandover{"stdio", {}, true}).stdinFromNull);
 }
 
-// A line that only says which descriptor carries the call.
+// A line that only says which descriptors it reads and carries the call on.
 class HandedLine final : public platform::CallerLine {
  public:
-  explicit HandedLine(int fd) : fd_(fd) {}
+  HandedLine(int pollFd, int connectionFd) : poll_(pollFd), connection_(connectionFd) {}
   bool carrierLost() override { return false; }
   bool bytesWaiting() override { return false; }
   int readByte() override { return -1; }
   void write(std::string_view) override {}
   void flushInput() override {}
   void close() override {}
-  int connectionFd() const override { return fd_; }
+  int pollFd() const override { return poll_; }
+  int connectionFd() const override { return connection_; }
 
  private:
-  int fd_;
+  int poll_;
+  int connection_;
 };
 
-TEST(SendCommand, OnlyATelnetLineWithDescriptorsGoesThroughTheRelay) {
+TEST(SendCommand, EveryLineWithDescriptorsGoesThroughTheRelay) {
   struct Case {
     const char* what;
     const char* lineName;
     bool telnet;
+    int pollFd;
     int connectionFd;
     platform::RelayLine expected;
   };
   const Case cases[] = {
-      {"inherited socket", "fd:3", true, 3, {3, 3}},
-      {"loopback tcp", "tcp:2323", true, 7, {7, 7}},
-      {"loopback unix", "unix:/run/bbs.sock", true, 8, {8, 8}},
-      {"stdio reads 0 and writes 1", "stdio", true, 0, {0, 1}},
-      {"without telnet the program gets the line", "fd:3", false, 3, {-1, -1}},
-      {"a device is opened by the program", "/dev/ttyS0", true, -1, {-1, -1}},
+      {"inherited telnet socket", "fd:3", true, 3, 3, {3, 3, true, true}},
+      {"loopback tcp", "tcp:2323", true, 7, 7, {7, 7, true, true}},
+      {"loopback unix", "unix:/run/bbs.sock", true, 8, 8, {8, 8, true, true}},
+      {"stdio reads 0 and writes 1", "stdio", true, 0, 0, {0, 1, true, true}},
+      {"stdio without telnet", "stdio", false, 0, 0, {0, 1, false, true}},
+      {"a plain socket", "fd:3", false, 3, 3, {3, 3, false, true}},
+      {"a device: the descriptor the door reads; SIGHUP is not the caller's", "/dev/ttyS0", false, 5, -1,
+       {5, 5, false, false}},
+      {"a line without descriptors is the program's", "fd:3", false, -1, -1, {-1, -1, true, false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    HandedLine line(c.connectionFd);
+    HandedLine line(c.pollFd, c.connectionFd);
     platform::LineRequest request;
     request.lineName = c.lineName;
     request.telnet = c.telnet;
     const platform::RelayLine r = relayLineFor(&line, request);
     EXPECT_EQ(r.in, c.expected.in);
     EXPECT_EQ(r.out, c.expected.out);
+    if (r.in < 0) continue;
+    EXPECT_EQ(r.telnet, c.expected.telnet);
+    EXPECT_EQ(r.hangupSignal, c.expected.hangupSignal);
+    EXPECT_EQ(r.watchCarrier, !c.expected.hangupSignal);
   }
   platform::LineRequest telnet;
   telnet.lineName = "fd:3";
@@ -289,6 +299,9 @@ TEST(SendCommand, OnlyATelnetLineWithDescriptorsGoesThroughTheRelay) {
   EXPECT_EQ(relayed.argument, "3");
   EXPECT_EQ(sendRunOptions(relayed).lineFd, 9);
   EXPECT_TRUE(sendRunOptions(relayed).stdinFromNull);
+  // Ended whole with the call; nothing it prints reaches the caller's line.
+  EXPECT_TRUE(sendRunOptions(relayed).ownGroup);
+  EXPECT_TRUE(sendRunOptions(relayed).discardOutput);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ void protocolMenu(Door& door, DownloadState& state, ListState& list, const Chose
     }
     for (const Protocol& p : state.protocols) {
       if (p.letter == answer) {
-        runTransfer(door, state, list, chosen, p);
+        runTransfer(door, list, chosen, p);
         return;
       }
     }

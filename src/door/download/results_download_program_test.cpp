@@ -4,6 +4,8 @@
 // loknovr; the file in the node's work directory and gone at every end.
 // Waits are generous (20 seconds, the idle time-out's two minutes) so that
 // a loaded machine cannot fail them.
+#include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,6 +23,8 @@
 #include "testing/built_programs.h"
 #include "testing/headless_program.h"
 #include "testing/line_peer.h"
+#include "testing/sysop_terminal.h"
+#include "testing/telnet_client.h"
 #include "testing/temp_dir.h"
 #include "testing/tmux_pane.h"
 
@@ -89,6 +93,7 @@ struct Call {
   std::string doorDir;
   LinePeer caller;
   pid_t pid = -1;
+  pid_t started = -1;  // the door's process id, kept after it ended
   int node = 1;
   std::size_t mark = 0;
 
@@ -96,7 +101,8 @@ struct Call {
     if (caller.fd >= 0) ::close(caller.fd);
     if (pid > 0) novra_testing::finishChild(pid);
   }
-  std::string workDir() const { return doorDir + "/WORK/NODE" + std::to_string(node); }
+  // The call's own work area: its node's directory, then its process id.
+  std::string workDir() const { return doorDir + "/WORK/NODE" + std::to_string(node) + "/" + std::to_string(started); }
   std::string resultsFile(const std::string& ext) const {
     return workDir() + "/RESULTS" + std::to_string(node) + "." + ext;
   }
@@ -156,8 +162,8 @@ struct ResultsDoor : door::testing::BuiltDoor {
     dir.write("in/.keep", "");
   }
   // The door for a caller on node `node` with `minutes` for the call,
-  // DSZLOG set.
-  void start(Call& call, int node = 1, int minutes = 30) const {
+  // DSZLOG set, `env` added.
+  void start(Call& call, int node = 1, int minutes = 30, const std::vector<std::string>& env = {}) const {
     call.doorDir = dir.path();
     call.node = node;
     const std::string systemDir = "pcb" + std::to_string(node);
@@ -169,7 +175,9 @@ struct ResultsDoor : door::testing::BuiltDoor {
     setup.line = call.caller.openSocketPair();
     ASSERT_GE(setup.line, 0);
     setup.env = {"DSZLOG=" + dir.file("dsz" + std::to_string(node) + ".log")};
+    setup.env.insert(setup.env.end(), env.begin(), env.end());
     call.pid = novra_testing::startChild({program(), dir.file("NOVRADEX.CNF"), dir.path() + "/" + systemDir}, setup);
+    call.started = call.pid;
     ::close(setup.line);
   }
 };
@@ -278,8 +286,9 @@ TEST(ResultsDownloadProgram, TwoNodesSearchingAtOnceGetTheirOwnFiles) {
   ASSERT_TRUE(two.caller.waitFor("Command? ")) << two.caller.seen;
   ASSERT_TRUE(one.areaSearch("212", kFive)) << one.caller.seen;
   ASSERT_TRUE(two.areaSearch("213", "(8 listings found in 213)")) << two.caller.seen;
-  EXPECT_EQ(listingsOf(door.dir.read("WORK/NODE1/RESULTS1.LST")), door.area212);
-  const std::vector<std::string> second = listingsOf(door.dir.read("WORK/NODE2/RESULTS2.LST"));
+  EXPECT_EQ(listingsOf(door.dir.read(one.resultsFile("LST").substr(door.dir.path().size() + 1))), door.area212);
+  const std::vector<std::string> second =
+      listingsOf(door.dir.read(two.resultsFile("LST").substr(door.dir.path().size() + 1)));
   ASSERT_EQ(second.size(), 8u);
   for (const std::string& l : second) EXPECT_TRUE(l.starts_with("213-555-")) << l;
 
@@ -319,14 +328,21 @@ TEST(ResultsDownloadProgram, NoChoiceThreeBeforeASearchNorAfterOneThatFoundNothi
 
 TEST(ResultsDownloadProgram, WhatACrashedCallOfTheNodeLeftIsGoneAtItsNextStart) {
   ResultsDoor door;
-  door.dir.write("WORK/NODE1/RESULTS1.LST", "left by a crash\r\n");
-  door.dir.write("WORK/NODE1/RESULTS1.ZIP", "left by a crash");
-  door.dir.write("WORK/NODE2/RESULTS2.LST", "another node's call\r\n");
+  // What a call killed by the system leaves: its area and the lock file
+  // nobody holds any more.
+  door.dir.write("WORK/NODE1/4000000/RESULTS1.LST", "left by a crash\r\n");
+  door.dir.write("WORK/NODE1/4000000/RESULTS1.ZIP", "left by a crash");
+  door.dir.write("WORK/NODE1/4000000.LCK", "");
+  door.dir.write("WORK/NODE2/4000001/RESULTS2.LST", "another node's call\r\n");
+  door.dir.write("WORK/NODE2/4000001.LCK", "");
+  for (const char* d : {"WORK", "WORK/NODE1", "WORK/NODE2"}) fs::permissions(door.dir.file(d), fs::perms::owner_all);
   Call call;
   door.start(call);
   ASSERT_TRUE(call.caller.waitFor("Command? ")) << call.caller.seen;
-  EXPECT_FALSE(fs::exists(call.workDir()));
-  EXPECT_TRUE(fs::exists(door.dir.file("WORK/NODE2/RESULTS2.LST")));
+  EXPECT_FALSE(fs::exists(door.dir.file("WORK/NODE1/4000000")));
+  EXPECT_FALSE(fs::exists(door.dir.file("WORK/NODE1/4000000.LCK")));
+  EXPECT_TRUE(fs::is_empty(call.workDir()));
+  EXPECT_TRUE(fs::exists(door.dir.file("WORK/NODE2/4000001/RESULTS2.LST")));
   ASSERT_TRUE(call.command("Q"));
   EXPECT_EQ(call.end(), 0);
 }
@@ -345,11 +361,243 @@ TEST(ResultsDownloadProgram, ASearchStoppedAtMoreKeepsWhatWasShown) {
   const std::vector<std::string> shown = shownListings(call.caller.seen);
   ASSERT_FALSE(shown.empty());
   ASSERT_LT(shown.size(), 40u);
-  const std::string file = door.dir.read("WORK/NODE1/RESULTS1.LST");
+  const std::string file = door.dir.read(call.resultsFile("LST").substr(door.dir.path().size() + 1));
   EXPECT_EQ(listingsOf(file), shown);
   EXPECT_NE(file.find("Found:    " + std::to_string(shown.size()) + " listings, as far as the caller read"),
             std::string::npos)
       << file;
+  ASSERT_TRUE(call.command("Q"));
+  EXPECT_EQ(call.end(), 0);
+}
+
+// A free loopback port (bound and let go).
+int freePort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t n = sizeof a;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
+
+// A telnet caller's connection to `port`, tried for up to 20 seconds while
+// the listener starts; -1 when none came.
+int connectTo(int port) {
+  for (int i = 0; i < 200; ++i) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
+    ::close(fd);
+    ::usleep(100 * 1000);
+  }
+  return -1;
+}
+
+// The door behind socat as docs/direct.md starts it: every connection gets
+// the same DOOR.SYS, whose node is 1; `words` go after the door's own.
+struct SocatDoor : ResultsDoor {
+  pid_t socat = -1;
+  int port = freePort();
+  explicit SocatDoor(const std::string& words) {
+    dir.write("drop/DOOR.SYS", "COM1:\r\n38400\r\n8\r\n1\r\n38400\r\nY\r\nN\r\nN\r\nN\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n"
+                               "10\r\n1\r\n\r\n3600\r\n60\r\nNG\r\n");
+    novra_testing::ChildSetup setup;
+    setup.workDir = dir.path();
+    setup.env = {"NOVRADEX_LINE=stdio", "NOVRADEX_TELNET=1", "DSZLOG=" + dir.file("dsz.log")};
+    socat = novra_testing::startChild({"/usr/bin/socat", "TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr,fork",
+                                       "EXEC:" + program() + " NOVRADEX.CNF " + dir.file("drop") + words},
+                                      setup);
+  }
+  ~SocatDoor() {
+    if (socat > 0) {
+      ::kill(socat, SIGTERM);
+      novra_testing::finishChild(socat);
+    }
+  }
+  // A caller connected through socat, at the menu.
+  bool call(Call& c) const {
+    c.doorDir = dir.path();
+    c.caller.fd = connectTo(port);
+    return c.caller.fd >= 0 && c.caller.waitFor("Command? ");
+  }
+};
+
+// D, 3, Zmodem and rz behind a telnet client into `into`: the listings of
+// the `base`.LST received.
+std::vector<std::string> downloadResults(Call& c, const std::string& into, const std::string& base) {
+  if (!c.beginResultsTransfer()) {
+    ADD_FAILURE() << c.caller.seen.substr(c.mark);
+    return {};
+  }
+  int sv[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return {};
+  fs::create_directories(into);
+  const pid_t rz = novra_testing::startReceiver(sv[1], into, sv[0]);
+  ::close(sv[1]);
+  const novra_testing::TelnetClientRun run = novra_testing::relayAsTelnetClient(c.caller.fd, sv[0]);
+  ::close(sv[0]);
+  EXPECT_TRUE(run.programEnded);
+  EXPECT_EQ(novra_testing::finishChild(rz), 0);
+  c.caller.seen += run.afterEnd;
+  EXPECT_TRUE(c.caller.waitFor("Transfer Successful, John. (Avg cps: ", c.mark)) << c.caller.seen.substr(c.mark);
+  platform::SystemCommandRunner runner;
+  platform::RunOptions quiet;
+  quiet.discardOutput = true;
+  if (runner.run({"unzip", "-q", into + "/" + base + ".ZIP", "-d", into + "/home"}, quiet) != 0) return {};
+  std::string text;
+  platform::readWholeFile(into + "/home/" + base + ".LST", text);
+  return listingsOf(text);
+}
+
+// Two callers at once through socat: the entry as it was (both node 1) and
+// as docs/direct.md gives it now (--node=free: nodes 1 and 2).
+struct SocatNodes {
+  const char* name;
+  const char* words;
+  const char* first;   // the first caller's results file, without its extension
+  const char* second;
+};
+
+class ResultsThroughSocat : public ::testing::TestWithParam<SocatNodes> {};
+
+TEST_P(ResultsThroughSocat, TwoCallersAtOnceEachTakeTheirOwnResultsHome) {
+  if (!haveTransferTools() || !haveProgram("socat")) GTEST_SKIP() << "lrzsz, zip, unzip or socat is not installed";
+  const SocatNodes& p = GetParam();
+  SocatDoor door(p.words);
+  Call a, b;
+  ASSERT_TRUE(door.call(a)) << a.caller.seen;
+  ASSERT_TRUE(a.areaSearch("212", kFive)) << a.caller.seen;
+  // B's start on the same node leaves A's file alone, and B's search goes
+  // to a file of B's own.
+  ASSERT_TRUE(door.call(b)) << b.caller.seen;
+  ASSERT_TRUE(b.areaSearch("213", "(8 listings found in 213)")) << b.caller.seen;
+
+  EXPECT_EQ(downloadResults(a, door.dir.file("inA"), p.first), door.area212);
+  const std::vector<std::string> bHome = downloadResults(b, door.dir.file("inB"), p.second);
+  ASSERT_EQ(bHome.size(), 8u);
+  for (const std::string& l : bHome) EXPECT_TRUE(l.starts_with("213-555-")) << l;
+
+  // A hangs up; the end of A's door leaves B's results where they are.
+  ::close(a.caller.fd);
+  a.caller.fd = -1;
+  ASSERT_TRUE(b.caller.waitFor("Command? ", b.mark));
+  const auto dropped = [&] { return door.log().find(" Dropped Carrier ") != std::string::npos; };
+  for (int i = 0; i < 200 && !dropped(); ++i) ::usleep(100 * 1000);
+  ASSERT_TRUE(dropped()) << door.log();
+  EXPECT_EQ(downloadResults(b, door.dir.file("inB2"), p.second), bHome);
+  ASSERT_TRUE(b.command("Q"));
+  EXPECT_FALSE(b.caller.waitFor("never sent", b.mark));  // the door closes the line
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, ResultsThroughSocat,
+                         ::testing::Values(SocatNodes{"EveryCallerNodeOne", "", "RESULTS1", "RESULTS1"},
+                                           SocatNodes{"FreeNodes", " --node=free", "RESULTS1", "RESULTS2"}),
+                         [](const ::testing::TestParamInfo<SocatNodes>& p) { return std::string(p.param.name); });
+
+// A BBS user who can write the door directory plants WORK (or the node's
+// directory in it) as a link to a directory of theirs.
+struct PlantedLink {
+  const char* name;
+  const char* link;  // below the door directory
+  const char* shown; // the refused path's tail in the report
+};
+
+class ResultsWorkLink : public ::testing::TestWithParam<PlantedLink> {};
+
+TEST_P(ResultsWorkLink, IsRefusedLoggedAndNeverWrittenThrough) {
+  ResultsDoor door;
+  door.dir.write("theirs/RESULTS1.LST", "theirs\r\n");
+  door.dir.write("theirs/NODE1/RESULTS1.LST", "theirs\r\n");
+  if (std::string(GetParam().link) == "WORK/NODE1") {
+    fs::create_directory(door.dir.file("WORK"));
+    fs::permissions(door.dir.file("WORK"), fs::perms::owner_all);
+  }
+  platform::SystemCommandRunner runner;
+  ASSERT_EQ(runner.run({"ln", "-s", door.dir.file("theirs"), door.dir.file(GetParam().link)}, {}), 0);
+  novra_testing::SysopTerminal sysop;
+  ASSERT_TRUE(sysop.opened());
+  Call call;
+  door.start(call, 1, 30, sysop.env());
+  const std::string refused =
+      "Work directory refused: " + door.dir.path() + "/" + GetParam().shown + " is a symbolic link";
+  EXPECT_TRUE(sysop.peer.waitForScreen(refused)) << sysop.peer.seen;
+  // The sysop's screen is read on, so that it never holds the door up.
+  const auto readSysop = [&] { sysop.peer.waitFor("never drawn", 0, std::chrono::milliseconds(200)); };
+  readSysop();
+  ASSERT_TRUE(call.areaSearch("212", kFive)) << call.caller.seen;
+  readSysop();
+  // No file to offer: D goes straight to the list archive's protocols.
+  ASSERT_TRUE(call.command("D"));
+  ASSERT_TRUE(call.caller.waitFor("Select protocol, (V)erify, (Enter)=(N)? ", call.mark)) << call.caller.seen.substr(call.mark);
+  EXPECT_EQ(call.caller.seen.find("Your search results", call.mark), std::string::npos);
+  call.caller.answer("N");
+  readSysop();
+  ASSERT_TRUE(call.command("Q"));
+  readSysop();
+  EXPECT_EQ(call.end(), 0);
+
+  std::size_t entries = 0;
+  for (auto it = fs::recursive_directory_iterator(door.dir.file("theirs")); it != fs::recursive_directory_iterator(); ++it)
+    ++entries;
+  EXPECT_EQ(entries, 3u);
+  EXPECT_EQ(door.dir.read("theirs/RESULTS1.LST"), "theirs\r\n");
+  EXPECT_EQ(door.dir.read("theirs/NODE1/RESULTS1.LST"), "theirs\r\n");
+  EXPECT_TRUE(fs::is_symlink(door.dir.file(GetParam().link)));
+  EXPECT_NE(door.log().find(refused), std::string::npos) << door.log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Plants, ResultsWorkLink,
+                         ::testing::Values(PlantedLink{"WorkDirectory", "WORK", "WORK"},
+                                           PlantedLink{"NodeDirectory", "WORK/NODE1", "WORK/NODE1"}),
+                         [](const ::testing::TestParamInfo<PlantedLink>& p) { return std::string(p.param.name); });
+
+// What D offers when the download directory holds no list archive, and
+// what a caller who cannot download leaves.
+TEST(ResultsDownloadProgram, WithoutAListArchiveDOffersTheResultsAlone) {
+  if (!haveTransferTools()) GTEST_SKIP() << "lrzsz, zip or unzip is not installed";
+  ResultsDoor door;
+  fs::remove(door.dir.file("dl/NOVRA123.ZIP"));
+  Call call;
+  door.start(call);
+  ASSERT_TRUE(call.caller.waitFor("Command? ")) << call.caller.seen;
+  const std::string welcome = withoutAnsi(call.caller.seen);
+  EXPECT_NE(welcome.find("itself to search at home (Unavailable )."), std::string::npos) << welcome;
+  EXPECT_NE(welcome.find("D  Results, or list Unavailable "), std::string::npos) << welcome;
+  // Nothing to send before a search.
+  ASSERT_TRUE(call.command("D"));
+  EXPECT_TRUE(call.caller.waitFor("Download ZIP not found in ", call.mark)) << call.caller.seen.substr(call.mark);
+  ASSERT_TRUE(call.areaSearch("212", kFive)) << call.caller.seen;
+  ASSERT_TRUE(call.beginResultsTransfer()) << call.caller.seen.substr(call.mark);
+  const std::string menu = withoutAnsi(call.caller.seen.substr(call.mark));
+  EXPECT_EQ(menu.find("(1) "), std::string::npos) << menu;
+  EXPECT_NE(menu.find("(3) RESULTS1.ZIP"), std::string::npos) << menu;
+  EXPECT_EQ(call.receive(), 0);
+  EXPECT_TRUE(call.caller.waitFor("Transfer Successful, John. (Avg cps: ", call.mark)) << call.caller.seen.substr(call.mark);
+  ASSERT_TRUE(call.command("Q"));
+  EXPECT_EQ(call.end(), 0);
+  EXPECT_TRUE(fs::exists(door.dir.file("in/RESULTS1.ZIP")));
+}
+
+TEST(ResultsDownloadProgram, WithDownloadsOffASearchWritesNoFile) {
+  ResultsDoor door;
+  door::DoorConfig c = door.config();
+  c.downloadDirectory = door.dir.path() + "/dl/";
+  c.downloadEnabled = 0;
+  door.writeConfig(c);
+  Call call;
+  door.start(call);
+  ASSERT_TRUE(call.areaSearch("212", kFive)) << call.caller.seen;
+  for (auto it = fs::recursive_directory_iterator(door.dir.path()); it != fs::recursive_directory_iterator(); ++it)
+    EXPECT_FALSE(it->path().filename().string().starts_with("RESULTS")) << it->path();
   ASSERT_TRUE(call.command("Q"));
   EXPECT_EQ(call.end(), 0);
 }

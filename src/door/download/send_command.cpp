@@ -32,19 +32,30 @@ LineHandover lineHandoverFor(const platform::CallerLine* line, const platform::L
 }
 
 platform::RelayLine relayLineFor(const platform::CallerLine* line, const platform::LineRequest& request) {
-  if (line == nullptr || !request.telnet) return {};
+  if (line == nullptr) return {};
   const platform::LineAddress address = platform::parseLineAddress(request.lineName);
-  if (address.kind == platform::LineAddress::Kind::kStdio) return {0, 1};
-  if (address.kind == platform::LineAddress::Kind::kDevice) return {};
-  const int fd = line->connectionFd();
+  platform::RelayLine r;
+  r.telnet = request.telnet;
+  r.hangupSignal = address.kind != platform::LineAddress::Kind::kDevice;
+  r.watchCarrier = address.kind == platform::LineAddress::Kind::kDevice;
+  if (address.kind == platform::LineAddress::Kind::kStdio) {
+    r.in = 0;
+    r.out = 1;
+    return r;
+  }
+  // A device's descriptor is the one the door reads; a socket's the one
+  // that carries the call.
+  const int fd = address.kind == platform::LineAddress::Kind::kDevice ? line->pollFd() : line->connectionFd();
   if (fd < 0) return {};
-  return {fd, fd};
+  r.in = r.out = fd;
+  return r;
 }
 
 LineHandover relayHandover(int programFd) {
   LineHandover h;
   h.argument = std::to_string(platform::kLineDescriptor);
   h.lineFd = programFd;
+  h.relayed = true;
   return h;
 }
 
@@ -68,6 +79,8 @@ platform::RunOptions sendRunOptions(const LineHandover& line) {
   platform::RunOptions o;
   o.stdinFromNull = !line.stdio;
   o.lineFd = line.lineFd;
+  o.ownGroup = line.relayed;
+  o.discardOutput = line.relayed;
   return o;
 }
 

@@ -20,15 +20,18 @@ struct LineHandover {
   std::string argument;  // a descriptor number, "stdio", a device path, or empty (no line)
   int lineFd = -1;       // the door's descriptor handed over as the script's platform::kLineDescriptor
   bool stdio = false;    // the line is the door's own stdin/stdout
+  bool relayed = false;  // the descriptor is the door's relay, not the line
 };
 
 // What the door's line is for a transfer program: `line` the open line (or
 // null), `request` the request it was opened with.
 LineHandover lineHandoverFor(const platform::CallerLine* line, const platform::LineRequest& request);
 
-// On a telnet line the program gets the door's relay instead of the line
-// itself: the line's descriptors the relay works on, or {-1, -1} when the
-// program gets the line as it is (no telnet, a device, no line).
+// The program gets the door's relay instead of the line itself: the line's
+// descriptors the relay works on (telnet on a telnet line, SIGHUP as a
+// hang-up on stdio and sockets), or {-1, -1} when the line has no
+// descriptors to relay (or there is no line): the program then gets the
+// line as lineHandoverFor says.
 platform::RelayLine relayLineFor(const platform::CallerLine* line, const platform::LineRequest& request);
 // The handover of the relay's end for the program: its descriptor number.
 LineHandover relayHandover(int programFd);
@@ -40,7 +43,9 @@ LineHandover relayHandover(int programFd);
 std::vector<std::string> sendArguments(const Door& door, const std::string& filePath, const std::string& letter,
                                        const LineHandover& line);
 
-// Options for running the script with that line.
+// Options for running the script with that line: through the relay in a
+// process group of its own (ended whole when the call is), its standard
+// streams away from the caller's line and the sysop's screen.
 platform::RunOptions sendRunOptions(const LineHandover& line);
 
 }  // namespace door

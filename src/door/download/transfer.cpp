@@ -1,5 +1,6 @@
 #include "door/download/transfer.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,10 +14,12 @@
 #include "door/list/list_output.h"
 #include "door/list/list_state.h"
 #include "door/session/caller_line_setup.h"
+#include "door/session/console_output.h"
 #include "door/session/door.h"
 #include "door/session/file_error.h"
 #include "door/session/session_end.h"
 #include "platform/files.h"
+#include "platform/keyboard.h"
 #include "platform/line_choice.h"
 
 namespace door {
@@ -25,6 +28,8 @@ namespace {
 
 constexpr const char* kBanner = "         (NOVRADEX Shell) * Protocol Transfer - Function Keys Disabled *";
 constexpr std::uint8_t kBannerAttr = 14;  // yellow on black
+constexpr int kBannerRowBottom = 23;      // "B": above the status rows
+constexpr int kBannerRowTop = 3;          // otherwise: below them
 constexpr int kSavedRows = 22;
 constexpr int kTicksBefore = 18;  // about a second
 constexpr int kTicksAfter = 36;   // about two seconds
@@ -41,11 +46,11 @@ void drawBanner(Door& door, bool bottom) {
   CallerSession& s = door.session;
   s.statusForced = true;
   if (bottom) {
-    screen.write(23, 1, kBanner, kBannerAttr);
+    screen.write(kBannerRowBottom, 1, kBanner, kBannerAttr);
     drawStatusLine(door);
     screen.setCursor(1, 1);
   } else {
-    screen.write(3, 1, kBanner, kBannerAttr);
+    screen.write(kBannerRowTop, 1, kBanner, kBannerAttr);
     door.statusRowTop = 1;
     door.statusRowBottom = 2;
     drawStatusLine(door);
@@ -54,10 +59,36 @@ void drawBanner(Door& door, bool bottom) {
   s.statusForced = false;
 }
 
+// The line stays the door's, in its settings, while the relay works on its
+// descriptors; set aside, so that no wait in between reads it.
+std::unique_ptr<platform::CallerLine> setLineAside(Door& door) {
+  door.line->flushOutput();
+  if (door.line->pollFd() >= 0) door.sys.clock->unwatch(door.line->pollFd());
+  return std::move(door.line);
+}
+
+// Back from the relay: what the caller sent while the door did not read
+// (the end of the receiver's protocol) is no key. False when the caller is
+// gone.
+bool takeLineBack(Door& door, std::unique_ptr<platform::CallerLine> line) {
+  door.line = std::move(line);
+  door.line->flushInput();
+  if (door.line->pollFd() >= 0) door.sys.clock->watch(door.line->pollFd());
+  return !door.line->carrierLost();
+}
+
+// "Function Keys Disabled": what the sysop typed during the transfer is
+// dropped, not left for the first prompt after it.
+void dropSysopKeys(Door& door) {
+  if (door.sys.keyboard == nullptr) return;
+  constexpr int kMostKeys = 4096;  // a terminal that keeps sending cannot hold the door
+  for (int i = 0; i < kMostKeys && door.sys.keyboard->poll() != platform::key::None; ++i) {
+  }
+}
+
 }  // namespace
 
-void runTransfer(Door& door, DownloadState& state, ListState& list, const ChosenDownload& chosen,
-                 const Protocol& protocol) {
+void runTransfer(Door& door, ListState& list, const ChosenDownload& chosen, const Protocol& protocol) {
   CallerSession& s = door.session;
   platform::TextScreen& screen = *door.sys.screen;
   const bool remote = !s.local && door.line != nullptr;
@@ -65,8 +96,9 @@ void runTransfer(Door& door, DownloadState& state, ListState& list, const Chosen
 
   // 1. What the script gets.
   const platform::LineRequest request = callerLineRequest(door);
-  // On a telnet line the script's program speaks to the door's relay, which
-  // keeps the telnet stream whole; elsewhere it gets the line itself.
+  // The script's program speaks to the door's relay, never to the line
+  // itself, which stays the door's: what the program does to its line
+  // (a flush as it ends) cannot touch the caller's bytes.
   const platform::RelayLine relayLine = remote ? relayLineFor(door.line.get(), request) : platform::RelayLine{};
   std::optional<platform::LineRelay> relay;
   if (relayLine.in >= 0) relay.emplace();
@@ -94,27 +126,45 @@ void runTransfer(Door& door, DownloadState& state, ListState& list, const Chosen
   const bool listWasOpen = list.list.file.isOpen();
   closeList(list);
   if (useDszLog) platform::deleteFile(door.dszLog);
-  if (remote) closeCallerLine(door);
+  std::unique_ptr<platform::CallerLine> heldLine;
+  if (relayed) {
+    heldLine = setLineAside(door);
+  } else if (remote) {
+    closeCallerLine(door);
+  }
   screen.clear(1, 1, kWindowBottom, screen.cols(), 7);
 
-  // 5, 6. The banner, then the script with the sysop's terminal.
+  // 5, 6. The banner, then the script; the sysop's screen stays the door's.
   drawBanner(door, protocol.bannerBottom);
   waitTicks(door, kTicksBefore);
   screen.flush();
-  if (state.terminal.release) state.terminal.release();
   bool carrierGone = false;
   if (relayed) {
-    door.sys.commands->runAlongside(argv, sendRunOptions(handover), [&](int ended) {
-      if (relay->run(relayLine, ended) == platform::RelayEnd::kCallerGone) carrierGone = true;
+    // The program's own messages go where the PC's program wrote them:
+    // the sysop's screen under (or above) the banner.
+    platform::RunOptions options = sendRunOptions(handover);
+    options.outputFd = relay->outputFd();
+    const int top = protocol.bannerBottom ? 1 : kBannerRowTop + 1;
+    const int bottom = protocol.bannerBottom ? kBannerRowBottom - 1 : screen.rows();
+    const auto shown = [&](std::string_view text) { consoleWriteIn(screen, top, bottom, text); };
+    door.sys.commands->runAlongside(argv, options, [&](int ended) {
+      // A caller gone (or the call ended by signal) ends the program too.
+      if (relay->run(relayLine, ended, shown) == platform::RelayEnd::kCallerGone) carrierGone = true;
+      return carrierGone;
     });
   } else {
     door.sys.commands->run(argv, sendRunOptions(handover));
   }
-  if (state.terminal.retake) state.terminal.retake();
-  waitTicks(door, kTicksAfter);
+  dropSysopKeys(door);
+  // Nobody is left to wait for when the caller is gone.
+  if (!carrierGone) waitTicks(door, kTicksAfter);
 
   // 7, 8. The line and the list again.
-  if (remote && !retakeCallerLine(door)) carrierGone = true;
+  if (relayed) {
+    if (!takeLineBack(door, std::move(heldLine))) carrierGone = true;
+  } else if (remote && !retakeCallerLine(door)) {
+    carrierGone = true;
+  }
   int listError = platform::fileerr::kOk;
   if (listWasOpen) listError = reopenList(door.config.listDirectory, list);
 

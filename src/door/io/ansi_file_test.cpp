@@ -34,7 +34,8 @@ TEST(ShowAnsiFile, ClearIsPerformedAndTheRestPassesThrough) {
   TextRig r(true);
   r.screen.write(3, 1, "before", 7);
   const std::string sent = showAnsi(r, "MENUG", kEsc + "[2J" + kEsc + "[1;31mRed" + kEsc + "[2J!\r\nnext\r\n");
-  EXPECT_EQ(sent, kEsc + "[0m" + kEsc + "[2J" + kEsc + "[0m" + kEsc + "[2J" + kEsc + "[1;31mRed!\r\nnext\r\n");
+  const std::string clear = kEsc + "[0m" + kEsc + "[2J" + kEsc + "[H";
+  EXPECT_EQ(sent, clear + clear + kEsc + "[1;31mRed!\r\nnext\r\n");
   EXPECT_EQ(r.screen.rowTrimmed(1), "Red!");
   EXPECT_EQ(r.screen.cell(1, 1).attr, 0x0C);   // bright red
   EXPECT_EQ(r.screen.rowTrimmed(2), "next");

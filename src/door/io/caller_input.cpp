@@ -27,7 +27,11 @@ int readCallerKey(Door& door, platform::CallerLine& line) {
   }
   // What was held has waited long enough: it ends before newer bytes, which
   // belong to the next key.
-  if (r.parser.holding() && waitOver(door, r)) return r.parser.expire();
+  if (r.parser.holding() && waitOver(door, r)) {
+    const CallerKeys keys = r.parser.expire();
+    r.waitingKey = keys.second;
+    return keys.first;
+  }
   for (int n = 0; n < kMaxBytesPerRead && line.bytesWaiting(); ++n) {
     const int b = line.readByte();
     if (b < 0) break;

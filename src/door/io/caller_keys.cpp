@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 
+#include "platform/cp437.h"
 #include "platform/keyboard.h"
 
 namespace door {
@@ -33,11 +34,26 @@ constexpr Rule kGroundRules[] = {
     {kDel, kDel, Action::kErase, State::kGround},
     {0x00, 0xff, Action::kKey, State::kGround},
 };
+// On a UTF-8 line: a lead byte begins a character; a byte that can neither
+// begin nor continue one (a stray continuation byte, C0, C1, F5..FF) is
+// dropped, so that a broken character never becomes keys.
+constexpr Rule kGroundUtf8Rules[] = {
+    {kEsc, kEsc, Action::kEscape, State::kEscape},
+    {kDel, kDel, Action::kErase, State::kGround},
+    {0xc2, 0xf4, Action::kUtf8Lead, State::kUtf8},
+    {0x80, 0xff, Action::kIgnore, State::kGround},
+    {0x00, 0xff, Action::kKey, State::kGround},
+};
 constexpr Rule kEscapeRules[] = {
     {'[', '[', Action::kIntroduce, State::kCsi},
     {'O', 'O', Action::kIntroduce, State::kSs3},
-    {0x20, kDel, Action::kAlt, State::kGround},
     {0x00, 0xff, Action::kEscAndByte, State::kGround},
+};
+// Any byte but a continuation breaks the character off: it is dropped and
+// the byte read afresh.
+constexpr Rule kUtf8Rules[] = {
+    {0x80, 0xbf, Action::kUtf8Next, State::kUtf8},
+    {0x00, 0xff, Action::kAbandon, State::kGround},
 };
 constexpr Rule kCsiRules[] = {
     {0x20, 0x3f, Action::kParameter, State::kCsi},
@@ -71,14 +87,15 @@ const Rule& match(const Rule (&rules)[N], std::uint8_t b) {
   return rules[N - 1];
 }
 
-const Rule& ruleFor(State s, std::uint8_t b) {
+const Rule& ruleFor(State s, bool utf8, std::uint8_t b) {
   switch (s) {
-    case State::kGround: return match(kGroundRules, b);
+    case State::kGround: return utf8 ? match(kGroundUtf8Rules, b) : match(kGroundRules, b);
     case State::kEscape: return match(kEscapeRules, b);
     case State::kCsi: return match(kCsiRules, b);
     case State::kSs3: return match(kSs3Rules, b);
     case State::kCsiBracket: return match(kCsiBracketRules, b);
     case State::kSkip: return match(kSkipRules, b);
+    case State::kUtf8: return match(kUtf8Rules, b);
   }
   return kGroundRules[2];
 }
@@ -146,8 +163,19 @@ CallerKeys CallerKeyParser::finish(std::uint8_t final) {
   return {k, 0};
 }
 
+// The CP437 byte of the character just completed; a code that is no
+// character (an overlong form, a surrogate, past U+10FFFF) or has no glyph
+// above 127 (a picture of a control byte would be that byte) types nothing.
+int CallerKeyParser::utf8Key() const {
+  const char32_t c = utf8Code_;
+  const bool overlong = (utf8Length_ == 3 && c < 0x800) || (utf8Length_ == 4 && c < 0x10000);
+  if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kOtherCallerKey;
+  const int b = platform::unicodeToCp437(c);
+  return b >= 128 ? b : kOtherCallerKey;
+}
+
 CallerKeys CallerKeyParser::feed(std::uint8_t b) {
-  const Rule& rule = ruleFor(state_, b);
+  const Rule& rule = ruleFor(state_, utf8_, b);
   State next = rule.next;
   CallerKeys keys;
   switch (rule.action) {
@@ -181,17 +209,34 @@ CallerKeys CallerKeyParser::feed(std::uint8_t b) {
     case Action::kFinal:
       keys = finish(b);
       break;
-    case Action::kAlt:
-      keys.first = kOtherCallerKey;
-      break;
     case Action::kEscAndByte:
       state_ = State::kGround;
       keys.first = key::Esc;
       keys.second = feed(b).first;
       return keys;
-    case Action::kAbandon:
+    case Action::kUtf8Lead:
+      utf8Length_ = b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : 2;
+      utf8Left_ = utf8Length_ - 1;
+      utf8Code_ = b & (0x7f >> utf8Length_);
+      break;
+    case Action::kUtf8Next:
+      utf8Code_ = (utf8Code_ << 6) | (b & 0x3f);
+      if (--utf8Left_ == 0) {
+        keys.first = utf8Key();
+        next = State::kGround;
+      }
+      break;
+    case Action::kAbandon: {
+      // ESC [ or ESC O and then a byte that goes on no sequence: the caller
+      // typed Esc and that letter.
+      const bool onlyIntroduced = (state_ == State::kCsi || state_ == State::kSs3) && length_ == 1;
+      const int introducer = state_ == State::kSs3 ? 'O' : '[';
       state_ = State::kGround;
-      return feed(b);
+      if (!onlyIntroduced) return feed(b);
+      keys.first = introducer;
+      keys.second = feed(b).first;
+      return keys;
+    }
     case Action::kIgnore:
       break;
   }
@@ -199,11 +244,18 @@ CallerKeys CallerKeyParser::feed(std::uint8_t b) {
   return keys;
 }
 
-int CallerKeyParser::expire() {
+CallerKeys CallerKeyParser::expire() {
   const State was = state_;
   state_ = State::kGround;
-  if (was == State::kGround) return 0;
-  return was == State::kEscape ? key::Esc : kOtherCallerKey;
+  switch (was) {
+    case State::kGround: return {};
+    case State::kEscape: return {key::Esc, 0};
+    case State::kCsi:
+    case State::kSs3:
+      if (length_ == 1) return {key::Esc, was == State::kSs3 ? 'O' : '['};
+      return {kOtherCallerKey, 0};
+    default: return {kOtherCallerKey, 0};
+  }
 }
 
 }  // namespace door

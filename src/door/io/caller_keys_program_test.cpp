@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -46,12 +47,6 @@ struct KeysDoor : door::testing::BuiltDoor {
   KeysDoor() { writeDoorSys("pcb"); }
 };
 
-std::string paneText(TmuxPane& pane) {
-  std::string t;
-  for (const std::string& row : pane.rows()) t += row + "\n";
-  return t;
-}
-
 int rowsHolding(TmuxPane& pane, const std::string& text) {
   int n = 0;
   for (const std::string& row : pane.rows()) n += row.find(text) != std::string::npos ? 1 : 0;
@@ -63,12 +58,12 @@ int rowsHolding(TmuxPane& pane, const std::string& text) {
 // and editing keys pressed on the way. The door searches area 212 and no
 // part of a key's sequence ever shows in the answer.
 void editTheAreaCode(TmuxPane& pane) {
-  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << pane.text();
   pane.press("Enter");
-  ASSERT_TRUE(pane.waitFor(kPrompt)) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor(kPrompt)) << pane.text();
   pane.type("A");
   pane.press("Enter");
-  ASSERT_TRUE(pane.waitFor(kAreaQuestion)) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor(kAreaQuestion)) << pane.text();
   for (const char* k : {"Up", "F1"}) pane.press(k);
   pane.type("21X");
   pane.press("BSpace");
@@ -76,7 +71,7 @@ void editTheAreaCode(TmuxPane& pane) {
   pane.press("DC");  // Delete
   pane.type("2");
   pane.press("Enter");
-  EXPECT_TRUE(pane.waitFor("(No listings found in 212)")) << paneText(pane);
+  EXPECT_TRUE(pane.waitFor("(No listings found in 212)")) << pane.text();
   for (const std::string& row : pane.rows()) {
     EXPECT_EQ(row.find("[A"), std::string::npos) << row;
     EXPECT_EQ(row.find("Invalid"), std::string::npos) << row;
@@ -103,28 +98,29 @@ const std::string kTextQuestion = "Text to search for (20 characters max), (Ente
 // field (so the input is reading), `keys`, which end the answer; the next
 // question repeats the text as the door took it.
 void answerTheTextQuestion(TmuxPane& pane, void (*keys)(TmuxPane&), const std::string& taken) {
-  ASSERT_TRUE(pane.waitFor(kPrompt)) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor(kPrompt)) << pane.text();
   pane.type("T");
   pane.press("Enter");
-  ASSERT_TRUE(pane.waitFor(kTextQuestion)) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor(kTextQuestion)) << pane.text();
   pane.type("a");
-  ASSERT_TRUE(pane.waitFor("none? (a ")) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor("none? (a ")) << pane.text();
   keys(pane);
-  EXPECT_TRUE(pane.waitFor("You may search for " + taken + " in an area code")) << paneText(pane);
-  ASSERT_TRUE(pane.waitFor("(E) for entire list, (Enter)=none?")) << paneText(pane);
+  EXPECT_TRUE(pane.waitFor("You may search for " + taken + " in an area code")) << pane.text();
+  ASSERT_TRUE(pane.waitFor("(E) for entire list, (Enter)=none?")) << pane.text();
   pane.press("Enter");
-  ASSERT_TRUE(pane.waitFor(kPrompt)) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor(kPrompt)) << pane.text();
 }
 
 struct EscKeys {
   const char* name;
   void (*keys)(TmuxPane&);
+  const char* taken;  // the answer as the door took it, after the first a
 };
 
 // What the caller's Esc does in a field, by how it is pressed: alone it is
-// a key the field ignores; with a printable key at once it is Alt and that
-// key, which types nothing; before a control key at once it is Esc and
-// that key.
+// a key the field ignores; with a printable key at once (tmux sends Alt and
+// that key so) it is Esc and then that key, which is typed; before a
+// control key at once it is Esc and that key.
 const EscKeys kEscKeys[] = {
     {"BareEscThenAKey",
      [](TmuxPane& p) {
@@ -132,18 +128,30 @@ const EscKeys kEscKeys[] = {
        std::this_thread::sleep_for(novra_testing::kBeyondTheEscWait);
        p.type("b");
        p.press("Enter");
-     }},
-    {"AltXTypesNothing",
+     },
+     "AB"},
+    {"EscAndXAtOnceTypeX",
      [](TmuxPane& p) {
        p.press("M-x");
        p.type("b");
        p.press("Enter");
-     }},
+     },
+     "AXB"},
+    {"EscAndXAMomentLaterTypeX",
+     [](TmuxPane& p) {
+       p.press("Escape");
+       std::this_thread::sleep_for(std::chrono::milliseconds(200));
+       p.type("x");
+       p.type("b");
+       p.press("Enter");
+     },
+     "AXB"},
     {"EscAndEnterAtOnceEndTheAnswer",
      [](TmuxPane& p) {
        p.type("b");
        p.press("M-Enter");
-     }},
+     },
+     "AB"},
 };
 
 class EscOnAStdioTerminal : public ::testing::TestWithParam<EscKeys> {};
@@ -153,10 +161,10 @@ TEST_P(EscOnAStdioTerminal, TheFieldTakesTheKeysAround) {
   KeysDoor door;
   TmuxPane pane(80, 25, door.stdioArgs(), door.dir.path());
   ASSERT_TRUE(pane.started());
-  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << pane.text();
   pane.press("Enter");
-  answerTheTextQuestion(pane, GetParam().keys, "AB");
-  EXPECT_TRUE(quit(pane, "NOVRADEX 1.0")) << paneText(pane);
+  answerTheTextQuestion(pane, GetParam().keys, GetParam().taken);
+  EXPECT_TRUE(quit(pane, "NOVRADEX 1.0")) << pane.text();
 }
 
 INSTANTIATE_TEST_SUITE_P(CallerKeysProgram, EscOnAStdioTerminal, ::testing::ValuesIn(kEscKeys),
@@ -168,7 +176,7 @@ TEST(CallerKeysProgram, BackspaceAndCursorKeysOfATerminalOnStdio) {
   TmuxPane pane(80, 25, door.stdioArgs(), door.dir.path());
   ASSERT_TRUE(pane.started());
   editTheAreaCode(pane);
-  EXPECT_TRUE(quit(pane, "NOVRADEX 1.0")) << paneText(pane);  // the closing notice
+  EXPECT_TRUE(quit(pane, "NOVRADEX 1.0")) << pane.text();  // the closing notice
 }
 
 // The sysop (on the terminal NOVRADEX_LOCAL names) starts a chat with F10;
@@ -205,21 +213,12 @@ TEST(CallerKeysProgram, BackspaceAndCursorKeysOfTheCallerInAChat) {
   EXPECT_EQ(novra_testing::finishChild(call.pid, &caller), 0);
 }
 
-// A list of `n` listings in area code 212.
-std::string listOf212(int n) {
-  std::string list = "The NOVRA list\r\nPHONE        STATE  CITY     SYSOP           T/S      |   NAME, FEATURES\r\n";
-  for (int i = 0; i < n; ++i)
-    list += "212-555-" + std::to_string(1000 + i) + " NY     NEW YORK Sysop           R     X     *Board " +
-            std::to_string(i) + "\r\n";
-  return list;
-}
-
 // The caller's Esc at the welcome pause: Enter after it goes on. At More?:
 // "n", a lone ESC, then "s" is the answer NS, so the rest of the listings
 // follow without another page.
 TEST(CallerKeysProgram, ALoneEscAtThePauseAndAtMoreLeavesTheNextKey) {
   KeysDoor door;
-  door.dir.write("NOVRA123.LST", listOf212(30));
+  door.dir.write("NOVRA123.LST", KeysDoor::listOf212(30));
   novra_testing::LinePeer caller;
   caller.answerPauses = false;
   novra_testing::ChildSetup setup;
@@ -301,7 +300,7 @@ struct DirectTelnetCall {
   }
   // The caller quits; the door's exit status.
   int quit() {
-    EXPECT_TRUE(::quit(*pane, "Connection closed by foreign host.")) << paneText(*pane);
+    EXPECT_TRUE(::quit(*pane, "Connection closed by foreign host.")) << pane->text();
     return novra_testing::finishChild(pid);
   }
 };
@@ -316,27 +315,27 @@ TEST_P(TelnetCallerModes, TypeInCharacterModeWithASingleEcho) {
   if (!TmuxPane::available() || !telnetInstalled()) GTEST_SKIP() << "tmux or telnet not installed";
   DirectTelnetCall call(GetParam());
   TmuxPane& pane = *call.pane;
-  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << pane.text();
   pane.press("Enter");
-  ASSERT_TRUE(pane.waitFor(kPrompt)) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor(kPrompt)) << pane.text();
 
   // Each key shows once: the door's echo, at the prompt (a client echoing
   // locally too would show the answer again on the next row).
   pane.type("x");
-  ASSERT_TRUE(pane.waitFor(kPrompt + " x")) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor(kPrompt + " x")) << pane.text();
   pane.press("Enter");
-  ASSERT_TRUE(pane.waitFor("Expert mode is now on John")) << paneText(pane);
-  ASSERT_TRUE(pane.waitFor(kPrompt)) << paneText(pane);
-  EXPECT_EQ(rowsHolding(pane, kPrompt + " x"), 1) << paneText(pane);
-  for (const std::string& row : pane.rows()) EXPECT_NE(row, "x") << paneText(pane);
+  ASSERT_TRUE(pane.waitFor("Expert mode is now on John")) << pane.text();
+  ASSERT_TRUE(pane.waitFor(kPrompt)) << pane.text();
+  EXPECT_EQ(rowsHolding(pane, kPrompt + " x"), 1) << pane.text();
+  for (const std::string& row : pane.rows()) EXPECT_NE(row, "x") << pane.text();
 
   // The client's own account of the modes it was put in.
   pane.press("C-]");
-  ASSERT_TRUE(pane.waitFor("telnet>")) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor("telnet>")) << pane.text();
   pane.type("status");
   pane.press("Enter");
-  EXPECT_TRUE(pane.waitFor("Operating in single character mode")) << paneText(pane);
-  EXPECT_TRUE(pane.waitFor("Remote character echo")) << paneText(pane);
+  EXPECT_TRUE(pane.waitFor("Operating in single character mode")) << pane.text();
+  EXPECT_TRUE(pane.waitFor("Remote character echo")) << pane.text();
   // One command, and the client is back in the call, at the door's prompt.
 
   EXPECT_EQ(call.quit(), 0);
@@ -357,9 +356,24 @@ TEST(TelnetServerProgram, ADirectTelnetCallersEscTypesNothingInAField) {
   if (!TmuxPane::available() || !telnetInstalled()) GTEST_SKIP() << "tmux or telnet not installed";
   DirectTelnetCall call;
   TmuxPane& pane = *call.pane;
-  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << paneText(pane);
+  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << pane.text();
   pane.press("Enter");
   answerTheTextQuestion(pane, kEscKeys[0].keys, "AB");
+  EXPECT_EQ(call.quit(), 0);
+}
+
+// Through Debian's telnet client, Esc and a key together (tmux sends Alt
+// and the key so) are Esc and then the key, which is typed; and the menu
+// after the welcome pause is drawn from the top left of the pane.
+TEST(TelnetServerProgram, ADirectTelnetCallersEscAndAKeyAtOnceTypeTheKey) {
+  if (!TmuxPane::available() || !telnetInstalled()) GTEST_SKIP() << "tmux or telnet not installed";
+  DirectTelnetCall call;
+  TmuxPane& pane = *call.pane;
+  ASSERT_TRUE(pane.waitFor("Press (Enter) to continue")) << pane.text();
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor(kPrompt)) << pane.text();
+  EXPECT_EQ(pane.row(1).rfind("  NOVRADEX  -  Search the NOVRA National BBS List", 0), 0u) << pane.text();
+  answerTheTextQuestion(pane, kEscKeys[1].keys, kEscKeys[1].taken);
   EXPECT_EQ(call.quit(), 0);
 }
 

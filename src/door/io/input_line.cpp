@@ -78,7 +78,7 @@ void followDeadline(CallerSession& s, std::int32_t& seen) {
   if (platform::CallerLine* line = remoteLine(door)) line->write(door.ctl.bel + door.ctl.crlf);
   const int type = door.config.bbsType;
   if ((type == bbs::PcBoard || type == bbs::Wildcat) && !door.session.testMode)
-    writeBbsLog(door, "Keyboard Time Expired!");
+    writeBbsLog(door, kKeyboardTimeExpired);
   door.session.endedByTime = true;
   door.session.endedByIdle = true;
   endSession(door);
@@ -123,6 +123,20 @@ bool acceptedFirstKey(const std::string& hotKeys, int k) {
   return hotKeys.find(up) != std::string::npos;
 }
 
+// While an input runs, its idle time-out is in force, also for output the
+// caller does not take (outputWait).
+class InputWaiting {
+ public:
+  explicit InputWaiting(CallerSession& s) : s_(s), was_(s.inputWaiting) { s_.inputWaiting = true; }
+  ~InputWaiting() { s_.inputWaiting = was_; }
+  InputWaiting(const InputWaiting&) = delete;
+  InputWaiting& operator=(const InputWaiting&) = delete;
+
+ private:
+  CallerSession& s_;
+  bool was_;
+};
+
 void finishInput(CallerSession& s) {
   for (char& c : s.inputText) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   s.lineEnd = CallerSession::Newline;
@@ -143,6 +157,7 @@ void inputLine(Door& door) {
   s.lineCount = 0;
   updateMinutesLeft(door);
   startIdleTimeout(door);
+  const InputWaiting waiting(s);
   std::int32_t deadlineSeen = s.idleDeadline;
 
   for (;;) {

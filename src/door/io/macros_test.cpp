@@ -78,7 +78,7 @@ TEST(ExpandMacros, ClsClearsAtOnceForEachOccurrence) {
   r.screen.write(5, 1, "old text", 7);
   r.s().localRow = 6;
   EXPECT_EQ(expand(r, "a@CLS@b@CLS@"), "ab");
-  EXPECT_EQ(r.sent(), "\x1b[0m\x1b[2J\x1b[0m\x1b[2J");
+  EXPECT_EQ(r.sent(), "\x1b[0m\x1b[2J\x1b[H\x1b[0m\x1b[2J\x1b[H");
   EXPECT_EQ(r.screen.rowTrimmed(5), "");
   EXPECT_EQ(r.s().localRow, 1);
 }

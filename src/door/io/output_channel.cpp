@@ -162,8 +162,10 @@ void eraseLine(Door& door) {
 void clearScreen(Door& door) {
   CallerSession& s = door.session;
   if (platform::CallerLine* line = remoteLine(door)) {
+    // ANSI.SYS homes the cursor on ESC [2J; xterm, tmux, PuTTY and the
+    // Linux console leave it where it was, so the home is sent as well.
     if (s.ansiCapable)
-      line->write(s.colourReset + door.ctl.esc + "[2J");
+      line->write(s.colourReset + door.ctl.esc + "[2J" + door.ctl.esc + "[H");
     else
       line->write(door.ctl.ff);
   }

@@ -318,8 +318,8 @@ TEST_P(EraseAndClear, SendTheTerminalsFormAndClearTheWindowOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, EraseAndClear,
-    ::testing::Values(EraseCase{"Ansi", true, false, "\r" + ESC + "[K", ESC + "[2J"},
-                      EraseCase{"AnsiGraphics", true, true, "\r" + ESC + "[K", ESC + "[0m" + ESC + "[2J"},
+    ::testing::Values(EraseCase{"Ansi", true, false, "\r" + ESC + "[K", ESC + "[2J" + ESC + "[H"},
+                      EraseCase{"AnsiGraphics", true, true, "\r" + ESC + "[K", ESC + "[0m" + ESC + "[2J" + ESC + "[H"},
                       EraseCase{"Plain", false, false, "\r" + std::string(78, ' ') + "\r", "\f"}),
     [](const auto& p) { return std::string(p.param.name); });
 

@@ -235,7 +235,12 @@ void sysopChat(Door& door) {
   st.chatLine = "Hello, this is the Sysop. ";
   printColoured(door, st.chatLine, 2, true, NoNewline);
 
+  // Esc ends the chat even when the sysop's terminal sends it together with
+  // the next key (as Alt and that key); the key is kept for the input the
+  // chat broke into.
+  if (door.sys.keyboard != nullptr) door.sys.keyboard->setAltKeys(false);
   chatLoop(door, st);
+  if (door.sys.keyboard != nullptr) door.sys.keyboard->setAltKeys(true);
 
   updateMinutesLeft(door);
   const std::int32_t now = door.sys.clock->timeOfDay();

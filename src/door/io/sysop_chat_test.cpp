@@ -196,7 +196,7 @@ TEST(SysopChat, CallersScreenIsPutBackWithThePromptToAnswer) {
   const std::string& t = rig.caller.sent();
   const std::size_t end = t.find("Chat mode terminated\r\n");
   ASSERT_NE(end, std::string::npos);
-  EXPECT_EQ(t.substr(end + 22), "\x1b[2Jfirst line\r\nsecond line\r\n(H)elp, Enter Area Code, (212\r\n");
+  EXPECT_EQ(t.substr(end + 22), "\x1b[2J\x1b[Hfirst line\r\nsecond line\r\n(H)elp, Enter Area Code, (212\r\n");
   // The local window shows the same, in green, the prompt in yellow.
   EXPECT_EQ(rig.screen.rowTrimmed(1), "first line");
   EXPECT_EQ(rig.screen.cell(1, 1).attr, 7);  // plain mode: colour only on the caller's side
@@ -237,7 +237,7 @@ TEST_P(ChatRestoresOutsideText, AsStandIns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SysopChat, ChatRestoresOutsideText,
-                         ::testing::Values(RestoreCase{"ScreenCopy", 0, "\x1b[2JINFO.]0;T.X.[2J\r\nSay .[H a\r\n"},
+                         ::testing::Values(RestoreCase{"ScreenCopy", 0, "\x1b[2J\x1b[HINFO.]0;T.X.[2J\r\nSay .[H a\r\n"},
                                            RestoreCase{"LastPrompt", 1, "\r\nSay .[H a\r\n"}),
                          [](const auto& p) { return std::string(p.param.name); });
 

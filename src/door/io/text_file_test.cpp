@@ -267,7 +267,7 @@ TEST(ShowTextFile, AListFileChainsOnlyToScreensOfTheProgramDirectory) {
 TEST(ShowTextFile, MacrosAndClearScreenMidLine) {
   TextRig r(true);
   r.s().firstName = "@FIRST@";
-  EXPECT_EQ(showFile(r, "T", "Hi @FIRST@!@CLS@ bye\r\n"), kEsc + "[0m" + kEsc + "[2JHi @FIRST@! bye\r\n");
+  EXPECT_EQ(showFile(r, "T", "Hi @FIRST@!@CLS@ bye\r\n"), kEsc + "[0m" + kEsc + "[2J" + kEsc + "[HHi @FIRST@! bye\r\n");
   EXPECT_EQ(r.screen.rowTrimmed(1), "Hi @FIRST@! bye");
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "door/io/session_calls.h"
 #include "door/session/door.h"
 
 namespace door {
@@ -76,6 +77,16 @@ std::chrono::milliseconds minutesWait(Door& door) {
   Soonest next = startFrom(door, nowMs);
   considerMinutes(next, door.session);
   return until(next, nowMs);
+}
+
+std::chrono::milliseconds outputWait(Door& door) {
+  const CallerSession& s = door.session;
+  if (!s.clockStarted) return std::chrono::milliseconds::max();
+  updateMinutesLeft(door);  // midnight moves the deadlines back a day first
+  std::int64_t until = static_cast<std::int64_t>(s.endTime) * 1000;
+  // The time-out ends the input once the time of day is later than it.
+  if (s.inputWaiting) until = std::min(until, (static_cast<std::int64_t>(s.idleDeadline) + 1) * 1000);
+  return std::chrono::milliseconds(until - door.sys.clock->millisOfDay());
 }
 
 }  // namespace door

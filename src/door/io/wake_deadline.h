@@ -21,4 +21,10 @@ std::chrono::milliseconds pauseWait(Door& door, std::int32_t until);
 // One pass of a wait that only keeps the minutes left up to date (chat).
 std::chrono::milliseconds minutesWait(Door& door);
 
+// How much longer output the caller does not take may wait for room: until
+// the session's time is up or, while an input waits, its idle time-out
+// ends the call (zero or less once that has come); the longest wait there
+// is before the session clock starts.
+std::chrono::milliseconds outputWait(Door& door);
+
 }  // namespace door

@@ -84,6 +84,27 @@ TEST(PauseWait, EndsWithThePauseOrTheMinutesLeft) {
   EXPECT_EQ(minutesWait(rig.door).count(), 51000);
 }
 
+// Output the caller does not take waits until the session's end or, while
+// an input waits, until its idle time-out ends the call; past them, not at
+// all; before the session clock starts, as long as the line allows.
+TEST(OutputWait, EndsWithTheSessionOrTheInputsIdleTimeOut) {
+  IoRig rig;
+  rig.s.clockStarted = true;
+  rig.clock.advance(std::chrono::seconds(10) + std::chrono::milliseconds(250));
+  const std::int32_t now = rig.clock.timeOfDay();
+  rig.s.endTime = now + 30;
+  rig.s.idleDeadline = now + 5;
+  EXPECT_EQ(outputWait(rig.door).count(), 29750);  // no input: the idle deadline is an old one
+  rig.s.inputWaiting = true;
+  EXPECT_EQ(outputWait(rig.door).count(), 5750);  // "later than" the idle deadline
+  rig.s.idleDeadline = now + 60;
+  EXPECT_EQ(outputWait(rig.door).count(), 29750);
+  rig.s.endTime = now - 1;
+  EXPECT_LT(outputWait(rig.door).count(), 0);
+  rig.s.clockStarted = false;
+  EXPECT_EQ(outputWait(rig.door), std::chrono::milliseconds::max());
+}
+
 TEST(DoorPoll, HalfAKeyOnTheKeyboardKeepsTheWaitShort) {
   struct Holding : platform::Keyboard {
     int poll() override { return 0; }

@@ -194,7 +194,9 @@ void showInfoCommand(Door& door, const ListState& state, char command) {
 void publishListMacros(Door& door, const ListState& state) {
   door.listFileName = state.list.name;
   door.listDateText = state.list.dateText;
-  door.listArchiveName = state.downloads.listArchive.missing ? std::string() : state.downloads.listArchive.name;
+  // No archive in the download directory: the screens say so, as when
+  // downloads are off, and D still sends a search's listings.
+  door.listArchiveName = state.downloads.listArchive.missing ? std::string("Unavailable") : state.downloads.listArchive.name;
 }
 
 void installInfoHooks(Door& door, ListState& state) {

@@ -10,14 +10,10 @@ namespace door {
 
 void installListHooks(Door& door, ListState& state) {
   DoorHooks& h = door.hooks;
-  h.listDiscovery = [&state](Door& d) {
-    // A call of this node that crashed may have left its search results.
-    removeLeftResults(state.results, d.programDirectory, d.session.node);
-    discoverList(d, state);
-  };
+  h.listDiscovery = [&state](Door& d) { discoverList(d, state); };
   h.listTakeUp = [&state](Door& d) { takeUpList(d, state); };
   h.listFinish = [&state](Door& d) { finishListStartup(d, state); };
-  h.listArchiveFound = [&state](Door&) { return !state.downloads.listArchive.missing; };
+  h.downloadOffered = [&state](Door&) { return !state.downloads.listArchive.missing || state.results.ready; };
   h.pressEnter = [](Door& d) { pressEnter(d); };
   // Back at the menu: no display is paging or running non-stop, and the
   // result header is gone.

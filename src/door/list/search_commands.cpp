@@ -10,6 +10,7 @@
 #include "door/list/result_display.h"
 #include "door/list/search_results.h"
 #include "door/session/door.h"
+#include "door/session/main_menu.h"
 #include "door/session/session_end.h"
 
 namespace door {
@@ -237,7 +238,9 @@ bool runSearch(Door& door, ListState& st, const SearchRequest& r) {
   common::ReadAheadSource source(file);
   common::BlockReader reader(source, st.list.size, common::kDoorBlockSize);
   DisplaySink display(door, st);
-  beginResults(st.results, door.programDirectory, s.node, {st.list.name, st.list.dateText}, r);
+  // A caller who cannot download gets no results file: nobody could fetch it.
+  beginResults(st.results, downloadAllowed(door) ? &door.workArea : nullptr, s.node,
+               {st.list.name, st.list.dateText}, r);
   RecordingSink sink(display, st.results);
   ScanOptions options;
   options.searchingMessage = door.config.searchingMessage != 0;

@@ -47,9 +47,9 @@ void removeFiles(SearchResults& r) {
   r.packTried = false;
   r.count = 0;
   r.sendName.clear();
-  if (r.directory.empty()) return;
-  platform::deleteFile(r.directory + listName(r));
-  platform::deleteFile(r.directory + zipName(r));
+  if (r.area == nullptr) return;
+  r.area->removeFile(listName(r));
+  r.area->removeFile(zipName(r));
 }
 
 }  // namespace
@@ -58,10 +58,6 @@ std::string resultsBaseName(int node) {
   if (node < 1) return "RESULTS";
   const std::string number = std::to_string(node);
   return std::string("RESULTS").substr(0, number.size() < 8 ? 8 - number.size() : 0) + number;
-}
-
-std::string resultsDirectory(const std::string& programDirectory, int node) {
-  return programDirectory + "WORK/NODE" + std::to_string(node < 1 ? 0 : node) + "/";
 }
 
 std::string searchDescription(const SearchRequest& r) {
@@ -97,14 +93,13 @@ std::string resultsHeader(const ResultsSource& source, const SearchRequest& requ
   return h;
 }
 
-void beginResults(SearchResults& r, const std::string& programDirectory, int node, const ResultsSource& source,
+void beginResults(SearchResults& r, const platform::WorkArea* area, int node, const ResultsSource& source,
                   const SearchRequest& request) {
   removeFiles(r);
-  r.directory = resultsDirectory(programDirectory, node);
+  r.area = area != nullptr && area->isOpen() ? area : nullptr;
   r.baseName = resultsBaseName(node);
   r.writeFailed = true;
-  if (platform::makeDirectory(r.directory) != platform::fileerr::kOk) return;
-  if (r.file.open(r.directory + listName(r), platform::File::Mode::Create) != platform::fileerr::kOk) return;
+  if (r.area == nullptr || r.area->createFile(listName(r), r.file) != platform::fileerr::kOk) return;
   r.writeFailed = false;
   std::size_t at = 0;
   r.buffer.reserve(kFlushAt + kLongestLine);
@@ -138,39 +133,30 @@ bool prepareResults(SearchResults& r, platform::CommandRunner& commands) {
   if (!r.ready) return false;
   if (!r.packTried) {
     r.packTried = true;
-    const std::string zip = r.directory + zipName(r);
-    platform::deleteFile(zip);
+    r.area->removeFile(zipName(r));
     platform::RunOptions options;
-    options.workDir = r.directory;
+    // By the area's descriptor: zip cannot be led elsewhere by a name.
+    options.workDir = r.area->path();
     options.discardOutput = true;  // the screens are the door's
     options.noTerminal = true;
     // -q quiet, -X no extra file attributes, -D no directory entries; the
     // names are the door's own, never an option.
     const int status = commands.run({"zip", "-q", "-X", "-D", zipName(r), listName(r)}, options);
-    if (status == 0 && platform::fileExists(zip)) {
+    if (status == 0 && r.area->hasFile(zipName(r))) {
       r.sendName = zipName(r);
     } else {
-      platform::deleteFile(zip);
+      r.area->removeFile(zipName(r));
       r.sendName = listName(r);
     }
   }
-  if (platform::fileExists(resultsSendPath(r))) return true;
+  if (r.area->hasFile(r.sendName)) return true;
   removeFiles(r);
   return false;
 }
 
-std::string resultsSendPath(const SearchResults& r) { return r.directory + r.sendName; }
+std::string resultsSendPath(const SearchResults& r) { return r.area == nullptr ? std::string() : r.area->path() + r.sendName; }
 
-void removeResults(SearchResults& r) {
-  removeFiles(r);
-  if (!r.directory.empty()) platform::removeDirectory(r.directory);
-}
-
-void removeLeftResults(SearchResults& r, const std::string& programDirectory, int node) {
-  r.directory = resultsDirectory(programDirectory, node);
-  r.baseName = resultsBaseName(node);
-  removeResults(r);
-}
+void removeResults(SearchResults& r) { removeFiles(r); }
 
 bool RecordingSink::showListing(std::string_view line) {
   recordListing(results_, line);

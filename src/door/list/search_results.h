@@ -2,10 +2,9 @@
 // file is written while the search runs (one pass, a small buffer, flat
 // memory however many listings match): a short header naming the list and
 // the search, the column header line, then every listing shown, so LOKNOVR
-// and the door read it as a list. It lives in the node's own work
-// directory below the door directory, never where other callers download,
-// and is removed at every end of the call and at the next start of the
-// node.
+// and the door read it as a list. It lives in the call's own work area
+// below the door directory (platform/work_area), never where other callers
+// download, and goes with the area at every end of the call.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +15,12 @@
 #include "door/list/search_request.h"
 #include "platform/commands.h"
 #include "platform/files.h"
+#include "platform/work_area.h"
 
 namespace door {
 
 struct SearchResults {
-  std::string directory;  // the node's work directory, ends with "/"; empty before the first search
+  const platform::WorkArea* area = nullptr;  // the call's; none before the first search
   std::string baseName;   // "RESULTS1": 8 characters at most, the node's number at its end
 
   // While a search writes.
@@ -46,8 +46,6 @@ struct ResultsSource {
 // "RESULTS" with the node's number in its last places ("RESULTS", RESULTS1,
 // RESULT12, RES32767); node 0 and below is the single node.
 std::string resultsBaseName(int node);
-// The door directory's work area for one node: DIR + "WORK/NODE" + n + "/".
-std::string resultsDirectory(const std::string& programDirectory, int node);
 
 // The header lines up to and including the column header line, with the
 // count line at `countLineAt` left to countLine().
@@ -58,10 +56,11 @@ std::string countLine(int count, bool stopped);
 // "(A) area code 212", "(T) text BOSTON, entire list", ...
 std::string searchDescription(const SearchRequest& request);
 
-// A new search: the previous file goes, the new one starts with its header.
-// Where the file cannot be written the search still runs, without a file.
-void beginResults(SearchResults& results, const std::string& programDirectory, int node,
-                  const ResultsSource& source, const SearchRequest& request);
+// A new search: the previous file goes, the new one starts with its header
+// in `area`. Where the file cannot be written (no area: none could be had,
+// or the caller cannot download) the search still runs, without a file.
+void beginResults(SearchResults& results, const platform::WorkArea* area, int node, const ResultsSource& source,
+                  const SearchRequest& request);
 void recordListing(SearchResults& results, std::string_view line);
 // The search is over: with `complete` and listings recorded the file is
 // ready (its count written in); otherwise it is removed.
@@ -72,10 +71,8 @@ void finishResults(SearchResults& results, bool complete, bool stopped);
 bool prepareResults(SearchResults& results, platform::CommandRunner& commands);
 std::string resultsSendPath(const SearchResults& results);
 
-// Removes the files and the node's directory (every end of the call).
+// Removes the files (the area itself goes with the call).
 void removeResults(SearchResults& results);
-// At the start of a call: what a call of this node that crashed left.
-void removeLeftResults(SearchResults& results, const std::string& programDirectory, int node);
 
 // Passes the scan's output to the display and writes every listing shown
 // into the results.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -19,8 +21,6 @@ TEST(SearchResultsNames, EightCharactersWithTheNodeAtTheEnd) {
   const std::pair<int, const char*> cases[] = {{-3, "RESULTS"},  {0, "RESULTS"},    {1, "RESULTS1"},
                                                {12, "RESULT12"}, {123, "RESUL123"}, {32767, "RES32767"}};
   for (const auto& [node, name] : cases) EXPECT_EQ(resultsBaseName(node), name) << node;
-  EXPECT_EQ(resultsDirectory("/door/", 7), "/door/WORK/NODE7/");
-  EXPECT_EQ(resultsDirectory("/door/", 0), "/door/WORK/NODE0/");
 }
 
 TEST(SearchResultsHeader, NamesCommandScopeAndFilter) {
@@ -57,11 +57,23 @@ TEST(SearchResultsHeader, NamesCommandScopeAndFilter) {
 
 struct ResultsFiles : ::testing::Test {
   novra_testing::TempDir dir;
+  platform::WorkArea area;
   SearchResults r;
-  std::string door() const { return dir.path() + "/"; }
-  std::string work() const { return dir.path() + "/WORK/NODE2/"; }
+  // The call's area, opened at the first search.
+  std::string work() {
+    std::string refusal;
+    if (!area.isOpen()) area.open(dir.path(), {"WORK", "NODE2"}, refusal);
+    return dir.path() + "/WORK/NODE2/" + std::to_string(::getpid()) + "/";
+  }
+  std::string read(const std::string& name) {
+    std::string bytes;
+    platform::readWholeFile(work() + name, bytes);
+    return bytes;
+  }
+  void put(const std::string& name, const std::string& bytes) { platform::writeWholeFile(work() + name, bytes); }
   void search(int listings, bool complete = true, bool stopped = false) {
-    beginResults(r, door(), 2, {"NOVRA1.LST", "01-02-2026"}, searchRequest(SearchScope::State, "NY", SearchFilter::None, ""));
+    work();
+    beginResults(r, &area, 2, {"NOVRA1.LST", "01-02-2026"}, searchRequest(SearchScope::State, "NY", SearchFilter::None, ""));
     for (int i = 0; i < listings; ++i) recordListing(r, "212-555-" + std::to_string(1000 + i) + " NY listing");
     finishResults(r, complete, stopped);
   }
@@ -71,16 +83,21 @@ TEST_F(ResultsFiles, ASearchWritesItsListingsInOnePassAndTheNextReplacesThem) {
   search(20000);  // past the write buffer many times
   ASSERT_TRUE(r.ready);
   EXPECT_EQ(r.count, 20000);
-  EXPECT_EQ(resultsSendPath(r), work() + "RESULTS2.LST");
-  const std::string text = dir.read("WORK/NODE2/RESULTS2.LST");
+  EXPECT_EQ(resultsSendPath(r), area.path() + "RESULTS2.LST");
+  EXPECT_EQ(read("RESULTS2.LST"), [&] {
+    std::string viaSendPath;
+    platform::readWholeFile(resultsSendPath(r), viaSendPath);
+    return viaSendPath;
+  }());
+  const std::string text = read("RESULTS2.LST");
   EXPECT_NE(text.find(countLine(20000, false)), std::string::npos);
   EXPECT_NE(text.find("\r\n212-555-1000 NY listing\r\n"), std::string::npos);
   EXPECT_TRUE(text.ends_with("\r\n212-555-20999 NY listing\r\n"));
 
   search(3, true, true);
   EXPECT_TRUE(r.ready);
-  EXPECT_NE(dir.read("WORK/NODE2/RESULTS2.LST").find(countLine(3, true)), std::string::npos);
-  EXPECT_EQ(dir.read("WORK/NODE2/RESULTS2.LST").find("212-555-1003"), std::string::npos);
+  EXPECT_NE(read("RESULTS2.LST").find(countLine(3, true)), std::string::npos);
+  EXPECT_EQ(read("RESULTS2.LST").find("212-555-1003"), std::string::npos);
 
   // None found, or the list failed part-way: no file to offer.
   for (const auto& [listings, complete] : {std::pair{0, true}, std::pair{5, false}}) {
@@ -96,7 +113,7 @@ TEST_F(ResultsFiles, ASearchWritesItsListingsInOnePassAndTheNextReplacesThem) {
 TEST_F(ResultsFiles, PackedOncePerSearchWhenZipLeavesAnArchiveElseSentAsText) {
   search(2);
   platform::FakeCommandRunner zip;
-  zip.action = [&](const platform::FakeCommandRunner::Call&) { dir.write("WORK/NODE2/RESULTS2.ZIP", "PK"); };
+  zip.action = [&](const platform::FakeCommandRunner::Call&) { put("RESULTS2.ZIP", "PK"); };
   ASSERT_TRUE(prepareResults(r, zip));
   EXPECT_EQ(r.sendName, "RESULTS2.ZIP");
   ASSERT_TRUE(prepareResults(r, zip));
@@ -108,7 +125,7 @@ TEST_F(ResultsFiles, PackedOncePerSearchWhenZipLeavesAnArchiveElseSentAsText) {
     EXPECT_FALSE(fs::exists(work() + "RESULTS2.ZIP"));  // the last search's archive went with it
     platform::FakeCommandRunner missing;
     missing.status = status;
-    missing.action = [&](const platform::FakeCommandRunner::Call&) { dir.write("WORK/NODE2/RESULTS2.ZIP", "torn"); };
+    missing.action = [&](const platform::FakeCommandRunner::Call&) { put("RESULTS2.ZIP", "torn"); };
     ASSERT_TRUE(prepareResults(r, missing));
     EXPECT_EQ(r.sendName, "RESULTS2.LST") << status;
     EXPECT_FALSE(fs::exists(work() + "RESULTS2.ZIP"));
@@ -120,27 +137,21 @@ TEST_F(ResultsFiles, PackedOncePerSearchWhenZipLeavesAnArchiveElseSentAsText) {
   EXPECT_FALSE(r.ready);
 }
 
-TEST_F(ResultsFiles, RemovedWithTheDirectoryAndLeftOversOfACrashGoAtTheStart) {
+TEST_F(ResultsFiles, RemovedWithTheCallTheAreaLeftToItsOwner) {
   search(2);
   platform::FakeCommandRunner zip;
-  zip.action = [&](const platform::FakeCommandRunner::Call&) { dir.write("WORK/NODE2/RESULTS2.ZIP", "PK"); };
+  zip.action = [&](const platform::FakeCommandRunner::Call&) { put("RESULTS2.ZIP", "PK"); };
   ASSERT_TRUE(prepareResults(r, zip));
+  EXPECT_EQ(zip.calls[0].options.workDir, area.path());
   removeResults(r);
-  EXPECT_FALSE(fs::exists(work()));
-  EXPECT_TRUE(fs::exists(dir.file("WORK")));
-
-  dir.write("WORK/NODE2/RESULTS2.LST", "left");
-  dir.write("WORK/NODE2/RESULTS2.ZIP", "left");
-  dir.write("WORK/NODE3/RESULTS3.LST", "another node");
-  SearchResults fresh;
-  removeLeftResults(fresh, door(), 2);
-  EXPECT_FALSE(fs::exists(work()));
-  EXPECT_TRUE(fs::exists(dir.file("WORK/NODE3/RESULTS3.LST")));
+  EXPECT_FALSE(r.ready);
+  EXPECT_TRUE(fs::is_empty(work()));
 }
 
 TEST_F(ResultsFiles, WhereNoFileCanBeWrittenTheSearchRunsWithoutOne) {
   dir.write("WORK", "a file where the work area would be");
   search(4);
+  EXPECT_FALSE(area.isOpen());
   EXPECT_FALSE(r.ready);
   EXPECT_EQ(r.count, 0);
   platform::FakeCommandRunner zip;

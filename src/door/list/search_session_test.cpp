@@ -36,20 +36,11 @@ class SearchSession : public ::testing::Test {
       if (at == std::string::npos) break;
       from = at + 1;
     }
-    // A BBS caller's terminal homes the cursor when it clears the screen
-    // (ESC [2J as ANSI.SYS does it, or a form feed); the emulator only clears.
+    // A plain caller's terminal clears on a form feed; the emulator does
+    // not. The ANSI clear homes the cursor itself.
     std::string bytes = sent().substr(0, at == std::string::npos ? sent().size() : at + marker.size());
     std::string fed;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      if (bytes[i] == '\f') {
-        fed += "\x1b[2J\x1b[H";
-      } else if (bytes.compare(i, 4, "\x1b[2J") == 0) {
-        fed += "\x1b[2J\x1b[H";
-        i += 3;
-      } else {
-        fed += bytes[i];
-      }
-    }
+    for (char b : bytes) fed += b == '\f' ? std::string("\x1b[2J\x1b[H") : std::string(1, b);
     auto vt = std::make_unique<novra_testing::VtScreen>(25, 80);
     vt->feedCp437(fed);
     return vt;

@@ -6,8 +6,9 @@
 namespace door {
 
 std::string textAfterRun(const Door& door) {
-  if (!door.commReady) return door.sys.screen != nullptr ? screenLines(*door.sys.screen) : std::string();
-  return door.exitNote.empty() ? std::string() : door.exitNote + "\n";
+  const std::string screenNote = door.localScreenError.empty() ? std::string() : door.localScreenError + "\n";
+  if (!door.commReady) return screenNote + (door.sys.screen != nullptr ? screenLines(*door.sys.screen) : std::string());
+  return screenNote + (door.exitNote.empty() ? std::string() : door.exitNote + "\n");
 }
 
 }  // namespace door

@@ -13,6 +13,7 @@ struct Door;
 // line errors, start-up failures, "/REG", "/L") wrote its messages on the
 // local screen as on a console: the screen's last rows. A caller's session
 // leaves only the note that ended it (door.exitNote), never its screens.
+// Either way a local screen that could not be opened is said first.
 std::string textAfterRun(const Door& door);
 
 }  // namespace door

@@ -20,5 +20,18 @@ TEST(TextAfterRun, ScreenWithoutASessionNoteAfterOne) {
   EXPECT_EQ(textAfterRun(*f.door), "NOVRA list not found in /bbs/list/\n");
 }
 
+// A local screen that could not be opened is said first, whatever else
+// the run leaves.
+TEST(TextAfterRun, ALocalScreenThatCouldNotBeOpenedComesFirst) {
+  testing::DoorFixture f;
+  f.door->localScreenError = "Error opening local screen /dev/pts/99 (No such file or directory)";
+  f.screen.write(1, 1, "Error opening line tcp:1 (Connection refused)", 7);
+  EXPECT_EQ(textAfterRun(*f.door),
+            "Error opening local screen /dev/pts/99 (No such file or directory)\n"
+            "Error opening line tcp:1 (Connection refused)\n");
+  f.door->commReady = true;
+  EXPECT_EQ(textAfterRun(*f.door), "Error opening local screen /dev/pts/99 (No such file or directory)\n");
+}
+
 }  // namespace
 }  // namespace door

@@ -6,6 +6,7 @@
 #include "door/io/door_wait.h"
 #include "door/io/local_echo.h"
 #include "door/io/status_line.h"
+#include "door/io/wake_deadline.h"
 #include "door/session/door.h"
 #include "door/session/door_log.h"
 #include "door/session/file_error.h"
@@ -61,6 +62,14 @@ std::unique_ptr<platform::CallerLine> bufferedLine(std::unique_ptr<platform::Cal
                                    ? platform::kSocketTransmitBufferBytes
                                    : platform::kTransmitBufferBytes;
   return std::make_unique<platform::TransmitBuffer>(std::make_unique<WatchedLine>(std::move(opened)), capacity);
+}
+
+// The line as the session takes it: output the caller does not take waits
+// no longer than the session's deadlines allow.
+platform::LineRequest sessionLineRequest(Door& door) {
+  platform::LineRequest r = callerLineRequest(door);
+  r.outputDeadline = [&door] { return outputWait(door); };
+  return r;
 }
 
 bool isExtraPort(int comPort) { return comPort >= 3 && comPort <= 8; }
@@ -138,6 +147,10 @@ std::string lineOpenErrorText(const std::string& lineName, int error) {
   return "Error opening line " + lineName + " (" + std::strerror(error) + ")";
 }
 
+std::string localScreenErrorText(const std::string& device, int error) {
+  return "Error opening local screen " + device + " (" + std::strerror(error) + ")";
+}
+
 std::string noCarrierText(const std::string& lineName) { return "No carrier on line " + lineName; }
 
 platform::LineRequest callerLineRequest(const Door& door) {
@@ -165,7 +178,7 @@ void openCallerLine(Door& door) {
     return;
   }
 
-  const platform::LineRequest request = callerLineRequest(door);
+  const platform::LineRequest request = sessionLineRequest(door);
   platform::LineOpenResult r = door.sys.lines->open(request);
   const bool fossil = door.config.useFossil != 0;
   if (fossil && (r.answer != platform::kLineReady || !r.line)) fossilFailed(door, r.answer, request.lineName, r);
@@ -178,6 +191,8 @@ void openCallerLine(Door& door) {
   }
 
   door.line = bufferedLine(std::move(r.line));
+  // What a UTF-8 caller types is read as the CP437 characters it stands for.
+  door.callerKeys.parser.setUtf8(request.utf8);
   if (door.line->carrierLost()) {
     door.line->close();
     door.line.reset();
@@ -198,7 +213,7 @@ bool retakeCallerLine(Door& door) {
   if (!door.line || door.session.local) return true;
   closeCallerLine(door);  // safe when the transfer already closed it
   door.line.reset();
-  const platform::LineRequest request = callerLineRequest(door);
+  const platform::LineRequest request = sessionLineRequest(door);
   platform::LineOpenResult r = door.sys.lines->open(request);
   if (!r.line || r.answer != platform::kLineReady) {
     if (r.line) r.line->close();

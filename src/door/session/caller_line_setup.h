@@ -38,6 +38,9 @@ std::string fossilErrorText(int answer);
 // "Error opening line " + line name + " (" + the system's text for the
 // error number + ")".
 std::string lineOpenErrorText(const std::string& lineName, int error);
+// "Error opening local screen " + device + " (" + the system's text for
+// the error number + ")": the terminal NOVRADEX_LOCAL (--local) names.
+std::string localScreenErrorText(const std::string& device, int error);
 // "No carrier on line " + line name.
 std::string noCarrierText(const std::string& lineName);
 

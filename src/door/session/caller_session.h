@@ -26,6 +26,7 @@ struct CallerSession {
   std::int16_t minutesAllowed = 0;
   std::int32_t startTime = 0;  // seconds since midnight
   std::int32_t endTime = 0;
+  bool clockStarted = false;   // endTime is set
   std::string startClock;      // "HH:MM"
 
   // ---- Line and speed
@@ -119,6 +120,7 @@ struct CallerSession {
   std::string hotKeys;         // accepted first characters; empty = any
   bool eraseOnEnter = false;   // Enter erases the prompt line
   std::string lastPrompt;      // the prompt the running input answers
+  bool inputWaiting = false;   // an input runs: its idle time-out is in force
   std::int32_t idleDeadline = 0;  // seconds since midnight
   bool idleWarned = false;     // first idle warning given
   bool idleWarned15 = false;   // and the three after it

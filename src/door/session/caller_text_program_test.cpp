@@ -136,7 +136,8 @@ const std::string kHostileKeys = "\x01\x07\x1b]0;T\x07\xc2\x9b\x9b\x1b[?1;2c\x1b
 
 // A field takes printable keys only: the control bytes and the C1 bytes
 // are dropped, a sequence that names no key is one key that types nothing,
-// and what follows ESC ] or ESC P comes as the plain keys it is.
+// and ESC ], ESC P and ESC \ are the Esc key and then ], P and \, typed as
+// the plain keys they are.
 TEST(CallerTextProgram, AFieldEchoesNoControlByteTheCallerTypes) {
   door::testing::BuiltDoor door;
   door.writeDoorSys("pcb");
@@ -148,10 +149,10 @@ TEST(CallerTextProgram, AFieldEchoesNoControlByteTheCallerTypes) {
   const std::size_t at = caller.seen.size();
   ASSERT_TRUE(caller.typeFirst("a"));
   caller.send(kHostileKeys + "\r");
-  ASSERT_TRUE(caller.waitFor("You may search for A0;TQB in an area code", at)) << caller.seen.substr(at);
+  ASSERT_TRUE(caller.waitFor("You may search for A]0;TPQ\\B in an area code", at)) << caller.seen.substr(at);
   ASSERT_TRUE(caller.waitFor("(E) for entire list, (Enter)=none? ", at));
   const std::string echoed = caller.seen.substr(at);
-  EXPECT_EQ(echoed.find("a0;Tqb"), echoed.find('a')) << echoed;
+  EXPECT_EQ(echoed.find("a]0;TPq\\b"), echoed.find('a')) << echoed;
   for (char c : echoed) EXPECT_LT(static_cast<unsigned char>(c), 128) << echoed;
   expectOnlyTheDoorsEscapes(echoed);
   caller.answer("");
@@ -162,8 +163,9 @@ TEST(CallerTextProgram, AFieldEchoesNoControlByteTheCallerTypes) {
 }
 
 // In a chat the caller's letters come back to the caller; on a UTF-8 line
-// bytes above 127 come back as the CP437 letters the door's text is made
-// of, so a C1 control sent as UTF-8 is never one on the way back.
+// what the caller types is read as UTF-8: a C1 control sent so has no
+// CP437 letter and types nothing, a byte above 127 that is no character is
+// dropped, so neither is ever a control on the way back.
 TEST(CallerTextProgram, AChatEchoesNoControlByteTheCallerTypes) {
   door::testing::BuiltDoor door;
   door.writeDoorSys("pcb");
@@ -179,8 +181,7 @@ TEST(CallerTextProgram, AChatEchoesNoControlByteTheCallerTypes) {
   ASSERT_TRUE(caller.waitFor("Hello, this is the Sysop. ", at)) << caller.seen.substr(at);
   const std::size_t chat = caller.seen.size();
   caller.send("a" + kHostileKeys + "!");
-  // 0xC2 is a T-piece and 0x9B the cent sign in CP437.
-  EXPECT_TRUE(caller.waitFor("a0;T\u252c\u00a2\u00a2qb!", chat)) << caller.seen.substr(chat);
+  EXPECT_TRUE(caller.waitFor("a]0;TPq\\b!", chat)) << caller.seen.substr(chat);
   const std::string echoed = caller.seen.substr(chat);
   EXPECT_EQ(echoed.find("\xc2\x9b"), std::string::npos) << echoed;
   expectOnlyTheDoorsEscapes(echoed);

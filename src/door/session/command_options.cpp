@@ -51,6 +51,10 @@ std::string takeOption(const std::string& word, CommandOptions& o) {
   if (it == kValueOptions.end()) return word + " unknown option";
   if (trimBlanks(value).empty()) return word + " needs a value (--" + name + "=...)";
   if (name == "node") {
+    if (lowerCase(value) == "free") {
+      o.freeNode = true;
+      return {};
+    }
     if (!allDigits(value)) return word + " is not a node number";
     o.node = value;
     return {};
@@ -134,6 +138,7 @@ const std::vector<std::string>& usageLines() {
       "  --line=LINE    as NOVRADEX_LINE       --charset=utf8   as NOVRADEX_CHARSET",
       "  --telnet       as NOVRADEX_TELNET=1   --local=DEVICE   as NOVRADEX_LOCAL",
       "  --node=N       the node (word 3)      --rows=N|auto    as NOVRADEX_ROWS",
+      "  --node=free    the first node that no running door holds",
       "  --help, --version",
       "",
   };

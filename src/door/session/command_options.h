@@ -22,6 +22,7 @@ struct CommandOptions {
   // NOVRADEX_CHARSET, NOVRADEX_LOCAL, NOVRADEX_ROWS.
   std::map<std::string, std::string> variables;
   std::string node;  // --node=N, empty when not given
+  bool freeNode = false;  // --node=free
   bool help = false;
   bool version = false;
   // Why the first bad option cannot be used ("ERROR - " + ...), empty when

@@ -11,6 +11,10 @@
 namespace door {
 
 void consoleWrite(platform::TextScreen& screen, std::string_view text);
+// The same within rows `top` to `bottom` (a transfer program's output under
+// its banner), which scroll on their own; every other byte, a control byte
+// too, is a glyph in a cell, never obeyed.
+void consoleWriteIn(platform::TextScreen& screen, int top, int bottom, std::string_view text);
 
 // The screen's rows as CP437 lines, each ended by '\n': trailing blanks
 // cut, the empty rows below the last text left out. Empty for a blank

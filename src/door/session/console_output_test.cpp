@@ -19,6 +19,23 @@ TEST(ConsoleOutput, TeletypeAtTheCursorWithScrolling) {
   EXPECT_EQ(s.rowTrimmed(25), std::string(6, 'y'));
 }
 
+// A window of rows 4 to 6: the rows around it stay, a control byte is a
+// glyph, and a cursor outside the window starts at its edge.
+TEST(ConsoleOutput, AWindowScrollsAloneAndKeepsTheRowsAroundIt) {
+  platform::TextScreen s(25, 80);
+  s.write(3, 1, "banner", 14);
+  s.write(7, 1, "below", 7);
+  s.setCursor(1, 1);
+  consoleWriteIn(s, 4, 6, "a\nb\nc\nd\x1b[2J");
+  EXPECT_EQ(s.rowTrimmed(3), "banner");
+  EXPECT_EQ(s.rowTrimmed(4), "b");
+  EXPECT_EQ(s.rowTrimmed(5), "c");
+  EXPECT_EQ(s.rowTrimmed(6), "d\x1b[2J");
+  EXPECT_EQ(s.rowTrimmed(7), "below");
+  consoleWriteIn(s, 6, 4, "ignored");
+  EXPECT_EQ(s.rowTrimmed(6), "d\x1b[2J");
+}
+
 TEST(ConsoleOutput, ScreenLinesEndAtTheLastText) {
   platform::TextScreen s(25, 80);
   EXPECT_EQ(screenLines(s), "");

@@ -15,6 +15,7 @@
 #include "door/session/door_hooks.h"
 #include "door/session/door_config.h"
 #include "platform/platform.h"
+#include "platform/work_area.h"
 
 namespace door {
 
@@ -56,6 +57,9 @@ struct Door {
   // Why the run could not start (a missing or refused list), kept for the
   // sysop's own screen after the local screen is gone.
   std::string exitNote;
+  // Why the sysop's screen the run was told to use could not be opened
+  // (the run goes on without one); logged at start, left after the run.
+  std::string localScreenError;
   std::unique_ptr<platform::CallerLine> line;  // the caller's line; null in a local session
   CallerKeyReader callerKeys;                  // keys read from the line, a sequence half read
 
@@ -66,6 +70,7 @@ struct Door {
   std::string word3;         // node number for DORINFOn.DEF
   bool localMaintenance = false;  // "/L" in the tail
   bool personalise = false;       // "/REG" in word 2
+  bool freeNode = false;          // "--node=free": the first node no running door holds
 
   // ---- Directories and paths
   std::string programDirectory;  // ends with the separator
@@ -103,6 +108,10 @@ struct Door {
   std::string listFileName;     // "@FILENAME@": the current list's file name
   std::string listDateText;     // "@FILEDATE@": its date, MM-DD-YYYY
   std::string listArchiveName;  // "@ZIPNAME@": the newest list archive, or "Unavailable"
+
+  // ---- The call's own work files (its search results): WORK/NODEn/PID
+  // below the door directory, held for the run (call_work_area).
+  platform::WorkArea workArea;
 };
 
 }  // namespace door

@@ -34,8 +34,9 @@ struct DoorHooks {
   Step listFinish;
   // Shows a text screen by name ("MENU", "HELP"); false when it is missing.
   std::function<bool(Door&, const std::string&)> showTextScreen;
-  // Whether a list archive was found for the D command.
-  Check listArchiveFound;
+  // Whether D has a file to offer: a list archive was found, or the
+  // last search found listings for the caller to take home.
+  Check downloadOffered;
   // Forgets the previous search's state at the top of every menu pass.
   Step clearSearchState;
   // "Press (Enter) to continue".

@@ -32,6 +32,18 @@ std::string fileErrorMessage(const std::string& path, int error) {
   return "Error: " + path + reason;
 }
 
+void showLocalMessage(Door& door, const std::string& message) {
+  CallerSession& s = door.session;
+  if (s.localDisplay) {
+    if (s.localRow < 1) s.localRow = 1;
+    s.lineText = message;
+    s.localAttr = 7;
+    s.lineEnd = Newline;
+    echoLocal(door);
+  }
+  waitTicks(door, kLocalMessageTicks);
+}
+
 void reportFileError(Door& door, const std::string& path, int error) {
   CallerSession& s = door.session;
   const std::string message = fileErrorMessage(path, error);
@@ -44,14 +56,7 @@ void reportFileError(Door& door, const std::string& path, int error) {
   // no door); the BBS's log and the caller only see a session's.
   writeDoorLog(door, " " + logSafeText(message) + eventStamp(door));
   if (!door.commReady) {
-    if (s.localDisplay) {
-      if (s.localRow < 1) s.localRow = 1;
-      s.lineText = message;
-      s.localAttr = 7;
-      s.lineEnd = Newline;
-      echoLocal(door);
-    }
-    waitTicks(door, kLocalMessageTicks);
+    showLocalMessage(door, message);
     door.logFailuresQuiet = quiet;
     return;
   }

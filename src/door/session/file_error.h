@@ -16,6 +16,9 @@ struct Door;
 std::string logSafeText(std::string_view text);
 // "Error: " + path + the reason text for the file-layer error number.
 std::string fileErrorMessage(const std::string& path, int error);
+// `message` on the local screen only (when it is shown), for about two
+// seconds: what the sysop must see before the caller's line is set up.
+void showLocalMessage(Door& door, const std::string& message);
 // Always a line in NOVRADEX.LOG. Before the line is set up: the message on
 // the local screen only, about two seconds. After: also the BBS log
 // (PCBoard and Wildcat, outside the local test mode) and the caller, in

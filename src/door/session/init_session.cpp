@@ -5,6 +5,7 @@
 #include "door/io/outside_text.h"
 #include "door/io/page_length.h"
 #include "door/io/status_line.h"
+#include "door/session/call_work_area.h"
 #include "door/session/caller_line_setup.h"
 #include "door/session/config_file.h"
 #include "door/session/door.h"
@@ -27,6 +28,7 @@ bool anyByteArrived(Door& door) { return door.line && door.line->bytesWaiting();
 void startSessionClock(Door& door) {
   CallerSession& s = door.session;
   s.endTime = s.startTime + static_cast<std::int32_t>(s.minutesAllowed) * 60;
+  s.clockStarted = true;
 }
 
 void setColourTable(Door& door) {
@@ -111,6 +113,9 @@ void initSession(Door& door) {
       openCallerLine(door);
     }
   }
+  // After the line: the area's descriptors must not take the number of
+  // a line descriptor the BBS did not hand over after all.
+  openCallWorkArea(door);  // may choose the node
   door.commReady = true;
 
   // 9 to 11.

@@ -31,22 +31,35 @@ void runHook(Door& door, int command) {
   }
 }
 
+}  // namespace
+
+bool downloadAllowed(const Door& door) {
+  const DoorConfig& c = door.config;
+  return c.downloadEnabled != 0 && door.session.securityLevel >= c.downloadSecurity;
+}
+
+void nothingToDownload(Door& door) {
+  CallerSession& s = door.session;
+  printBlankLine(door);
+  s.beepNext = true;
+  s.outsideText = true;  // the directory comes from NOVRADEX.CNF
+  printError(door, "Download ZIP not found in " + door.config.downloadDirectory);
+  s.displayCancelled = true;
+  s.menuShown = true;
+}
+
+namespace {
+
 void downloadCommand(Door& door) {
   CallerSession& s = door.session;
-  const DoorConfig& c = door.config;
-  if (s.securityLevel < c.downloadSecurity || c.downloadEnabled == 0) {
+  if (!downloadAllowed(door)) {
     printBlankLine(door);
     s.beepNext = true;
     printError(door, "The (D) command is not available");
     return;
   }
-  if (door.hooks.listArchiveFound && !door.hooks.listArchiveFound(door)) {
-    printBlankLine(door);
-    s.beepNext = true;
-    s.outsideText = true;  // the directory comes from NOVRADEX.CNF
-    printError(door, "Download ZIP not found in " + c.downloadDirectory);
-    s.displayCancelled = true;
-    s.menuShown = true;
+  if (door.hooks.downloadOffered && !door.hooks.downloadOffered(door)) {
+    nothingToDownload(door);
     return;
   }
   runHook(door, kDownloadCommand);

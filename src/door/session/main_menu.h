@@ -29,6 +29,12 @@ struct MenuEntry {
 };
 MenuEntry parseMenuEntry(const std::string& entry);
 
+// The caller may use D: downloads on and security enough.
+bool downloadAllowed(const Door& door);
+// D's answer when there is nothing to send: no list archive in the
+// download directory and no search results.
+void nothingToDownload(Door& door);
+
 // Runs one command by its number.
 void dispatchCommand(Door& door, int command);
 

@@ -62,6 +62,9 @@ void exitDoor(Door& door) {
 
 void endSession(Door& door) {
   CallerSession& s = door.session;
+  // The screen that showed it goes with the program (or with the session,
+  // back at the maintenance menu); the sysop reads why on the terminal.
+  if (s.local && s.endedByIdle) door.exitNote = kKeyboardTimeExpired;
   s.lineEnd = Newline;
   if (!s.stackedCommandRun) printBlankLine(door);
   printColoured(door, door.texts.closingNotice, 6, true);
@@ -97,7 +100,8 @@ void timeLimitExceeded(Door& door) {
   s.endedByTime = true;
   s.lineEnd = Newline;
   sendBlankLine(door);
-  s.lineText = "Time limit exceeded";
+  if (s.local) door.exitNote = kTimeLimitExceeded;
+  s.lineText = kTimeLimitExceeded;
   s.fgColour = 4;
   s.bright = true;
   s.lineEnd = Newline;

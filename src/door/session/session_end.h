@@ -13,6 +13,11 @@ namespace door {
 
 struct Door;
 
+// The BBS log's word for the idle time-out, and what a local session ended
+// by it leaves on the sysop's terminal.
+inline constexpr const char* kKeyboardTimeExpired = "Keyboard Time Expired!";
+inline constexpr const char* kTimeLimitExceeded = "Time limit exceeded";
+
 // The normal end: Q, a stacked command done, too many command-line errors,
 // the idle time-out. Shows the closing notice; in the local test mode it
 // waits for Enter and starts the program again at the maintenance menu.
@@ -25,7 +30,8 @@ struct Door;
 // nothing more is sent. A termination request ends the same way, unlogged.
 [[noreturn]] void carrierLost(Door& door);
 // "Time limit exceeded" to the caller, then the exit; even in the local
-// test mode the program ends.
+// test mode the program ends. A local session (the sysop's own) leaves the
+// reason on the sysop's terminal, as it does after its idle time-out.
 [[noreturn]] void timeLimitExceeded(Door& door);
 // Ends the program before a session exists (no line, no status rows).
 [[noreturn]] void endProgram(Door& door);

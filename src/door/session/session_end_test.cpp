@@ -304,6 +304,7 @@ TEST(EndSession, TestModeIdleTimeOutSkipsThePause) {
   EXPECT_EQ(f.screenText().find("Press (Enter)"), std::string::npos);
   EXPECT_EQ(f.process.restarts.size(), 1u);
   EXPECT_FALSE(f.fileThere("CALLER.LOG"));  // no BBS log in the test mode
+  EXPECT_EQ(d.exitNote, "Keyboard Time Expired!");  // left on the sysop's terminal
 }
 
 TEST(EndSession, IdleTimeOutOfACallerIsLoggedForPcBoard) {
@@ -315,6 +316,7 @@ TEST(EndSession, IdleTimeOutOfACallerIsLoggedForPcBoard) {
   EXPECT_NE(f.caller.sent().find("\a\r\n"), std::string::npos);
   EXPECT_NE(f.caller.sent().find("Thanks for calling"), std::string::npos);
   EXPECT_TRUE(f.process.restarts.empty());
+  EXPECT_EQ(d.exitNote, "");  // a caller's session leaves none of its screens
 }
 
 TEST(TimeLimit, EndsWithTheMessageAndNoLog) {
@@ -326,6 +328,7 @@ TEST(TimeLimit, EndsWithTheMessageAndNoLog) {
   EXPECT_EQ(f.caller.sent(), "\r\nTime limit exceeded\r\n");
   EXPECT_FALSE(f.fileThere("NOVRADEX.LOG"));
   EXPECT_FALSE(f.fileThere("ACTIVITY.3"));
+  EXPECT_EQ(f.door->exitNote, "");
 }
 
 TEST(TimeLimit, InALocalTestSessionTheProgramEnds) {
@@ -339,6 +342,7 @@ TEST(TimeLimit, InALocalTestSessionTheProgramEnds) {
   EXPECT_EQ(f.run([&] { printLine(d); }), 0);
   EXPECT_TRUE(f.process.restarts.empty());
   EXPECT_NE(f.screenText().find("Time limit exceeded"), std::string::npos);
+  EXPECT_EQ(d.exitNote, "Time limit exceeded");  // left on the sysop's terminal
 }
 
 }  // namespace

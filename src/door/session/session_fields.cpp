@@ -46,6 +46,11 @@ void portTexts(Door& door) {
 }
 }  // namespace
 
+void deriveNodeFields(CallerSession& s) {
+  s.nodeText = s.node >= 1 ? std::to_string(s.node) : std::string();
+  s.nodeFieldWidth = s.node >= 100 ? 3 : 2;
+}
+
 void deriveSessionFields(Door& door) {
   CallerSession& s = door.session;
   platform::Clock& clock = *door.sys.clock;
@@ -60,8 +65,7 @@ void deriveSessionFields(Door& door) {
     door.config.downloadSecurity = 0;
   }
 
-  s.nodeText = s.node >= 1 ? std::to_string(s.node) : std::string();
-  s.nodeFieldWidth = s.node >= 100 ? 3 : 2;
+  deriveNodeFields(s);
   s.fullName = trimBlanks(s.fullName);
   // The first name stands in many of the caller's lines; a drop file is
   // outside input, so its control bytes become stand-ins once, here.

@@ -17,5 +17,7 @@ std::string shortDateText(int year, int month, int day);
 // Start clock, test-mode identity, node text, trimming, the local-session
 // values, the speed class, the status texts and the port texts.
 void deriveSessionFields(Door& door);
+// The node's text and status line width, from `node`.
+void deriveNodeFields(CallerSession& s);
 
 }  // namespace door

@@ -172,6 +172,9 @@ void startDoor(Door& door, const std::vector<std::string>& args) {
   if (!door.texts.intact) endProgram(door);
 
   door.programDirectory = programDirectoryOf(door.sys.programPath);
+  // Said in NOVRADEX.LOG at once, and to the sysop after the run.
+  if (!door.localScreenError.empty())
+    writeDoorLog(door, " " + logSafeText(door.localScreenError) + eventStamp(door));
   if (!options.error.empty()) {
     say(door, "\n" + options.error + "\n");
     showUsage(door);
@@ -188,6 +191,7 @@ void startDoor(Door& door, const std::vector<std::string>& args) {
   door.word1 = first[0];
   door.word2 = first[1];
   door.word3 = options.node.empty() ? first[2] : options.node;
+  door.freeNode = options.freeNode;
 
   bool bad = false;
   door.configPath = configPathFor(door.word1, door.programDirectory);

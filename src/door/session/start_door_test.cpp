@@ -28,6 +28,7 @@ const std::string kUsage =
     "  --line=LINE    as NOVRADEX_LINE       --charset=utf8   as NOVRADEX_CHARSET\n"
     "  --telnet       as NOVRADEX_TELNET=1   --local=DEVICE   as NOVRADEX_LOCAL\n"
     "  --node=N       the node (word 3)      --rows=N|auto    as NOVRADEX_ROWS\n"
+    "  --node=free    the first node that no running door holds\n"
     "  --help, --version\n"
     "\n"
     "Pausing for 5 seconds (press any key)...\n";

@@ -43,17 +43,23 @@ Result runOnce(const std::string& list, const std::string& work, const door::Sea
   return bench::inChild<Result>([&] {
     Result r;
     door::SearchResults results;
+    platform::WorkArea area;
+    std::string refusal;
+    if (way != Way::SearchOnly && area.open(work, {"WORK", "NODE1"}, refusal) != 0) {
+      r.found = -1;
+      return r;
+    }
     bench::NullSink display;
     const auto start = Clock::now();
     if (way == Way::RunAgain) {
       // The search as the caller sees it, then once more into the file.
       r.found = scan(list, request, display);
-      door::beginResults(results, work, 1, {"NOVRA.LST", "12-01-2026"}, request);
+      door::beginResults(results, &area, 1, {"NOVRA.LST", "12-01-2026"}, request);
       door::RecordingSink into(display, results);
       scan(list, request, into);
       door::finishResults(results, true, false);
     } else if (way == Way::WrittenDuring) {
-      door::beginResults(results, work, 1, {"NOVRA.LST", "12-01-2026"}, request);
+      door::beginResults(results, &area, 1, {"NOVRA.LST", "12-01-2026"}, request);
       door::RecordingSink into(display, results);
       r.found = scan(list, request, into);
       door::finishResults(results, true, false);
@@ -63,6 +69,7 @@ Result runOnce(const std::string& list, const std::string& work, const door::Sea
     r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (way != Way::SearchOnly && !results.ready) r.found = -1;
     door::removeResults(results);
+    area.remove();
     return r;
   });
 }

@@ -44,11 +44,21 @@ struct BuiltDoor {
     return argv;
   }
   std::string log() const { return dir.read("NOVRADEX.LOG"); }
-  // A DOOR.SYS for JOHN SMITH on COM1 at `speed` with 30 minutes, in
+  // A list of `n` listings in area code 212 (Board 0 to Board n-1).
+  static std::string listOf212(int n) {
+    std::string list = "The NOVRA list\r\nPHONE        STATE  CITY     SYSOP           T/S      |   NAME, FEATURES\r\n";
+    for (int i = 0; i < n; ++i)
+      list += "212-555-" + std::to_string(1000 + i) + " NY     NEW YORK Sysop           R     X     *Board " +
+              std::to_string(i) + "\r\n";
+    return list;
+  }
+  // A DOOR.SYS for JOHN SMITH on `port` at `speed` with `minutes`, in
   // `systemDir` below the door directory.
-  void writeDoorSys(const std::string& systemDir, const std::string& speed = "2400") const {
-    dir.write(systemDir + "/DOOR.SYS", "COM1:\r\n" + speed +
-                                           "\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n10\r\n\r\n\r\n\r\n30\r\n");
+  void writeDoorSys(const std::string& systemDir, const std::string& speed = "2400", int minutes = 30,
+                    const std::string& port = "COM1:") const {
+    dir.write(systemDir + "/DOOR.SYS", port + "\r\n" + speed +
+                                           "\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n10\r\n\r\n\r\n\r\n" +
+                                           std::to_string(minutes) + "\r\n");
   }
 };
 
