@@ -7,6 +7,12 @@
 # parameterised one) gets them.
 set(novra_long_suites
   ResultsAtATimedEnd 62
+  TimedEndProgram 62
+  TransferEnd 61
+  LocalSessionEndedByTime 61
+  ResultsThroughSocat 11
+  TransferLineProgram 6
+  ResultsWorkLink 4
   RunWithoutACaller 7
   MaintenanceWaitProgram 7
   CallEnd 6
