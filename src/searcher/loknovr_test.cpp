@@ -124,6 +124,20 @@ class LoknovrRun : public ::testing::Test {
     searcher::runLoknovr(term, tail, record, texts);
   }
   std::string writeList(const std::vector<std::string>& body) { return dir.write("NOVRA1.LST", listFile(body)); }
+  // Searches ten blocks of filler lines without a match, their reads `step`
+  // apart, and gives each different "Searching" row 3 showed, in order.
+  std::vector<std::string> searchingRowsOverTenBlocks(std::chrono::milliseconds step) {
+    std::vector<std::string> body(10 * 16384 / 81, std::string(79, 'x'));
+    writeList(body);
+    keys.type("zzz\r");
+    clock.step = step;
+    run(dir.file("NOVRA1.LST"));
+    std::vector<std::string> row3;
+    for (const auto& f : frames.frames)
+      if (auto t = rowOf(f, 3); t.rfind("Searching", 0) == 0 && (row3.empty() || row3.back() != t))
+        row3.push_back(t);
+    return row3;
+  }
   std::string atStopRow(int row) const { return rowOf(atStop, row); }
   // Listings shown on a snapshot: rows 3, 5, ... up to the page end.
   static std::vector<std::string> shown(const platform::TextScreen::Snapshot& s, int pageEnd) {
@@ -312,18 +326,7 @@ TEST_F(LoknovrRun, MonochromeUsesGreyOnBlack) {
 }
 
 TEST_F(LoknovrRun, DotsCycleOverEightSteps) {
-  // Ten blocks of filler lines without a match, read a step's time apart.
-  std::string filler(79, 'x');
-  std::vector<std::string> body;
-  for (int i = 0; i < 10 * 16384 / 81; ++i) body.push_back(filler);
-  writeList(body);
-  keys.type("zzz\r");
-  clock.step = std::chrono::milliseconds(200);
-  run(dir.file("NOVRA1.LST"));
-  std::vector<std::string> row3;
-  for (const auto& f : frames.frames)
-    if (auto t = rowOf(f, 3); t.rfind("Searching", 0) == 0 && (row3.empty() || row3.back() != t))
-      row3.push_back(t);
+  const std::vector<std::string> row3 = searchingRowsOverTenBlocks(std::chrono::milliseconds(200));
   ASSERT_GE(row3.size(), 9u);
   std::vector<std::string> expected;
   for (std::size_t block = 0; block < row3.size(); ++block) {
@@ -334,17 +337,7 @@ TEST_F(LoknovrRun, DotsCycleOverEightSteps) {
 }
 
 TEST_F(LoknovrRun, BlocksReadWithinAStepDrawTheDotsOnce) {
-  std::string filler(79, 'x');
-  std::vector<std::string> body;
-  for (int i = 0; i < 10 * 16384 / 81; ++i) body.push_back(filler);
-  writeList(body);
-  keys.type("zzz\r");
-  run(dir.file("NOVRA1.LST"));
-  std::vector<std::string> row3;
-  for (const auto& f : frames.frames)
-    if (auto t = rowOf(f, 3); t.rfind("Searching", 0) == 0 && (row3.empty() || row3.back() != t))
-      row3.push_back(t);
-  EXPECT_EQ(row3, std::vector<std::string>{"Searching."});
+  EXPECT_EQ(searchingRowsOverTenBlocks(std::chrono::milliseconds(0)), std::vector<std::string>{"Searching."});
 }
 
 TEST_F(LoknovrRun, UsageErrorsAndTamperingEndOnARedLine) {
