@@ -22,19 +22,23 @@ sanitize: deps
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan -j $(JOBS) --output-on-failure
 
-# The benchmarks (not part of `make test`): BENCH_SIZES=1M,100M,1G by default.
+# The benchmarks (not part of `make test`): BENCH_SIZES=100M,1G by default.
+# BENCH_CPUS=12-14 runs them all on those cores (taskset), away from other work.
 # Each tool's output goes to build-bench/bench.log as well; the ROW lines
 # in it are printed as one table of ratios at the end.
-BENCH_SIZES ?= 1M,100M,1G
+BENCH_SIZES ?= 100M,1G
+BENCH_CPUS ?=
+PIN = $(if $(BENCH_CPUS),taskset -c $(BENCH_CPUS))
 BENCH_LOG = build-bench/bench.log
-bench: deps
+bench:
+	@sh scripts/deps.sh bench
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build build-bench -j $(JOBS) --target list-search-bench convert-bench results-file-bench output-bench novradex
 	@: > $(BENCH_LOG)
-	build-bench/tools/list-search-bench --sizes $(BENCH_SIZES) | tee -a $(BENCH_LOG)
-	build-bench/tools/convert-bench --sizes 2M,20M | tee -a $(BENCH_LOG)
-	build-bench/tools/results-file-bench --sizes 20M,100M | tee -a $(BENCH_LOG)
-	build-bench/tools/output-bench --bin build-bench/bin --listings 50000 | tee -a $(BENCH_LOG)
+	$(PIN) build-bench/tools/list-search-bench --sizes $(BENCH_SIZES) | tee -a $(BENCH_LOG)
+	$(PIN) build-bench/tools/convert-bench --sizes 2M,20M | tee -a $(BENCH_LOG)
+	$(PIN) build-bench/tools/results-file-bench --sizes 20M,100M | tee -a $(BENCH_LOG)
+	$(PIN) build-bench/tools/output-bench --bin build-bench/bin --listings 50000 | tee -a $(BENCH_LOG)
 	@sh scripts/bench-table.sh $(BENCH_LOG)
 
 # The fuzz harnesses under libFuzzer (clang), FUZZ_SECONDS each, FUZZ_JOBS at

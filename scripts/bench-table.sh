@@ -1,6 +1,7 @@
 #!/bin/sh
 # Prints the ROW lines of a `make bench` log as one Markdown table:
 #   ROW|<what>|<size or case>|<ratio>|<goal>|<verdict>
+# (goal and verdict "-": a figure shown for comparison, with no goal)
 # Usage: sh scripts/bench-table.sh build-bench/bench.log
 # Fails when the log has none, or when a benchmark found counts that differ
 # from its plain reference ("COUNT DIFFERS").
@@ -17,11 +18,12 @@ awk -F'|' '
       print "|---|---|---|---|---|"
     }
     printf "| %s | %s | %s | %s | %s |\n", $2, $3, $4, $5, $6
-    if ($6 != "ok") missed++
+    if ($6 != "ok" && $6 != "-") missed++
+    if ($6 != "-") goals++
   }
   END {
     if (!rows) { print "no ROW lines in the log" > "/dev/stderr"; exit 1 }
-    if (missed) printf "\n%d of %d rows miss their goal.\n", missed, rows
+    if (missed) printf "\n%d of %d rows miss their goal.\n", missed, goals
   }
 ' "$log"
 if grep -q '^COUNT DIFFERS' "$log"; then

@@ -27,6 +27,12 @@ lintian lintian
 hardening-check devscripts
 '
 # `deps.sh fuzz` (make fuzz): clang and its libFuzzer runtime as well.
+# `deps.sh bench` (make bench): ripgrep, the second baseline of the searches.
+if [ "${1:-}" = bench ]; then
+  NEEDS="$NEEDS
+rg ripgrep
+"
+fi
 if [ "${1:-}" = fuzz ]; then
   NEEDS="$NEEDS
 clang++ clang

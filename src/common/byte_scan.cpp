@@ -41,6 +41,36 @@ Ends endsOf(std::string_view needle, bool folded) {
   return {static_cast<unsigned char>(first | firstOr), static_cast<unsigned char>(last | lastOr), firstOr, lastOr};
 }
 
+// How seldom a byte stands in a list: blanks, digits and dashes fill every
+// listing, the common letters most names. A rough order is enough: it only
+// picks which byte of a needle the filter tests besides its ends.
+int rarity(unsigned char c) {
+  if (c == ' ' || c == '-' || (c >= '0' && c <= '9')) return 0;
+  if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 0x20);
+  if (!isUpperLetter(c)) return 4;
+  if (std::string_view("ETAOINSRH").find(static_cast<char>(c)) != npos) return 1;
+  if (std::string_view("LDCUMWFGYPB").find(static_cast<char>(c)) != npos) return 2;
+  return 3;
+}
+
+// A third byte for the filter of a needle of three bytes or more, the
+// seldomest between its ends: first and last byte alone let through every
+// place where two common letters stand that far apart, each then compared
+// in full.
+struct Middle {
+  std::size_t at;
+  unsigned char want, orIn;
+};
+
+Middle middleOf(std::string_view needle, bool folded) {
+  std::size_t at = needle.size() / 2;
+  for (std::size_t j = 1; j + 1 < needle.size(); ++j)
+    if (rarity(static_cast<unsigned char>(needle[j])) > rarity(static_cast<unsigned char>(needle[at]))) at = j;
+  const auto c = static_cast<unsigned char>(needle[at]);
+  const unsigned char orIn = folded && isUpperLetter(c) ? 0x20 : 0;
+  return {at, static_cast<unsigned char>(c | orIn), orIn};
+}
+
 #if defined(NOVRA_X86)
 ScanLevel detectedLevel() {
   if (__builtin_cpu_supports("avx512bw")) return ScanLevel::Avx512;
@@ -103,6 +133,37 @@ __attribute__((target("avx2"))) std::size_t findAvx2(const unsigned char* h, std
   const __m256i orLast = _mm256_set1_epi8(static_cast<char>(e.lastOr));
   for (; i + m - 1 + 64 <= size; i += 64) {
     std::uint64_t mask = endsMaskAvx2(h + i, m, wantFirst, wantLast, orFirst, orLast);
+    while (mask != 0) {
+      const auto at = i + static_cast<std::size_t>(__builtin_ctzll(mask));
+      if (sameAt(h + at, needle, folded)) return at;
+      mask &= mask - 1;
+    }
+  }
+  return npos;
+}
+
+// The same 64 positions at a time with one compare each for first and last
+// byte: half the instructions of two 32-byte halves; with `Three`, a third
+// for the needle's middle byte (middleOf).
+template <bool Three>
+__attribute__((target("avx512f,avx512bw"))) std::size_t findAvx512(const unsigned char* h, std::size_t size,
+                                                                   std::size_t& i, std::string_view needle,
+                                                                   bool folded) {
+  const std::size_t m = needle.size();
+  const Ends e = endsOf(needle, folded);
+  const __m512i wantFirst = _mm512_set1_epi8(static_cast<char>(e.first));
+  const __m512i wantLast = _mm512_set1_epi8(static_cast<char>(e.last));
+  const __m512i orFirst = _mm512_set1_epi8(static_cast<char>(e.firstOr));
+  const __m512i orLast = _mm512_set1_epi8(static_cast<char>(e.lastOr));
+  const Middle mid = Three ? middleOf(needle, folded) : Middle{0, 0, 0};
+  const __m512i wantMid = _mm512_set1_epi8(static_cast<char>(mid.want));
+  const __m512i orMid = _mm512_set1_epi8(static_cast<char>(mid.orIn));
+  for (; i + m - 1 + 64 <= size; i += 64) {
+    const __m512i a = _mm512_or_si512(_mm512_loadu_si512(h + i), orFirst);
+    const __m512i b = _mm512_or_si512(_mm512_loadu_si512(h + i + m - 1), orLast);
+    std::uint64_t mask = _mm512_cmpeq_epi8_mask(a, wantFirst) & _mm512_cmpeq_epi8_mask(b, wantLast);
+    if constexpr (Three)
+      mask &= _mm512_cmpeq_epi8_mask(_mm512_or_si512(_mm512_loadu_si512(h + i + mid.at), orMid), wantMid);
     while (mask != 0) {
       const auto at = i + static_cast<std::size_t>(__builtin_ctzll(mask));
       if (sameAt(h + at, needle, folded)) return at;
@@ -207,8 +268,10 @@ std::size_t findBytes(std::string_view hay, std::size_t from, std::string_view n
   std::size_t i = from;
 #if defined(NOVRA_X86)
   if (haveSse2()) {
-    const std::size_t at = haveAvx2() ? findAvx2(h, hay.size(), i, needle, folded)
-                                      : findSse2(h, hay.size(), i, needle, folded);
+    const std::size_t at = haveAvx512() ? (m >= 3 ? findAvx512<true>(h, hay.size(), i, needle, folded)
+                                                  : findAvx512<false>(h, hay.size(), i, needle, folded))
+                           : haveAvx2() ? findAvx2(h, hay.size(), i, needle, folded)
+                                        : findSse2(h, hay.size(), i, needle, folded);
     if (at != npos) return at;
   }
 #endif

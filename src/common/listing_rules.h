@@ -84,6 +84,13 @@ inline bool brandMatches(std::string_view line, char letter) {
 // Columns 52-54 contain the letter (a NUL is no letter: a short line's
 // missing columns read as NUL elsewhere).
 inline bool modemMatches(std::string_view line, char letter) {
+  static_assert(listcol::kModemLen == 3);
+  // Three compares in place where the line has the three columns: a find()
+  // is a library call, and the modem search makes this test on every line.
+  if (letter != '\0' && line.size() >= listcol::kModem + 2) {
+    const char* p = line.data() + listcol::kModem - 1;
+    return (p[0] == letter) | (p[1] == letter) | (p[2] == letter);
+  }
   return letter != '\0' && columns(line, listcol::kModem, listcol::kModemLen).find(letter) != std::string_view::npos;
 }
 // Column 58 holds "*" or "@".

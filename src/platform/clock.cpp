@@ -12,6 +12,14 @@ namespace platform {
 
 namespace {
 
+// The kernel's clock as of its last tick: a fraction of a precise reading's
+// cost, and enough to tell a look made a moment ago.
+std::int64_t coarseTicks() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
 // Days since 1970-01-01 for a civil date (Howard Hinnant's algorithm).
 std::int64_t daysFromCivil(CalendarDate d) {
   int y = d.year - (d.month <= 2 ? 1 : 0);
@@ -67,7 +75,13 @@ std::int64_t SystemClock::sessionMillis() {
 }
 
 std::int32_t SystemClock::timeOfDay() {
-  return static_cast<std::int32_t>((sessionMillis() % kMillisPerDay) / 1000);
+  // The coarse clock is a fraction of a precise reading's cost.
+  const std::int64_t tick = coarseTicks();
+  if (tick != timeTick_) {
+    timeTick_ = tick;
+    timeOfDay_ = static_cast<std::int32_t>((sessionMillis() % kMillisPerDay) / 1000);
+  }
+  return timeOfDay_;
 }
 
 CalendarDate SystemClock::date() {
@@ -98,6 +112,14 @@ std::uint64_t waits = 0;
 }  // namespace
 
 std::uint64_t waitsBegun() { return waits; }
+
+
+bool LookStamp::holds() const { return at_ >= 0 && wait_ == waits && coarseTicks() == at_; }
+
+void LookStamp::take() {
+  at_ = coarseTicks();
+  wait_ = waits;
+}
 
 void SystemClock::idle(std::chrono::milliseconds upTo) {
   ++waits;

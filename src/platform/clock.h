@@ -63,6 +63,23 @@ std::uint32_t ticksForTimeOfDay(std::int32_t secondsSinceMidnight, int millis = 
 // learned of its descriptor before the latest one may be out of date.
 std::uint64_t waitsBegun();
 
+// What a look at a descriptor found (the caller line, the sysop's keyboard)
+// stands until the next wait of the real clock or the next tick of the
+// kernel's clock (a millisecond or a few), whichever comes first: a search
+// shown in non-stop mode looks between every two lines, and most of those
+// looks then need no system call, while a key or a hang-up is still seen
+// within a tick.
+class LookStamp {
+ public:
+  bool holds() const;
+  void take();  // a look was made now
+  void forget() { at_ = -1; }
+
+ private:
+  std::int64_t at_ = -1;  // the kernel clock's tick at the look, or -1
+  std::uint64_t wait_ = 0;  // waitsBegun() then
+};
+
 // The real clock: session time is the wall time at start plus a monotonic
 // elapsed time; idle() is poll() on the watched descriptors.
 class SystemClock final : public Clock {
@@ -83,6 +100,10 @@ class SystemClock final : public Clock {
   // Milliseconds since the start day's midnight, monotonic.
   std::int64_t sessionMillis();
   WallTime start_;
+  // timeOfDay() as of the kernel coarse clock's tick it was read at: asked
+  // once for every line shown, it stands within a tick.
+  std::int64_t timeTick_ = -1;
+  std::int32_t timeOfDay_ = 0;
   std::int64_t startMillisOfDay_ = 0;
   std::chrono::steady_clock::time_point startSteady_;
   std::vector<int> fds_;

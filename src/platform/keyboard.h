@@ -23,6 +23,10 @@ class Keyboard {
   virtual ~Keyboard() = default;
   // Never waits.
   virtual int poll() = 0;
+  // The same, for loops that ask between every two lines of output: a "no
+  // key" may stand until the next wait or the next tick of the kernel's
+  // clock, as the caller line's look does, so most asks cost no system call.
+  virtual int pollOften() { return poll(); }
   virtual bool capsLock() const { return false; }
   virtual bool numLock() const { return false; }
   // Descriptor the clock can watch for key presses, -1 when none.

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
 
 #include "platform/clock.h"
 #include "platform/inherited_socket.h"
@@ -27,15 +26,6 @@ constexpr std::size_t kInputCapacity = 64 * 1024;
 // when the session's deadline comes first.
 constexpr int kWriteSliceMs = 100;
 constexpr int kMaxStalledSlices = 600;
-
-// The kernel's clock as of its last tick (a millisecond or a few): a
-// fraction of a precise reading's cost, and enough to tell a look made a
-// moment ago.
-std::int64_t coarseTicks() {
-  timespec ts{};
-  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
 
 bool hangupErrno(int e) {
   return e != EAGAIN && e != EWOULDBLOCK && e != EINTR;
@@ -139,9 +129,7 @@ bool FdLine::carrierLost() {
   return lost_;
 }
 
-bool FdLine::lookStillHolds() const {
-  return lookedAt_ >= 0 && lookWait_ == waitsBegun() && coarseTicks() == lookedAt_;
-}
+bool FdLine::lookStillHolds() const { return lookStamp_.holds(); }
 
 bool FdLine::bytesWaiting() {
   if (closed_) return false;
@@ -153,10 +141,7 @@ bool FdLine::bytesWaiting() {
 LineLook FdLine::look() {
   const bool held = lookStillHolds();
   const bool lost = carrierLost();  // looks at the descriptor when nothing is held
-  if (!held) {  // a lost or closed line never asks again: carrierLost says so first
-    lookedAt_ = coarseTicks();
-    lookWait_ = waitsBegun();
-  }
+  if (!held) lookStamp_.take();  // a lost or closed line never asks again: carrierLost says so first
   return LineLook{lost, !closed_ && !input_.empty()};
 }
 
@@ -196,7 +181,7 @@ void FdLine::write(std::string_view bytes) {
       if (wait == 0 || terminateRequested()) return;
       pollfd p{out_, POLLOUT, 0};
       ::poll(&p, 1, wait);
-      lookedAt_ = -1;  // a wait: the next look asks the kernel again
+      lookStamp_.forget();  // a wait: the next look asks the kernel again
       if (outputGone(p.revents) && !(p.revents & POLLOUT)) lost_ = true;
       if (carrier_ == CarrierSource::kStream && hangupReceived()) lost_ = true;
       if (modemCarrierLow()) lost_ = true;

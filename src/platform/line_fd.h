@@ -11,6 +11,7 @@
 
 #include "platform/byte_queue.h"
 #include "platform/caller_line.h"
+#include "platform/clock.h"
 
 namespace platform {
 
@@ -75,14 +76,11 @@ class FdLine final : public CallerLine {
   int hookId_ = 0;
   int watch_ = -1;
   // A look at the kernel stands for the line's state until the next wait or
-  // the next tick of the kernel's clock (a millisecond or a few), whichever
-  // comes first: listings shown in non-stop mode look between every two
-  // lines, and most of those looks need not leave the program. A key or a
-  // hang-up is still seen within a tick, far below a byte's time at the
-  // speeds of a serial line, and reads always ask the kernel.
+  // tick (LookStamp): a key or a hang-up is still seen within a tick, far
+  // below a byte's time at the speeds of a serial line, and reads always
+  // ask the kernel.
   bool lookStillHolds() const;
-  std::int64_t lookedAt_ = -1;  // the kernel clock's tick at that look, or -1
-  std::uint64_t lookWait_ = 0;  // waitsBegun() then
+  LookStamp lookStamp_;
   ByteQueue input_;
 };
 

@@ -84,10 +84,14 @@ std::int64_t ReplacementFile::size() const {
   return static_cast<std::int64_t>(st.st_size);
 }
 
-int ReplacementFile::commit(const std::optional<FileStamp>& stamp) {
+int ReplacementFile::commit(const std::optional<FileStamp>& stamp) { return commitFlushed(stamp, true); }
+
+int ReplacementFile::commitRebuildable(const std::optional<FileStamp>& stamp) { return commitFlushed(stamp, false); }
+
+int ReplacementFile::commitFlushed(const std::optional<FileStamp>& stamp, bool toDisk) {
   if (fd_ < 0) return fileerr::kBadHandle;
   int error = fileerr::kOk;
-  if (::fsync(fd_) != 0) error = lastError();
+  if (toDisk && ::fsync(fd_) != 0) error = lastError();
   if (error == fileerr::kOk && stamp) {
     const std::time_t t = localTimeOf(*stamp);
     const timespec times[2] = {{t, 0}, {t, 0}};

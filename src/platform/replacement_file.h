@@ -34,6 +34,12 @@ class ReplacementFile {
   // is replaced, never followed). On failure the temporary file is removed
   // and the final name left as it was.
   int commit(const std::optional<FileStamp>& stamp = std::nullopt);
+  // The same without the flush to the disk, for a file made from another
+  // that is made again when missing or out of date: the flush is
+  // milliseconds of waiting for the disk on every such start, and what it
+  // guards against (a crash that leaves the new file empty) costs no more
+  // than the file's making.
+  int commitRebuildable(const std::optional<FileStamp>& stamp = std::nullopt);
   // Removes the temporary file.
   void discard();
 
@@ -42,6 +48,7 @@ class ReplacementFile {
   const std::string& finalPath() const { return final_; }  // host path
 
  private:
+  int commitFlushed(const std::optional<FileStamp>& stamp, bool toDisk);
   int fd_ = -1;
   std::string temporary_;
   std::string final_;

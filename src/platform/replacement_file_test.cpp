@@ -87,6 +87,20 @@ TEST_F(ReplacementFileTest, CommitGivesTheStamp) {
   EXPECT_EQ(fileSize(dir.file("NOVRA.SYM")), 0);
 }
 
+TEST_F(ReplacementFileTest, ARebuildableFileIsPutInPlaceWithItsStampAndNothingLeftBehind) {
+  dir.write("NOVRA.INF", "old\r\n");
+  ReplacementFile f;
+  ASSERT_EQ(f.create(dir.file("NOVRA.INF")), fileerr::kOk);
+  ASSERT_EQ(f.write("new\r\n"), fileerr::kOk);
+  ASSERT_EQ(f.commitRebuildable(FileStamp{{2026, 12, 1}, 0}), fileerr::kOk);
+  EXPECT_EQ(dir.read("NOVRA.INF"), "new\r\n");
+  const auto got = fileStamp(dir.file("NOVRA.INF"));
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->date.day, 1);
+  EXPECT_EQ(got->secondsSinceMidnight, 0);
+  EXPECT_EQ(namesIn(dir.path()), "NOVRA.INF ");
+}
+
 TEST_F(ReplacementFileTest, PlacesThatCannotHoldTheFile) {
   ReplacementFile f;
   EXPECT_EQ(f.create(dir.file("missing/NOVRA.INF")), fileerr::kPathNotFound);

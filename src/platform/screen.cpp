@@ -43,10 +43,6 @@ void TextScreen::resetRowOrder() {
   for (int r = 0; r < rows_; ++r) rowAt_[static_cast<std::size_t>(r)] = r;
 }
 
-std::size_t TextScreen::rowStart(int row) const {
-  return static_cast<std::size_t>(rowAt_[static_cast<std::size_t>(row - 1)]) * static_cast<std::size_t>(cols_);
-}
-
 void TextScreen::write(int row, int col, std::string_view text, std::uint8_t attr) {
   if (row < 1 || row > rows_ || col > cols_) return;
   touch(row, row);

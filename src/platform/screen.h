@@ -50,6 +50,9 @@ class TextScreen {
 
   Cell cell(int row, int col) const;
   void setCell(int row, int col, Cell c);
+  // The cols() cells of row `row` (1..rows()), for a renderer that looks at
+  // every cell of a row.
+  const Cell* rowData(int row) const { return rowCells(row); }
 
   void setCursor(int row, int col);
   int cursorRow() const { return cursorRow_; }
@@ -96,7 +99,9 @@ class TextScreen {
   }
   void resetRowOrder();
   // Where row `row` (from 1) starts in cells_.
-  std::size_t rowStart(int row) const;
+  std::size_t rowStart(int row) const {
+    return static_cast<std::size_t>(rowAt_[static_cast<std::size_t>(row - 1)]) * static_cast<std::size_t>(cols_);
+  }
   Cell* rowCells(int row) { return cells_.data() + rowStart(row); }
   const Cell* rowCells(int row) const { return cells_.data() + rowStart(row); }
   int rows_, cols_;

@@ -36,4 +36,13 @@ int TerminalKeyboard::poll() {
   return decoder_.next(nowMillis());
 }
 
+int TerminalKeyboard::pollOften() {
+  // A key half decoded (a lone Esc) is asked for every time: time alone
+  // makes it a key.
+  if (!decoder_.hasKey() && !decoder_.holding() && quiet_.holds()) return key::None;
+  const int k = poll();
+  if (k == key::None && !decoder_.holding()) quiet_.take();
+  return k;
+}
+
 }  // namespace platform

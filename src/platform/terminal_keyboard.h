@@ -3,6 +3,7 @@
 // through a terminal, so they read as off.
 #pragma once
 
+#include "platform/clock.h"
 #include "platform/key_decoder.h"
 #include "platform/keyboard.h"
 
@@ -12,6 +13,7 @@ class TerminalKeyboard final : public Keyboard {
  public:
   explicit TerminalKeyboard(int fd) : fd_(fd) {}
   int poll() override;
+  int pollOften() override;
   int fd() const override { return gone_ ? -1 : fd_; }
   bool holding() const override { return decoder_.holding(); }
   void setAltKeys(bool on) override { decoder_.setAltKeys(on); }
@@ -21,6 +23,7 @@ class TerminalKeyboard final : public Keyboard {
  private:
   int fd_;
   bool gone_ = false;  // hung up or failed: no more keys from it
+  LookStamp quiet_;    // pollOften found nothing waiting then
   KeyDecoder decoder_;
 };
 

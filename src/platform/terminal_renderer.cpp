@@ -25,7 +25,19 @@ constexpr unsigned char kRawControlStandIn[32] = {
     '^', 'v', '>', '<', 0xC0, '-', '^', 'v',
 };
 
-void appendNumber(std::string& out, int n) { out += std::to_string(n); }
+// A page of changed cells and their codes, mostly, without growing.
+constexpr std::size_t kUpdateReserve = 8192;
+
+void appendNumber(std::string& out, int n) {
+  if (n >= 0 && n < 10) {
+    out.push_back(static_cast<char>('0' + n));
+  } else if (n >= 10 && n < 100) {
+    out.push_back(static_cast<char>('0' + n / 10));
+    out.push_back(static_cast<char>('0' + n % 10));
+  } else {
+    out += std::to_string(n);
+  }
+}
 
 // One write per present; a terminal that is briefly full (flow control) is
 // waited on for a moment. False when the terminal is dead (hung up, closed):
@@ -126,6 +138,7 @@ void TerminalRenderer::setAttr(std::string& out, std::uint8_t attr) {
 
 std::string TerminalRenderer::update(const TextScreen& screen) {
   std::string out;
+  out.reserve(kUpdateReserve);
   const int rows = screen.rows(), cols = screen.cols();
   const bool full = shown_.empty() || shownRows_ != rows || shownCols_ != cols;
   if (full) {
@@ -144,9 +157,13 @@ std::string TerminalRenderer::update(const TextScreen& screen) {
   const int firstRow = full ? 1 : std::max(1, screen.changedTop());
   const int lastRow = full ? drawRows : std::min(drawRows, screen.changedBottom());
   for (int r = firstRow; r <= lastRow; ++r) {
+    const Cell* row = screen.rowData(r);
+    Cell* shownRow = shown_.data() + static_cast<std::size_t>((r - 1) * cols);
+    // A row as shown (a rule, a blank row) is passed over at once.
+    if (!full && std::equal(row, row + drawCols, shownRow)) continue;
     for (int c = 1; c <= drawCols; ++c) {
-      Cell now = screen.cell(r, c);
-      Cell& was = shown_[static_cast<std::size_t>((r - 1) * cols + c - 1)];
+      const Cell now = row[c - 1];
+      Cell& was = shownRow[c - 1];
       if (!full && now == was) continue;
       was = now;
       if (full && !hidden) {
@@ -157,7 +174,11 @@ std::string TerminalRenderer::update(const TextScreen& screen) {
       }
       moveTo(out, r, c);
       setAttr(out, now.attr);
-      out += glyphs_[now.ch];
+      const std::string& glyph = glyphs_[now.ch];
+      if (glyph.size() == 1)
+        out.push_back(glyph[0]);
+      else
+        out += glyph;
       // Past the last column the terminal's own cursor is in doubt.
       curCol_ = c + 1 <= drawCols ? c + 1 : -1;
     }

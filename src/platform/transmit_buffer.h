@@ -18,6 +18,10 @@
 namespace platform {
 
 inline constexpr std::size_t kTransmitBufferBytes = 8192;
+// A socket's: the kernel queues a socket's output in any case, and a send
+// costs far more than its bytes. A serial line keeps the 8 KiB, as what is
+// handed to a slow line is what a stop key must wait out.
+inline constexpr std::size_t kSocketTransmitBufferBytes = 65536;
 
 class TransmitBuffer final : public CallerLine {
  public:

@@ -1,5 +1,6 @@
 #include "searcher/list_search.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace searcher {
@@ -7,6 +8,10 @@ namespace searcher {
 namespace {
 
 constexpr int kDotCycle = 8;
+// The dots move by time, not by block: a redraw per block cost the search
+// half its time in terminal writes, while this still moves them several
+// times a second, however fast or slow the blocks come.
+constexpr std::int64_t kDotStepMillis = 125;
 constexpr int kSearchingEndCol = static_cast<int>(kSearchingText.size()) + 1;
 
 void writeSearching(SearchScreen& s, int row) {
@@ -14,7 +19,7 @@ void writeSearching(SearchScreen& s, int row) {
   s.in.screen.setCursor(row, kSearchingEndCol);
 }
 
-// Blocks 1 to 4 of each cycle add a dot, blocks 5 to 8 take them back.
+// Steps 1 to 4 of each cycle add a dot, steps 5 to 8 take them back.
 void stepDots(SearchScreen& s, int& dots) {
   auto& screen = s.in.screen;
   const int row = screen.cursorRow();
@@ -52,14 +57,23 @@ SearchEnd runSearch(SearchScreen& s, common::BlockReader& list, const SearchRequ
   writeSearching(s, row);
   int dots = 0;
   bool shownInBlock = false;
+  bool first = true;
+  std::int64_t stepAt = 0;  // the clock at the last step of the dots
   while (list.next()) {
     if (shownInBlock) {
       writeSearching(s, row);
       dots = 0;
     }
+    // The first block always steps. Listings shown reach the terminal with
+    // the next step or at the page's More prompt.
+    const std::int64_t now = s.in.clock.millisOfDay();
+    if (first || now - stepAt >= kDotStepMillis || now < stepAt) {
+      stepDots(s, dots);
+      screen.flush();
+      stepAt = now;
+      first = false;
+    }
     shownInBlock = false;
-    stepDots(s, dots);
-    screen.flush();
     std::optional<SearchEnd> end;
     eachMatch(request, list.text(), [&](std::string_view line) {
       shownInBlock = true;

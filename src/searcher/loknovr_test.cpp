@@ -89,6 +89,28 @@ int attrAt(const platform::TextScreen::Snapshot& s, int row, int col) {
   return s.cells[static_cast<std::size_t>((row - 1) * s.cols + col - 1)].attr;
 }
 
+// The virtual clock, moved on by `step` every time its milliseconds are
+// read, so that a search's blocks come that far apart.
+class SteppingClock final : public platform::Clock {
+ public:
+  std::int32_t timeOfDay() override { return inner_.timeOfDay(); }
+  platform::CalendarDate date() override { return inner_.date(); }
+  std::uint32_t ticks() override { return inner_.ticks(); }
+  std::int64_t millisOfDay() override {
+    inner_.advance(step);
+    return inner_.millisOfDay();
+  }
+  platform::WallTime wallNow() override { return inner_.wallNow(); }
+  void idle(std::chrono::milliseconds upTo) override { inner_.idle(upTo); }
+  void sleep(std::chrono::milliseconds span) override { inner_.sleep(span); }
+  void watch(int) override {}
+  void unwatch(int) override {}
+  std::chrono::milliseconds step{0};
+
+ private:
+  platform::VirtualClock inner_{{1992, 11, 14}, 0};
+};
+
 class LoknovrRun : public ::testing::Test {
  protected:
   // Runs to the end; when the scripted keys run out, the run is asked to
@@ -102,6 +124,20 @@ class LoknovrRun : public ::testing::Test {
     searcher::runLoknovr(term, tail, record, texts);
   }
   std::string writeList(const std::vector<std::string>& body) { return dir.write("NOVRA1.LST", listFile(body)); }
+  // Searches ten blocks of filler lines without a match, their reads `step`
+  // apart, and gives each different "Searching" row 3 showed, in order.
+  std::vector<std::string> searchingRowsOverTenBlocks(std::chrono::milliseconds step) {
+    std::vector<std::string> body(10 * 16384 / 81, std::string(79, 'x'));
+    writeList(body);
+    keys.type("zzz\r");
+    clock.step = step;
+    run(dir.file("NOVRA1.LST"));
+    std::vector<std::string> row3;
+    for (const auto& f : frames.frames)
+      if (auto t = rowOf(f, 3); t.rfind("Searching", 0) == 0 && (row3.empty() || row3.back() != t))
+        row3.push_back(t);
+    return row3;
+  }
   std::string atStopRow(int row) const { return rowOf(atStop, row); }
   // Listings shown on a snapshot: rows 3, 5, ... up to the page end.
   static std::vector<std::string> shown(const platform::TextScreen::Snapshot& s, int pageEnd) {
@@ -115,7 +151,7 @@ class LoknovrRun : public ::testing::Test {
   novra_testing::TempDir dir;
   platform::TextScreen screen{25, 80};
   WatchedKeyboard keys{screen};
-  platform::VirtualClock clock{{1992, 11, 14}, 0};
+  SteppingClock clock;
   platform::DisplayCaps caps{true, false};
   searcher::FixedTexts texts = searcher::storedTexts();
   FrameRecorder frames;
@@ -289,18 +325,8 @@ TEST_F(LoknovrRun, MonochromeUsesGreyOnBlack) {
   EXPECT_EQ(attrAt(atStop, 1, 1), 7);
 }
 
-TEST_F(LoknovrRun, DotsCycleOverEightBlocks) {
-  // Ten blocks of filler lines without a match.
-  std::string filler(79, 'x');
-  std::vector<std::string> body;
-  for (int i = 0; i < 10 * 16384 / 81; ++i) body.push_back(filler);
-  writeList(body);
-  keys.type("zzz\r");
-  run(dir.file("NOVRA1.LST"));
-  std::vector<std::string> row3;
-  for (const auto& f : frames.frames)
-    if (auto t = rowOf(f, 3); t.rfind("Searching", 0) == 0 && (row3.empty() || row3.back() != t))
-      row3.push_back(t);
+TEST_F(LoknovrRun, DotsCycleOverEightSteps) {
+  const std::vector<std::string> row3 = searchingRowsOverTenBlocks(std::chrono::milliseconds(200));
   ASSERT_GE(row3.size(), 9u);
   std::vector<std::string> expected;
   for (std::size_t block = 0; block < row3.size(); ++block) {
@@ -308,6 +334,10 @@ TEST_F(LoknovrRun, DotsCycleOverEightBlocks) {
     expected.push_back("Searching" + std::string(k < 4 ? k + 1 : 7 - k, '.'));
   }
   EXPECT_EQ(row3, expected);
+}
+
+TEST_F(LoknovrRun, BlocksReadWithinAStepDrawTheDotsOnce) {
+  EXPECT_EQ(searchingRowsOverTenBlocks(std::chrono::milliseconds(0)), std::vector<std::string>{"Searching."});
 }
 
 TEST_F(LoknovrRun, UsageErrorsAndTamperingEndOnARedLine) {

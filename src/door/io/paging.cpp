@@ -31,7 +31,7 @@ constexpr char kNoKey[] = "\xBA";
 // carrier-lost log entries.
 int nonStopKey(Door& door) {
   CallerSession& s = door.session;
-  int k = door.sys.keyboard != nullptr ? door.sys.keyboard->poll() : 0;
+  int k = door.sys.keyboard != nullptr ? door.sys.keyboard->pollOften() : 0;
   if (platform::CallerLine* line = remoteLine(door)) {
     const platform::LineLook look = line->look();
     if (look.lost) {

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "common/byte_scan.h"
 #include "common/date_text.h"
 #include "door/io/output_channel.h"
 #include "door/io/page_length.h"
@@ -57,7 +58,8 @@ struct InfoWriter {
     platform::FileStamp stamp = platform::fileStamp(file.temporaryPath()).value_or(platform::FileStamp{});
     if (memberDay > 0) stamp.date = common::dateOfDayNumber(memberDay);
     stamp.secondsSinceMidnight = 0;
-    if (int e = file.commit(stamp)) {
+    // Made again from the list whenever missing or older than it.
+    if (int e = file.commitRebuildable(stamp)) {
       failed = true;
       reportFileError(door, path, e);
     }
@@ -121,7 +123,9 @@ void buildInfoFiles(Door& door, common::BlockReader& list, const std::string& li
     advanceDots(door, dots);
     if (state == 1) state = 2;
     if (state == 2) {
-      if (list.text().find("---------------") == std::string_view::npos) continue;
+      // Found by its first and last bytes, 14 apart, at vector speed: a
+      // plain find stops at every '-', two in every phone number.
+      if (common::findBytes(list.text(), 0, "---------------", false) == std::string_view::npos) continue;
       state = 3;
     }
     common::LineCutter lines(list.text());

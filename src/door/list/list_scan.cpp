@@ -52,13 +52,17 @@ bool nextLine(std::string_view block, const common::CrFinder& crs, std::size_t& 
 // the caller stopped the display.
 template <typename Test>
 bool showEachLine(std::string_view block, const common::CrFinder& crs, int& count, ScanSink& sink, Test test) {
-  for (std::size_t pos = 0, end; (end = crs.next(pos)) != std::string_view::npos; pos = end + 2) {
-    const std::string_view line = block.substr(pos, end - pos);
-    if (!test(line) || !common::isDoorListing(line)) continue;
+  std::size_t pos = 0;
+  return crs.each([&](std::size_t end) {
+    // The byte after a line's carriage return is its line feed, even when
+    // it is another carriage return.
+    if (end < pos) return true;
+    const std::string_view line(block.data() + pos, end - pos);
+    pos = end + 2;
+    if (!test(line) || !common::isDoorListing(line)) return true;
     ++count;
-    if (!sink.showListing(line)) return false;
-  }
-  return true;
+    return sink.showListing(line);
+  });
 }
 
 // The lines of the block that hold a byte marked in `crs` and pass the
@@ -150,7 +154,10 @@ ScanOutcome scanList(common::BlockReader& reader, const SearchRequest& r, ScanSi
   reader.rewind();
   while (!stop) {
     sink.nextBlock();
-    if (!reader.next()) break;
+    if (!reader.next()) {
+      sink.endOfList();
+      break;
+    }
     if (dotsActive) {
       if (dotStep < 4) sink.addDot(); else sink.removeDot();
       dotStep = (dotStep + 1) % 8;

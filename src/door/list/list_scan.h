@@ -25,6 +25,9 @@ class ScanSink {
   // The scan goes on to read and search another block: the time to send
   // what has been shown, before a stretch that may show nothing.
   virtual void nextBlock() {}
+  // The scan has read the whole list: what it showed goes out before what
+  // follows.
+  virtual void endOfList() {}
 };
 
 struct ScanOptions {

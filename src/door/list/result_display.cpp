@@ -118,7 +118,19 @@ void DisplaySink::removeDot() {
     if (!line->carrierLost()) line->write(door_.ctl.erase);
 }
 
+// What was shown goes out before a stretch that may show nothing, but at
+// most once a tick of the kernel's clock: blocks come far faster than that,
+// and a send per block (a listing or two, or a progress dot) costs a socket
+// more than the bytes in it. The transmit buffer still sends when full and
+// before every wait.
 void DisplaySink::nextBlock() {
+  platform::CallerLine* line = remoteLine(door_);
+  if (line == nullptr || line->heldOutput() == 0 || sent_.holds()) return;
+  line->flushOutput();
+  sent_.take();
+}
+
+void DisplaySink::endOfList() {
   if (platform::CallerLine* line = remoteLine(door_)) line->flushOutput();
 }
 

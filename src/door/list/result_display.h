@@ -8,6 +8,7 @@
 
 #include "door/list/list_scan.h"
 #include "door/list/list_state.h"
+#include "platform/clock.h"
 
 namespace door {
 
@@ -28,10 +29,12 @@ class DisplaySink final : public ScanSink {
   void newProgressLine(bool withText) override;
   bool showListing(std::string_view line) override;
   void nextBlock() override;
+  void endOfList() override;
 
  private:
   Door& door_;
   ListState& state_;
+  platform::LookStamp sent_;  // the last send at a block
 };
 
 }  // namespace door

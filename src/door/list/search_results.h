@@ -84,6 +84,7 @@ class RecordingSink final : public ScanSink {
   void newProgressLine(bool withText) override { display_.newProgressLine(withText); }
   bool showListing(std::string_view line) override;
   void nextBlock() override { display_.nextBlock(); }
+  void endOfList() override { display_.endOfList(); }
   bool stopped() const { return stopped_; }
 
  private:

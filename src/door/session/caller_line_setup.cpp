@@ -14,6 +14,7 @@
 #include "door/session/start_door.h"
 #include "door/session/text_fields.h"
 #include "platform/environment.h"
+#include "platform/inherited_socket.h"
 #include "platform/line_choice.h"
 #include "platform/line_address.h"
 #include "platform/line_speed.h"
@@ -55,9 +56,12 @@ class WatchedLine final : public platform::CallerLine {
 };
 
 // What the door writes collects in a transmit buffer; waits, reads and the
-// line's close send it.
+// line's close send it. A socket's is the larger.
 std::unique_ptr<platform::CallerLine> bufferedLine(std::unique_ptr<platform::CallerLine> opened) {
-  return std::make_unique<platform::TransmitBuffer>(std::make_unique<WatchedLine>(std::move(opened)));
+  const std::size_t capacity = platform::isInheritedSocket(opened->connectionFd())
+                                   ? platform::kSocketTransmitBufferBytes
+                                   : platform::kTransmitBufferBytes;
+  return std::make_unique<platform::TransmitBuffer>(std::make_unique<WatchedLine>(std::move(opened)), capacity);
 }
 
 // The line as the session takes it: output the caller does not take waits

@@ -1,20 +1,26 @@
 // output-bench: the real door showing a search through a real pty line, in
 // plain and in colour, against `cat` of the very bytes it sent through a
-// pty of its own; and the door's wake-ups per second while it waits at a
-// prompt. Not a test: `make bench` runs it.
+// pty of its own; the same search through a loopback TCP connection against
+// `cat` through one, and with the sysop's screen on as well (a second pty,
+// read and thrown away) against without; and the door's wake-ups per second
+// while it waits at a prompt. Not a test: `make bench` runs it.
 //
-//   output-bench --bin DIR [--listings N] [--idle-seconds S]
+//   output-bench --bin DIR [--listings N] [--idle-seconds S] [--only pty|socket]
 //
 // DIR holds the built door and its shipped files (build-bench/bin).
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -22,11 +28,14 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "door/session/config_file.h"
 #include "testing/built_programs.h"
+#include "testing/loopback_listener.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -172,6 +181,40 @@ long voluntarySwitches(pid_t pid) {
   return -1;
 }
 
+// The sysop's terminal: a pty whose screen is read and thrown away, as a
+// terminal that keeps up would take it.
+struct SysopScreen {
+  int master = -1, slave = -1;
+  std::string slaveName;
+  std::atomic<bool> stop{false};
+  std::thread reader;
+
+  bool open() {
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    if (::openpty(&master, &slave, nullptr, nullptr, &ws) != 0) return false;
+    slaveName = ::ttyname(slave);
+    reader = std::thread([this] {
+      char buf[65536];
+      while (!stop) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        if (::read(master, buf, sizeof buf) < 0 && errno != EINTR && errno != EAGAIN) break;
+      }
+    });
+    return true;
+  }
+  ~SysopScreen() {
+    stop = true;
+    if (reader.joinable()) reader.join();
+    if (master >= 0) ::close(master);
+    if (slave >= 0) ::close(slave);
+  }
+};
+
+enum class Line { Pty, Socket };
+
 struct DoorRun {
   double seconds = 0;
   std::string bytes;       // what the search sent after non-stop was asked for
@@ -179,7 +222,11 @@ struct DoorRun {
   bool ok = false;
 };
 
-DoorRun runDoor(const std::string& doorDir, bool colour, int idleSeconds) {
+// What the search sends at most: a listing and its colours.
+std::size_t expectedBytes = 0;
+
+DoorRun runDoor(const std::string& doorDir, bool colour, int idleSeconds, Line lineKind = Line::Pty,
+                bool sysopScreen = false) {
   DoorRun r;
   const std::string doorSys = "COM1:\r\n19200\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nBENCH CALLER\r\nTown\r\n\r\n\r\n\r\n10"
                               "\r\n\r\n\r\n\r\n600\r\n" +
@@ -187,19 +234,34 @@ DoorRun runDoor(const std::string& doorDir, bool colour, int idleSeconds) {
   std::ofstream(doorDir + "/pcb/DOOR.SYS", std::ios::binary) << doorSys;
 
   int master = -1, slave = -1;
-  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return r;
-  const std::string slaveName = ::ttyname(slave);
+  std::string lineName;
+  std::optional<novra_testing::Listener> listener;
+  if (lineKind == Line::Pty) {
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return r;
+    lineName = ::ttyname(slave);
+  } else {
+    listener.emplace();
+    if (listener->port == 0) return r;
+    lineName = "tcp:127.0.0.1:" + std::to_string(listener->port);
+  }
+  SysopScreen local;
+  if (sysopScreen && !local.open()) return r;
   const pid_t pid = ::fork();
   if (pid == 0) {
-    ::close(master);
-    ::close(slave);
+    if (master >= 0) ::close(master);
+    if (slave >= 0) ::close(slave);
     ::setsid();
     const int null = ::open("/dev/null", O_RDWR);
     ::dup2(null, 0);
     ::dup2(null, 1);
     ::dup2(null, 2);
-    ::setenv("NOVRADEX_LINE", slaveName.c_str(), 1);
-    ::unsetenv("NOVRADEX_LOCAL");
+    ::setenv("NOVRADEX_LINE", lineName.c_str(), 1);
+    if (sysopScreen) {
+      ::setenv("NOVRADEX_LOCAL", local.slaveName.c_str(), 1);
+      ::setenv("TERM", "xterm", 1);
+    } else {
+      ::unsetenv("NOVRADEX_LOCAL");
+    }
     ::unsetenv("NOVRADEX_TELNET");
     ::unsetenv("NOVRADEX_CHARSET");
     const std::string program = doorDir + "/novradex", config = doorDir + "/NOVRADEX.CNF", sys = doorDir + "/pcb";
@@ -209,6 +271,18 @@ DoorRun runDoor(const std::string& doorDir, bool colour, int idleSeconds) {
   // Held open here too, so that the master never reads as hung up while
   // the door has yet to open the line by its name.
   Peer peer;
+  // Room for all the door sends, touched before it flows, as cat's reader
+  // keeps nothing: page faults in here would be charged to the door.
+  peer.seen.resize(expectedBytes);
+  peer.seen.clear();
+  if (lineKind == Line::Socket) {
+    master = listener->accept();
+    if (master < 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+      return r;
+    }
+  }
   peer.fd = master;
   ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
 
@@ -259,10 +333,28 @@ DoorRun runDoor(const std::string& doorDir, bool colour, int idleSeconds) {
     peer.readSome(50);
   }
   ::close(master);
-  ::close(slave);
+  if (slave >= 0) ::close(slave);
   r.ok = ok;
   if (!ok) r.bytes = peer.seen.substr(peer.seen.size() > 400 ? peer.seen.size() - 400 : 0);
   return r;
+}
+
+// Reads what cat sends and throws it away until cat has ended (EIO from a
+// pty, the end of a socket), as the door's line is read: without a poll
+// while bytes flow.
+void discardUntilEnd(int fd) {
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) continue;
+    if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLIN, 0};
+      ::poll(&p, 1, 1000);
+      continue;
+    }
+    return;
+  }
 }
 
 // What one write per line costs by itself: the captured bytes written line
@@ -301,23 +393,39 @@ double catThroughPty(const std::string& file, bool lineByLine = false) {
     ::_exit(127);
   }
   ::close(slave);
-  // Read as the door's line is read: without a poll while bytes flow.
-  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(master, buf, sizeof buf);
-    if (n > 0) continue;
-    if (n < 0 && errno == EAGAIN) {
-      pollfd p{master, POLLIN, 0};
-      ::poll(&p, 1, 1000);
-      continue;
-    }
-    break;  // EIO once cat has ended
-  }
+  discardUntilEnd(master);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   ::waitpid(pid, nullptr, 0);
   ::close(master);
   return seconds;
+}
+
+// `cat` of the captured bytes into a loopback TCP connection, read the
+// same way as the door's.
+double catThroughSocket(const std::string& file) {
+  const novra_testing::Listener listener;
+  if (listener.port == 0) return 0;
+  const int port = listener.port;
+  const auto start = Clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) ::_exit(1);
+    ::dup2(fd, 1);
+    ::close(fd);
+    ::execlp("cat", "cat", file.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  const int conn = listener.accept();
+  if (conn >= 0) discardUntilEnd(conn);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  ::waitpid(pid, nullptr, 0);
+  if (conn >= 0) ::close(conn);
+  return conn >= 0 ? seconds : 0;
 }
 
 }  // namespace
@@ -326,17 +434,20 @@ int main(int argc, char** argv) {
   std::string bin;
   int listings = 20000;
   int idleSeconds = 4;
+  std::string only;  // "pty" or "socket": that line alone
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     if (a == "--bin") bin = argv[i + 1];
     if (a == "--listings") listings = std::atoi(argv[i + 1]);
     if (a == "--idle-seconds") idleSeconds = std::atoi(argv[i + 1]);
+    if (a == "--only") only = argv[i + 1];
   }
   if (bin.empty() || listings < 30) {
-    std::fprintf(stderr, "usage: output-bench --bin DIR [--listings N>=30] [--idle-seconds S]\n");
+    std::fprintf(stderr, "usage: output-bench --bin DIR [--listings N>=30] [--idle-seconds S] [--only pty|socket]\n");
     return 2;
   }
   ::setenv("NOVRA_BIN_DIR", bin.c_str(), 1);
+  expectedBytes = static_cast<std::size_t>(listings) * 200 + (1 << 20);
   ::signal(SIGPIPE, SIG_IGN);
 
   novra_testing::TempDir dir;
@@ -353,6 +464,7 @@ int main(int argc, char** argv) {
   std::printf("output-bench: %d listings of 212, door through a pty line against cat through a pty\n", listings);
   int failures = 0;
   for (bool colour : {false, true}) {
+    if (only == "socket") break;
     const char* mode = colour ? "colour" : "plain";
     // Best of kRuns each, door and cat, as the pty's speed swings with
     // where the scheduler puts the two ends.
@@ -395,6 +507,46 @@ int main(int argc, char** argv) {
       std::printf("wake-ups at the menu prompt: %.2f per second over %d s\n", wakes, idleSeconds);
       std::printf("ROW|door wake-ups per second at a prompt|%d s|%.2f|<=%.0f|%s\n", idleSeconds, wakes,
                   kWakeGoal, wakes <= kWakeGoal ? "ok" : "MISS");
+    }
+  }
+
+  // The socket line: the door against cat through the same kind of
+  // connection, and with the sysop's screen on against without, each pair
+  // run in turns.
+  if (only != "pty") {
+    DoorRun alone, both;
+    double cat = 0;
+    const std::string captured = dir.path() + "/captured-socket.bytes";
+    // Five rounds: at loopback speed a run takes milliseconds.
+    for (int run = 0; run < 5; ++run) {
+      DoorRun a = runDoor(dir.path(), false, 0, Line::Socket, false);
+      DoorRun b = runDoor(dir.path(), false, 0, Line::Socket, true);
+      if (!a.ok || !b.ok) {
+        alone = std::move(a);
+        both = std::move(b);
+        break;
+      }
+      if (run == 0) std::ofstream(captured, std::ios::binary) << a.bytes;
+      const double once = catThroughSocket(captured);
+      if (once > 0 && (cat == 0 || once < cat)) cat = once;
+      if (!alone.ok || a.seconds < alone.seconds) alone = std::move(a);
+      if (!both.ok || b.seconds < both.seconds) both = std::move(b);
+    }
+    if (!alone.ok || !both.ok) {
+      std::printf("socket: the door's search did not complete (%s)\n", !alone.ok ? "caller's screen alone" : "both screens");
+      std::printf("ROW|door output through a socket vs cat|%d listings|0|>=0.5|MISS\n", listings);
+      std::printf("ROW|door output with the sysop's screen vs without|%d listings|0|>=0.7|MISS\n", listings);
+      ++failures;
+    } else {
+      const double mb = static_cast<double>(alone.bytes.size()) / 1e6;
+      std::printf("socket: %.2f MB, door %.3f s (%.1f MB/s), with the sysop's screen %.3f s, cat %.3f s (%.1f MB/s)%s\n",
+                  mb, alone.seconds, mb / alone.seconds, both.seconds, cat, cat > 0 ? mb / cat : 0.0,
+                  both.bytes == alone.bytes ? "" : "; THE BYTES DIFFER with the sysop's screen");
+      const double ratio = cat / alone.seconds, screens = alone.seconds / both.seconds;
+      std::printf("ROW|door output through a socket vs cat|%d listings|%.2f|>=0.5|%s\n", listings, ratio,
+                  ratio >= 0.5 ? "ok" : "MISS");
+      std::printf("ROW|door output with the sysop's screen vs without|%d listings|%.2f|>=0.7|%s\n", listings, screens,
+                  screens >= 0.7 && both.bytes == alone.bytes ? "ok" : "MISS");
     }
   }
   std::fflush(stdout);
