@@ -16,9 +16,11 @@ set(root "${CPACK_TEMPORARY_DIRECTORY}")
 set(ENV{SOURCE_DATE_EPOCH} "${CPACK_NOVRA_SOURCE_DATE_EPOCH}")
 
 # A Debian changelog made from CHANGES: "1.0.0" heads a release, "- " an
-# entry, indented lines continue it.
+# entry, indented lines continue it. A released version's heading carries
+# its day, "1.0.0 (Mon, 21 Dec 2026)"; the newest may go without, and
+# takes the commit's time.
 function(novra_debian_changelog changes out)
-  string(TIMESTAMP date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+  string(TIMESTAMP now "%a, %d %b %Y %H:%M:%S +0000" UTC)
   # Read whole and cut at line ends by hand: as a CMake list, a ";" would
   # cut a line and a "[" would glue the lines after it together.
   file(READ "${changes}" all)
@@ -32,11 +34,18 @@ function(novra_debian_changelog changes out)
   set(text "")
   set(open OFF)
   foreach(line IN LISTS lines)
-    if(line MATCHES "^([0-9]+\\.[0-9]+\\.[0-9]+)$")
+    if(line MATCHES "^([0-9]+\\.[0-9]+\\.[0-9]+)( \\(([A-Z][a-z][a-z], [0-9][0-9]? [A-Z][a-z][a-z] [0-9][0-9][0-9][0-9])\\))?$")
+      set(version "${CMAKE_MATCH_1}")
+      set(day "${CMAKE_MATCH_3}")
       if(open)
         string(APPEND text "\n -- ${CPACK_DEBIAN_PACKAGE_MAINTAINER}  ${date}\n\n")
       endif()
-      string(APPEND text "${CPACK_PACKAGE_NAME} (${CMAKE_MATCH_1}) unstable; urgency=medium\n\n")
+      if(day STREQUAL "")
+        set(date "${now}")
+      else()
+        set(date "${day} 00:00:00 +0000")
+      endif()
+      string(APPEND text "${CPACK_PACKAGE_NAME} (${version}) unstable; urgency=medium\n\n")
       set(open ON)
     elseif(open AND line MATCHES "^- (.*)$")
       string(APPEND text "  * ${CMAKE_MATCH_1}\n")
