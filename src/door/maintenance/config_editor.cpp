@@ -358,7 +358,8 @@ class Form {
   EditorEnd save() {
     prepareForSave(c_);
     if (writeConfig(c_, setup_.fileName) == 0) return EditorEnd::Saved;
-    s_.write(s_.cursorRow(), 1, "Error creating " + setup_.fileName, 15);
+    // The save goes through a temporary file: what was there is untouched.
+    s_.write(s_.cursorRow(), 1, "Error creating " + setup_.fileName + " - not saved, the file is as it was", 15);
     s_.flush();
     // Long enough to be read before the menu comes back.
     in_.clock().sleep(std::chrono::seconds(2));
