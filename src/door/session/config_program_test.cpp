@@ -68,6 +68,6 @@ INSTANTIATE_TEST_SUITE_P(
                          fs::permissions(d.dir.file("NOVRADEX.CNF"), fs::perms::none);
                        },
                        " (Error accessing file) (75) - terminating"}),
-    [](const ::testing::TestParamInfo<UnusableConfig>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<UnusableConfig>& p) { return std::string(p.param.name); });
 
 }  // namespace

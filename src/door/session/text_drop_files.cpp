@@ -127,9 +127,13 @@ void parseDoor32(const Lines& l, bool (*handleIsSocket)(int), CallerSession& s) 
   const bool socketOfLocalType = commType == 0 && fd > 2 && handleIsSocket != nullptr && handleIsSocket(fd);
   s.dropFileLine.clear();
   s.dropFileTelnet = false;
+  s.dropFileHandleMust = CallerSession::HandleMust::Nothing;
   if (((commType == 1 || commType == 2) && fd >= 0) || socketOfLocalType) {
     s.dropFileLine = "fd:" + std::to_string(fd);
     s.dropFileTelnet = commType != 1;
+    s.dropFileHandleMust =
+        commType == 1 ? CallerSession::HandleMust::BeSocketOrTerminal : CallerSession::HandleMust::BeSocket;
+    s.dropFileCommType = commType;
   }
   at(l, 3, [&](const std::string& v) { s.connectSpeed = s.dteSpeed = trimBlanks(v); });
   std::string name = trimBlanks(lineAt(l, 6));
