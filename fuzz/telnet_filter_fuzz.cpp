@@ -1,7 +1,9 @@
 // The telnet filter on the caller's line: the decoder gives the same data
 // however the bytes are split across reads, gives back exactly what the
 // escaping sent, the line filters both ways, and what it says of itself is
-// its offers and a bounded number of whole answers.
+// its offers and a bounded number of whole answers. The window size it
+// keeps is the same however the bytes are split, 16-bit, and told by the
+// line as the decoder keeps it.
 #include <memory>
 
 #include "fuzz_support.h"
@@ -13,12 +15,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes = in.rest();
 
   std::string whole;
-  platform::TelnetDecoder().feed(bytes, whole);
+  platform::TelnetDecoder oneRead;
+  oneRead.feed(bytes, whole);
   std::string split;
   platform::TelnetDecoder pieces;
   pieces.feed(bytes.substr(0, cut), split);
   pieces.feed(bytes.substr(std::min(cut, bytes.size())), split);
   if (split != whole) novra_fuzz::fail("a split read decodes differently");
+  if (pieces.windowRows() != oneRead.windowRows() || pieces.windowCols() != oneRead.windowCols())
+    novra_fuzz::fail("a split read keeps another window size");
+  if (oneRead.windowRows() < 0 || oneRead.windowRows() > 65535 || oneRead.windowCols() < 0 ||
+      oneRead.windowCols() > 65535)
+    novra_fuzz::fail("a window size no report can give");
   if (whole.size() > bytes.size()) novra_fuzz::fail("more data than bytes");
 
   std::string back;
@@ -43,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (read.size() > bytes.size()) novra_fuzz::fail("the line reads more than arrived");
   }
   if (read != whole) novra_fuzz::fail("the line reads other data than the decoder");
+  if (line.terminalRows() != oneRead.windowRows()) novra_fuzz::fail("the line tells other rows than it was sent");
   // The line said its offers, then answers only: whole commands, a bounded
   // number of them.
   const std::string offers = platform::TelnetOptions().offers();

@@ -41,7 +41,7 @@ const std::vector<std::string> kDoorFiles = {
     "HELP",     "HELP2",   "HELP3",    "AREA",        "AREA2",       "AREA3",        "STATE",
     "MODEM",    "BRAND",   "PROTOCOL.DAT", "SEND.BAT", "NOVRAMNT.HLP"};
 // What the release adds to the installed door directory.
-const std::vector<std::string> kReleaseFiles = {"novradex-setup", "README.md", "CHANGES", "example/NOVRADEX.CNF",
+const std::vector<std::string> kReleaseFiles = {"novradex-setup", "README.md", "CHANGES", "LICENSE", "example/NOVRADEX.CNF",
                                                 "example/DOOR.SYS"};
 const std::vector<std::string> kPrograms = {"novradex", "loknovr", "novr-xlt", "LOKNOVR.EXE"};
 
@@ -362,7 +362,7 @@ TEST_F(DebianPackage, SetupMakesAWritableDoorDirectoryAndKeepsTheSysopsFiles) {
   const auto first = run({setup, dir.file("door")});
   ASSERT_EQ(first.status, 0) << first.err;
   EXPECT_NE(first.out.find("./novradex /L"), std::string::npos) << first.out;
-  for (const char* name : {"README.md", "CHANGES", "novradex-setup"})
+  for (const char* name : {"README.md", "CHANGES", "LICENSE", "novradex-setup"})
     EXPECT_FALSE(dir.exists("door/" + std::string(name))) << name;
   EXPECT_FALSE(fs::is_symlink(dir.file("door/novradex")));  // the door's own directory is where its program is
 

@@ -21,10 +21,8 @@ socat socat
 telnet telnet
 man man-db
 groff groff-base
-python3 python3
 dpkg-shlibdeps dpkg-dev
 readelf binutils
-/usr/lib/python3/dist-packages/pexpect python3-pexpect
 '
 # `deps.sh fuzz` (make fuzz): clang and its libFuzzer runtime as well.
 if [ "${1:-}" = fuzz ]; then

@@ -56,6 +56,9 @@ class CallerLine {
   // stdio (whose output is 1); -1 for a device, which the program opens by
   // name, and for lines without one.
   virtual int connectionFd() const { return -1; }
+  // The rows of the caller's window as the line's protocol last reported
+  // them (a telnet client's NAWS); 0 when it has not.
+  virtual int terminalRows() const { return 0; }
 };
 
 // What the door asks for when it opens the caller's line.

@@ -33,7 +33,7 @@ class TextScreen {
 
   int rows() const { return rows_; }
   int cols() const { return cols_; }
-  // 25 or 43 rows (LOKNOVR); the contents are cleared.
+  // Another height (LOKNOVR fits its terminal); the contents are cleared.
   void setRows(int rows);
 
   // Rows and columns count from 1. Writes are clipped at the end of the
@@ -113,6 +113,7 @@ class TextScreen {
 struct DisplayCaps {
   bool colour = true;        // false: use the monochrome attribute sets
   bool rows43Possible = false;
+  int rows = 0;  // the terminal's own height, 0 when it does not say
 };
 
 }  // namespace platform

@@ -14,6 +14,7 @@ class BorrowedLine final : public CallerLine {
   void flushInput() override { l_->flushInput(); }
   void close() override { l_->close(); }
   int pollFd() const override { return l_->pollFd(); }
+  int terminalRows() const override { return l_->terminalRows(); }
 
  private:
   CallerLine* l_;

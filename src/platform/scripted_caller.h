@@ -22,6 +22,10 @@ class ScriptedCaller final : public CallerLine {
   // Bytes already in the receive buffer (typed ahead).
   ScriptedCaller& typeAhead(std::string bytes);
   void dropCarrier() { carrier_ = false; }
+  // The window rows the caller's protocol reports (a telnet client's
+  // NAWS); 0: none.
+  void reportRows(int rows) { rows_ = rows; }
+  int terminalRows() const override { return rows_; }
 
   bool carrierLost() override;
   bool bytesWaiting() override;
@@ -59,6 +63,7 @@ class ScriptedCaller final : public CallerLine {
   bool carrier_ = true;
   int closes_ = 0;
   int flushes_ = 0;
+  int rows_ = 0;
 };
 
 // Hands out a prepared line (or a failure answer) to the door under test.

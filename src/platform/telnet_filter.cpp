@@ -6,9 +6,11 @@ namespace {
 
 using telnet::kDont;
 using telnet::kIac;
+using telnet::kSb;
+using telnet::kSe;
 using telnet::kWill;
-constexpr std::uint8_t kSb = 250;
-constexpr std::uint8_t kSe = 240;
+// IAC SB NAWS and four value bytes: width and height, high byte first.
+constexpr std::size_t kWindowSizeLength = 5;
 // A subnegotiation that never ends (a lost SE, a broken client) would leave
 // the door deaf for the rest of the call; past this length it is over.
 constexpr std::size_t kMaxSubnegotiation = 1024;
@@ -48,15 +50,17 @@ void TelnetDecoder::feedByte(std::uint8_t b, std::string& out) {
     case State::kSub:
       if (b == kIac) {
         state_ = State::kSubCommand;
-      } else if (++subLength_ > kMaxSubnegotiation) {
-        state_ = State::kData;
+      } else {
+        subByte(b);
       }
       return;
     case State::kSubCommand:
       if (b == kIac) {
-        state_ = ++subLength_ > kMaxSubnegotiation ? State::kData : State::kSub;  // an escaped 255 inside
+        state_ = State::kSub;
+        subByte(b);  // an escaped 255 inside
       } else if (b == kSe) {
         state_ = State::kData;
+        subEnd();
       } else {
         // Any other command ends the subnegotiation and is taken as itself.
         state_ = State::kCommand;
@@ -64,6 +68,23 @@ void TelnetDecoder::feedByte(std::uint8_t b, std::string& out) {
       }
       return;
   }
+}
+
+void TelnetDecoder::subByte(std::uint8_t b) {
+  if (subLength_ == 0) {
+    subOption_ = b;
+  } else if (subLength_ <= subValue_.size()) {
+    subValue_[subLength_ - 1] = b;
+  }
+  if (++subLength_ > kMaxSubnegotiation) state_ = State::kData;
+}
+
+// Only a whole report of exactly its length counts; a longer or shorter
+// one, or one cut off by another command, changes nothing.
+void TelnetDecoder::subEnd() {
+  if (subOption_ != telnet::kWindowSize || subLength_ != kWindowSizeLength) return;
+  windowCols_ = subValue_[0] * 256 + subValue_[1];
+  windowRows_ = subValue_[2] * 256 + subValue_[3];
 }
 
 void TelnetDecoder::feed(std::string_view bytes, std::string& out) {

@@ -2,9 +2,11 @@
 // through and for a door started straight on a socket: commands and
 // subnegotiations are dropped, a doubled 255 is one data byte coming in and
 // every 255 going out is doubled. The line negotiates its options as a
-// telnet server does (telnet_options.h).
+// telnet server does (telnet_options.h), and keeps the window size a
+// client reports (NAWS), whether the door asked for it or a host did.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -26,11 +28,21 @@ class TelnetDecoder {
   // Hands each option request (WILL, WONT, DO, DONT) to `options` from now
   // on; null: they are dropped as the other commands are.
   void answerWith(TelnetOptions* options) { options_ = options; }
+  // The rows and columns of the client's last whole NAWS report; 0 when
+  // none came or the client said it does not know.
+  int windowRows() const { return windowRows_; }
+  int windowCols() const { return windowCols_; }
 
  private:
   enum class State { kData, kCommand, kOption, kSub, kSubCommand };
+  void subByte(std::uint8_t b);
+  void subEnd();
   State state_ = State::kData;
   std::size_t subLength_ = 0;
+  std::uint8_t subOption_ = 0;
+  std::array<std::uint8_t, 4> subValue_{};  // the first bytes after the option
+  int windowRows_ = 0;
+  int windowCols_ = 0;
   std::uint8_t verb_ = 0;
   TelnetOptions* options_ = nullptr;
 };
@@ -53,6 +65,7 @@ class TelnetLine final : public CallerLine {
   int pollFd() const override { return inner_->pollFd(); }
   bool holdsInput() const override { return head_ < data_.size() || inner_->holdsInput(); }
   int connectionFd() const override { return inner_->connectionFd(); }
+  int terminalRows() const override { return decoder_.windowRows(); }
 
  private:
   void pull();

@@ -79,6 +79,60 @@ TEST(TelnetLine, FiltersInputAndEscapesOutput) {
   EXPECT_EQ(caller->closeCount(), 1);
 }
 
+struct WindowCase {
+  const char* name;
+  std::string in;
+  int rows, cols;  // what the decoder keeps; 0 0: nothing
+};
+
+// IAC SB NAWS width height IAC SE, each a 16-bit number, high byte first,
+// 255 doubled inside; only a whole report of exactly four bytes counts.
+const WindowCase kWindowCases[] = {
+    {"EightyByFifty", bytesOf({255, 250, 31, 0, 80, 0, 50, 255, 240}), 50, 80},
+    {"TheLastReportWins", bytesOf({255, 250, 31, 0, 80, 0, 50, 255, 240, 255, 250, 31, 0, 80, 0, 20, 255, 240}), 20, 80},
+    {"AnEscaped255", bytesOf({255, 250, 31, 1, 0, 0, 255, 255, 255, 240}), 255, 256},
+    {"LargeNumbers", bytesOf({255, 250, 31, 255, 255, 255, 255, 255, 255, 255, 255, 255, 240}), 65535, 65535},
+    {"UnknownIsZero", bytesOf({255, 250, 31, 0, 0, 0, 0, 255, 240}), 0, 0},
+    {"TooShort", bytesOf({255, 250, 31, 0, 80, 0, 255, 240}), 0, 0},
+    {"TooLong", bytesOf({255, 250, 31, 0, 80, 0, 50, 7, 255, 240}), 0, 0},
+    {"CutOffByACommand", bytesOf({255, 250, 31, 0, 80, 0, 50, 255, 251, 1}), 0, 0},
+    {"AnotherOption", bytesOf({255, 250, 24, 0, 80, 0, 50, 255, 240}), 0, 0},
+};
+
+class TelnetWindowSize : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(TelnetWindowSize, KeepsTheClientsLastWholeReport) {
+  const WindowCase& c = GetParam();
+  for (std::size_t cut = 0; cut <= c.in.size(); ++cut) {
+    TelnetDecoder d;
+    std::string out;
+    d.feed(c.in.substr(0, cut), out);
+    d.feed(c.in.substr(cut), out);
+    d.feed("x", out);
+    EXPECT_EQ(d.windowRows(), c.rows) << "cut at " << cut;
+    EXPECT_EQ(d.windowCols(), c.cols) << "cut at " << cut;
+    EXPECT_EQ(out, "x");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, TelnetWindowSize, ::testing::ValuesIn(kWindowCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// The size reaches the door through the line, also from a report that
+// arrives while the door only empties its input.
+TEST(TelnetLine, TellsTheRowsTheClientReported) {
+  auto inner = std::make_unique<ScriptedCaller>();
+  ScriptedCaller* caller = inner.get();
+  TelnetLine line(std::move(inner));
+  EXPECT_EQ(line.terminalRows(), 0);
+  caller->typeAhead(bytesOf({255, 251, 31, 255, 250, 31, 0, 80, 0, 50, 255, 240}) + "a");
+  EXPECT_EQ(line.readByte(), 'a');
+  EXPECT_EQ(line.terminalRows(), 50);
+  caller->typeAhead("typed" + bytesOf({255, 250, 31, 0, 80, 0, 20, 255, 240}));
+  line.flushInput();
+  EXPECT_EQ(line.terminalRows(), 20);
+}
+
 // Requests are answered on the line below, unescaped, as soon as they are
 // decoded: on a look for data and on a flush, which drops only the data.
 TEST(TelnetLine, AnswersRequestsOnReadAndOnFlush) {

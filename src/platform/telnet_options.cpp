@@ -8,7 +8,7 @@ using namespace telnet;
 
 // What the door does itself, and what it lets the client do.
 bool weMay(std::uint8_t option) { return option == kEcho || option == kSuppressGoAhead || option == kBinary; }
-bool heMay(std::uint8_t option) { return option == kBinary || option == kSuppressGoAhead; }
+bool heMay(std::uint8_t option) { return option == kBinary || option == kSuppressGoAhead || option == kWindowSize; }
 
 }  // namespace
 
@@ -19,7 +19,7 @@ std::string TelnetOptions::offers() {
     us_[option] = State::kWantYes;
     out += {static_cast<char>(kIac), static_cast<char>(kWill), static_cast<char>(option)};
   }
-  for (std::uint8_t option : {kBinary, kSuppressGoAhead}) {
+  for (std::uint8_t option : {kBinary, kSuppressGoAhead, kWindowSize}) {
     if (him_[option] != State::kNo) continue;
     him_[option] = State::kWantYes;
     out += {static_cast<char>(kIac), static_cast<char>(kDo), static_cast<char>(option)};

@@ -6,7 +6,8 @@
 // offered it agrees to, anything else it refuses, a request for a state
 // already in force and an acknowledgement get no answer, so two sides can
 // never talk in a loop. Behind a BBS that negotiated already the offers
-// ask for nothing new and change nothing.
+// ask for nothing new and change nothing. The door also asks the client to
+// tell its window size (NAWS, RFC 1073), which the decoder reads.
 #pragma once
 
 #include <array>
@@ -18,7 +19,8 @@ namespace platform {
 
 namespace telnet {
 inline constexpr std::uint8_t kIac = 255, kDont = 254, kDo = 253, kWont = 252, kWill = 251;
-inline constexpr std::uint8_t kBinary = 0, kEcho = 1, kSuppressGoAhead = 3;
+inline constexpr std::uint8_t kBinary = 0, kEcho = 1, kSuppressGoAhead = 3, kWindowSize = 31;
+inline constexpr std::uint8_t kSb = 250, kSe = 240;
 }  // namespace telnet
 
 class TelnetOptions {
@@ -29,7 +31,8 @@ class TelnetOptions {
   static constexpr std::size_t kMaxAnswers = 256;
 
   // The opening offers (IAC WILL ECHO, WILL SUPPRESS-GO-AHEAD, WILL BINARY,
-  // DO BINARY, DO SUPPRESS-GO-AHEAD); each is then waiting for its answer.
+  // DO BINARY, DO SUPPRESS-GO-AHEAD, DO NAWS); each is then waiting for its
+  // answer.
   std::string offers();
   // A WILL, WONT, DO or DONT for `option` from the client.
   void received(std::uint8_t verb, std::uint8_t option);

@@ -10,7 +10,7 @@ namespace {
 
 using namespace telnet;
 
-constexpr std::uint8_t kTerminalType = 24, kWindowSize = 31, kLinemode = 34, kTimingMark = 6;
+constexpr std::uint8_t kTerminalType = 24, kLinemode = 34, kTimingMark = 6;
 
 struct Request {
   std::uint8_t verb, option;
@@ -22,10 +22,10 @@ std::string cmd(std::initializer_list<Request> rs) {
   return s;
 }
 
-TEST(TelnetOptions, OffersEchoSuppressGoAheadAndBinaryBothWaysOnce) {
+TEST(TelnetOptions, OffersEchoSuppressGoAheadAndBinaryBothWaysAndAsksForTheWindowSizeOnce) {
   TelnetOptions o;
   EXPECT_EQ(o.offers(), cmd({{kWill, kEcho}, {kWill, kSuppressGoAhead}, {kWill, kBinary}, {kDo, kBinary},
-                             {kDo, kSuppressGoAhead}}));
+                             {kDo, kSuppressGoAhead}, {kDo, kWindowSize}}));
   EXPECT_EQ(o.offers(), "");  // still waiting for the answers: nothing asked twice
 }
 
@@ -59,9 +59,16 @@ INSTANTIATE_TEST_SUITE_P(
                         "", true, true, true},
         // Its own requests at connect: what the door has no use for is refused.
         NegotiationCase{"ClientsOwnOffersAreRefused",
-                        {{kWill, kTerminalType}, {kWill, kWindowSize}, {kDo, kTimingMark}, {kWill, kLinemode}},
-                        cmd({{kDont, kTerminalType}, {kDont, kWindowSize}, {kWont, kTimingMark}, {kDont, kLinemode}}),
-                        false, false, false},
+                        {{kWill, kTerminalType}, {kDo, kTimingMark}, {kWill, kLinemode}},
+                        cmd({{kDont, kTerminalType}, {kWont, kTimingMark}, {kDont, kLinemode}}), false, false, false},
+        // The window size the door asked for: the client's WILL is the
+        // answer and needs none; its later change of mind is acknowledged.
+        NegotiationCase{"TheWindowSizeIsTaken", {{kWill, kWindowSize}}, "", false, false, false},
+        NegotiationCase{"TheWindowSizeGivenUp", {{kWill, kWindowSize}, {kWont, kWindowSize}},
+                        cmd({{kDont, kWindowSize}}), false, false, false},
+        // The door never tells a window size of its own.
+        NegotiationCase{"TheDoorTellsNoWindowSize", {{kDo, kWindowSize}}, cmd({{kWont, kWindowSize}}), false, false,
+                        false},
         NegotiationCase{"ClientWillEchoIsRefused", {{kWill, kEcho}}, cmd({{kDont, kEcho}}), false, false, false},
         // A request for a state already in force is not acknowledged.
         NegotiationCase{"RepeatedAgreementsGetNoAnswer",

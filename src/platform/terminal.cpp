@@ -126,7 +126,8 @@ std::unique_ptr<Terminal> open(int inFd, int outFd, int ownedFd, const Environme
   options.cursorShapes = env.getOr("TERM", "").rfind("linux", 0) != 0;
   DisplayCaps caps;
   caps.colour = options.colour;
-  caps.rows43Possible = terminalRows(outFd) >= 43;
+  caps.rows = terminalRows(outFd);
+  caps.rows43Possible = caps.rows >= 43;
   return std::make_unique<TtyTerminal>(inFd, outFd, ownedFd, saved, options, caps);
 }
 

@@ -37,6 +37,7 @@ class TransmitBuffer final : public CallerLine {
   int pollFd() const override { return inner_->pollFd(); }
   bool holdsInput() const override { return inner_->holdsInput(); }
   int connectionFd() const override { return inner_->connectionFd(); }
+  int terminalRows() const override { return inner_->terminalRows(); }
   std::size_t heldOutput() const override { return held_.size(); }
 
  private:

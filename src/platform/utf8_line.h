@@ -22,6 +22,7 @@ class Utf8OutputLine final : public CallerLine {
   int pollFd() const override { return inner_->pollFd(); }
   bool holdsInput() const override { return inner_->holdsInput(); }
   int connectionFd() const override { return inner_->connectionFd(); }
+  int terminalRows() const override { return inner_->terminalRows(); }
 
  private:
   std::unique_ptr<CallerLine> inner_;

@@ -42,7 +42,7 @@ Closing searchUntilDone(SearcherTerminal& term, const Style& style, const FixedT
                         std::string_view banner, bool no43, platform::File& file) {
   auto& screen = term.screen;
   common::KeyInput in{screen, term.keyboard, term.clock, term.stop};
-  if (term.caps.rows43Possible && !no43) screen.setRows(43);
+  if (const int rows = searcherRows(term.caps, no43); rows != screen.rows()) screen.setRows(rows);
   drawOpening(screen, style, texts.title, banner);
   const Closing done{std::string(kFinishedText), kFinishedAttr};
 

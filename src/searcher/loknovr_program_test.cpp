@@ -93,7 +93,7 @@ TEST_F(LoknovrProgram, AShortListingLeavesNothingOfTheSearchingText) {
 }
 
 TEST_F(LoknovrProgram, NineteenListingsAPageOnATallTerminalAndCtrlCEnds) {
-  novra_testing::TmuxPane pane(80, 50, {program, "novra1.lst"}, dir.path());
+  novra_testing::TmuxPane pane(80, 43, {program, "novra1.lst"}, dir.path());
   ASSERT_TRUE(pane.started());
   ASSERT_TRUE(pane.waitFor("compliments of:"));
   EXPECT_EQ(pane.row(43).substr(0, 20), searcher::storedTexts().title.substr(0, 20));
@@ -105,6 +105,55 @@ TEST_F(LoknovrProgram, NineteenListingsAPageOnATallTerminalAndCtrlCEnds) {
   pane.press("C-c");
   ASSERT_TRUE(pane.waitFor("LOKNOVR Finished..."));
 }
+
+struct HeightCase {
+  const char* name;
+  int paneRows;
+  const char* switches;
+  int rows;  // the screen LOKNOVR draws: title on this row
+};
+
+// LOKNOVR takes its terminal's height: listings from row 3 to four rows
+// above the bottom, More two above it, the title on the last row; /NO43
+// keeps the classic 25 rows at most.
+const HeightCase kHeights[] = {
+    {"FiftyRows", 50, "", 50},
+    {"TwentyRows", 20, "", 20},
+    {"ThirtyRows", 30, "", 30},
+    {"No43OnFiftyRowsKeepsTwentyFive", 50, "/NO43", 25},
+};
+
+class LoknovrHeights : public LoknovrProgram, public ::testing::WithParamInterface<HeightCase> {};
+
+TEST_P(LoknovrHeights, APageFillsTheTerminal) {
+  const HeightCase& c = GetParam();
+  dir.write("NOVRA1.LST", smallList(60));
+  std::vector<std::string> argv = {program, "novra1.lst"};
+  if (*c.switches != 0) argv.push_back(c.switches);
+  novra_testing::TmuxPane pane(80, c.paneRows, argv, dir.path());
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.waitFor("compliments of:"));
+  const auto& title = searcher::storedTexts().title;
+  EXPECT_EQ(pane.row(c.rows), title.substr(0, title.find_last_not_of(' ') + 1));
+  pane.type("212");
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor("More Y/n ?"));
+  const int perPage = (c.rows - 4 - 3) / 2 + 1;  // rows 3, 5, ... up to the page end
+  EXPECT_EQ(pane.row(3), listing(212, 0));
+  EXPECT_EQ(pane.row(3 + 2 * (perPage - 1)), listing(212, perPage - 1));
+  EXPECT_NE(pane.row(3 + 2 * perPage), listing(212, perPage));
+  EXPECT_EQ(pane.row(c.rows - 2), "More Y/n ?");
+  pane.type("y");
+  ASSERT_TRUE(pane.waitFor(listing(212, 2 * perPage - 1)));
+  EXPECT_EQ(pane.row(3), listing(212, perPage));
+  pane.type("n");
+  ASSERT_TRUE(pane.waitFor("Enter an Area Code"));
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor("LOKNOVR Finished..."));
+}
+
+INSTANTIATE_TEST_SUITE_P(LoknovrProgram, LoknovrHeights, ::testing::ValuesIn(kHeights),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // Text found in any case over many blocks, one listing across the end of
 // the first block and one in the last line, as the whole-block search

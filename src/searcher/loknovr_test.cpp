@@ -246,6 +246,38 @@ TEST_F(LoknovrRun, FortyThreeRowsWhenPossibleUnlessNo43) {
   EXPECT_EQ(keys.seen.at(0).rows, 25);
 }
 
+// The height of the user's terminal, NO43 keeping at most the classic 25.
+TEST(SearcherRows, FitTheTerminalWithinTwelveAndTwoHundredTwo) {
+  const struct {
+    int terminal;
+    bool possible43, no43;
+    int rows;
+  } cases[] = {{0, false, false, 25},  {0, true, false, 43},  {0, true, true, 25},    {25, false, false, 25},
+               {50, true, false, 50},  {50, true, true, 25},  {20, false, false, 20}, {20, false, true, 20},
+               {5, false, false, 12},  {500, true, false, 202}, {43, true, false, 43}};
+  for (const auto& c : cases) {
+    platform::DisplayCaps caps;
+    caps.rows = c.terminal;
+    caps.rows43Possible = c.possible43;
+    EXPECT_EQ(searcher::searcherRows(caps, c.no43), c.rows) << c.terminal << (c.no43 ? " NO43" : "");
+  }
+  EXPECT_EQ(searcher::layoutFor(50).pageEnd, 46);
+  EXPECT_EQ(searcher::layoutFor(50).moreRow, 48);
+}
+
+TEST_F(LoknovrRun, APageFillsATwentyRowTerminal) {
+  std::vector<std::string> body;
+  for (int i = 0; i < 20; ++i) body.push_back(areaListing(212, i));
+  writeList(body);
+  caps.rows = 20;
+  keys.type("212\r");
+  run(dir.file("NOVRA1.LST"));
+  EXPECT_EQ(keys.seen.at(0).rows, 20);
+  EXPECT_EQ(rowOf(keys.seen[0], 20).substr(0, 10), texts.title.substr(0, 10));
+  EXPECT_EQ(shown(atStop, 16).size(), 7u);
+  EXPECT_EQ(rowOf(atStop, 18), "More Y/n ?");
+}
+
 TEST_F(LoknovrRun, MonochromeUsesGreyOnBlack) {
   writeList({areaListing(212, 1)});
   caps.colour = false;

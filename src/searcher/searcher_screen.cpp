@@ -9,9 +9,13 @@ Style styleFor(bool colour) {
   return Style{0x07, 0x07, 0x70};
 }
 
-PageLayout layoutFor(int rows) {
-  if (rows >= 43) return PageLayout{43, 39, 41};
-  return PageLayout{25, 21, 23};
+PageLayout layoutFor(int rows) { return PageLayout{rows, rows - 4, rows - 2}; }
+
+int searcherRows(const platform::DisplayCaps& caps, bool no43) {
+  constexpr int kClassic = 25;
+  if (caps.rows <= 0) return caps.rows43Possible && !no43 ? 43 : kClassic;
+  const int fit = std::clamp(caps.rows, kMinRows, kMaxRows);
+  return no43 ? std::min(fit, kClassic) : fit;
 }
 
 std::string ruleLine() { return std::string(80, '\xC4'); }

@@ -1,5 +1,5 @@
-// The searcher's screen: its colours, the page geometry of the 25- and
-// 43-row layouts, and the fixed parts it draws.
+// The searcher's screen: its colours, its height and the page geometry
+// that goes with it, and the fixed parts it draws.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,16 @@ struct PageLayout {
   int pageEnd = 21;  // a listing that moves the row past this ends the page
   int moreRow = 23;
 };
+// Rows 3 up to four above the bottom for listings, More two above it and
+// the title on the last row: 21 and 23 on 25 rows, 39 and 41 on 43.
 PageLayout layoutFor(int rows);
+
+inline constexpr int kMinRows = 12;   // the opening screen and a few listings
+inline constexpr int kMaxRows = 202;
+// The height the searcher uses: its terminal's (within kMinRows and
+// kMaxRows), and with NO43 at most the classic 25; 25 when the terminal
+// does not say (43 where it can only say that 43 fit).
+int searcherRows(const platform::DisplayCaps& caps, bool no43);
 
 inline constexpr int kFirstListingRow = 3;
 inline constexpr int kOpeningPromptRow = 7;

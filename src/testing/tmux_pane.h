@@ -53,6 +53,12 @@ class TmuxPane {
   bool started() const { return started_; }
   void type(const std::string& text) { tmux({"tmux", "-L", socket_, "send-keys", "-t", "0", "-l", text}); }
   void press(const std::string& keyName) { tmux({"tmux", "-L", socket_, "send-keys", "-t", "0", keyName}); }
+  // Makes the window (and so the pane and its program's terminal) another
+  // size, as a user dragging a terminal window's edge does.
+  bool resize(int cols, int rows) {
+    return tmux({"tmux", "-L", socket_, "resize-window", "-t", "0", "-x", std::to_string(cols), "-y",
+                 std::to_string(rows)}) == 0;
+  }
 
   // The pane's rows, trailing blanks removed.
   std::vector<std::string> rows() {

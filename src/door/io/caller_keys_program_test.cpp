@@ -29,6 +29,7 @@
 #include "platform/telnet_options.h"
 #include "testing/headless_program.h"
 #include "testing/line_peer.h"
+#include "testing/loopback_listener.h"
 #include "testing/pty_pair.h"
 #include "testing/sysop_terminal.h"
 #include "testing/tmux_pane.h"
@@ -250,28 +251,7 @@ TEST(CallerKeysProgram, ALoneEscAtThePauseAndAtMoreLeavesTheNextKey) {
   ::close(caller.fd);
 }
 
-// A loopback listening socket on a port of the system's choice.
-struct Listener {
-  int fd = -1;
-  int port = 0;
-  Listener() {
-    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 1) != 0) return;
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    port = ntohs(a.sin_port);
-  }
-  ~Listener() { ::close(fd); }
-  // The next caller's connection, close-on-exec; -1 after 20 seconds.
-  int accept() const {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 20000) != 1) return -1;
-    return ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
-  }
-};
+using novra_testing::Listener;
 
 // What a BBS's telnet server says at connect, and the client's five
 // acknowledgements; false when they did not all come within 20 seconds.

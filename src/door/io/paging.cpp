@@ -7,6 +7,7 @@
 #include "door/io/door_wait.h"
 #include "door/io/input_line.h"
 #include "door/io/output_channel.h"
+#include "door/io/page_length.h"
 #include "door/io/session_calls.h"
 #include "door/io/status_line.h"
 #include "door/io/wake_deadline.h"
@@ -148,6 +149,13 @@ void morePrompt(Door& door) {
     s.inputText.clear();
   }
   if (!s.inputText.empty() && s.inputText[0] == 'N') s.displayAborted = true;
+  // A caller's window that changed size meanwhile gets pages of its new
+  // height from here on.
+  if (!s.local) {
+    const int next = callerPageLength(door);
+    s.pageResized = next != s.pageLength;
+    s.pageLength = next;
+  }
   s.lineCount = 0;
   s.lineText.clear();
   restoreColour(s, interrupted);

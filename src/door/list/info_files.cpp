@@ -5,6 +5,7 @@
 
 #include "common/date_text.h"
 #include "door/io/output_channel.h"
+#include "door/io/page_length.h"
 #include "door/io/paging.h"
 #include "door/io/text_file.h"
 #include "door/list/list_output.h"
@@ -171,7 +172,7 @@ void showInfoCommand(Door& door, const ListState& state, char command) {
     if (!name.empty() && platform::fileExists(path)) {
       clearScreen(door);
       printColoured(door, "", colour::Green, true, NoNewline);
-      s.pageLength = s.local ? 22 : 23;
+      s.pageLength = s.local ? 22 : callerPageLength(door);
       s.textPath = path;
       showTextFile(door, ChainReach::ProgramDirectory);
     } else {
@@ -179,7 +180,7 @@ void showInfoCommand(Door& door, const ListState& state, char command) {
       printColoured(door, kNotAvailable, colour::Cyan, true);
     }
   }
-  s.pageLength = 23;
+  s.pageLength = callerPageLength(door);
   if (!s.expertMode && !s.displayCancelled) {
     printBlankLine(door);
     pressEnter(door);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "door/io/local_echo.h"
 #include "door/io/output_channel.h"
 #include "door/list/list_output.h"
 #include "door/list/listing_display.h"
@@ -49,8 +50,10 @@ void shortRedraw(Door& door) {
   CallerSession& s = door.session;
   platform::CallerLine* line = remoteLine(door);
   if (line != nullptr && line->carrierLost()) line = nullptr;
+  // The caller's page may be taller than the sysop's output window, which
+  // ends above the status line.
   for (int r = s.pageLength; r >= 3; --r) {
-    if (s.localDisplay) door.sys.screen->write(r, 1, std::string(80, ' '), 7);
+    if (s.localDisplay && r <= kWindowBottom) door.sys.screen->write(r, 1, std::string(80, ' '), 7);
     if (line != nullptr) line->write(door.ctl.esc + "[" + std::to_string(r + 1) + ";1H" + door.ctl.esc + "[K");
   }
   s.localRow = 3;
@@ -66,12 +69,15 @@ std::string startMessage(const SearchRequest& r) {
 
 void drawResultHeader(Door& door, ListState& st, bool startOfSearch) {
   CallerSession& s = door.session;
-  if (startOfSearch || s.moreHelpShown || !s.ansiCapable)
+  // A window that changed size kept no header where the short redraw
+  // expects it.
+  if (startOfSearch || s.moreHelpShown || s.pageResized || !s.ansiCapable)
     fullHeader(door, st);
   else
     shortRedraw(door);
   s.pageContinued = false;
   s.moreHelpShown = false;
+  s.pageResized = false;
   s.eraseOnEnter = true;
   if (s.progressLineOn) {
     printColoured(door, startMessage(st.search), colour::Green, false, NoNewline);

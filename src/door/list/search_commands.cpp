@@ -3,6 +3,7 @@
 #include "common/listing_rules.h"
 #include "door/io/input_line.h"
 #include "door/io/output_channel.h"
+#include "door/io/page_length.h"
 #include "door/io/paging.h"
 #include "door/list/list_output.h"
 #include "door/list/list_scan.h"
@@ -259,7 +260,8 @@ bool runSearch(Door& door, ListState& st, const SearchRequest& r) {
   const bool found = out.count > 0;
   const std::string message = centred(closingMessage(r, out.count));
   if (r.scope != SearchScope::EntireList && found) {
-    if (s.lineCount == 21 || s.lineCount == 22) {
+    // The closing lines would push the page's last listings off the top.
+    if (s.lineCount == s.pageLength - 2 || s.lineCount == s.pageLength - 1) {
       eraseLine(door);
       pressEnter(door);
     }
@@ -298,7 +300,7 @@ void runSearchCommand(Door& door, ListState& st, SearchCommand cmd, const std::s
   for (;;) {
     st.list.file.seek(0);
     s.pagingOn = true;
-    s.pageLength = 23;
+    s.pageLength = callerPageLength(door);
     SearchRequest r;
     if (askQuestions(door, cmd, r, ahead, hasAhead, once) == Answer::Menu) return;
     r.once = once;

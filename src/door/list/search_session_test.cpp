@@ -337,6 +337,34 @@ TEST(SearchSessionPage, ANearlyFullPagePausesBeforeTheClosingMessage) {
   }
 }
 
+// The same on the pages of a taller and a shorter screen (its rows told by
+// the line, as a telnet client tells them): the pause comes when the
+// listings leave the page's last two lines.
+TEST(SearchSessionPage, ANearlyFullPageOfTheCallersScreenPausesBeforeTheClosingMessage) {
+  for (int rows : {50, 20}) {
+    const int page = rows - 2;
+    for (int n : {page - 6, page - 5, page - 4}) {
+      const bool pauses = n != page - 6;
+      ListSession t;
+      t.config.downloadDirectory = "NONE";
+      t.writeList("NOVRA123.LST", testing::listOf(n, "212", "NY"));
+      t.f.caller.reportRows(rows);
+      t.f.caller.when("Command? ", "A\r").when(kAreaQuestion, "212\r");
+      if (pauses) t.f.caller.when("Press (Enter) to continue", "\r");
+      t.f.caller.when(kAreaQuestion, "\r").when("Command? ", "Q\r");
+      EXPECT_EQ(t.run(), 0) << rows << " " << n;
+      const std::string count = "(" + std::to_string(n) + " listings found in 212)";
+      const std::size_t pause = t.sent().find("Press (Enter) to continue");
+      EXPECT_EQ(pause != std::string::npos, pauses) << rows << " " << n;
+      if (pause != std::string::npos) {
+        EXPECT_LT(pause, t.sent().find(count)) << rows << " " << n;
+      }
+      EXPECT_EQ(countOf(t.sent(), count), 1) << rows << " " << n;
+      EXPECT_EQ(countOf(t.sent(), "More?"), 0) << rows << " " << n;
+    }
+  }
+}
+
 // A command handed over at start-up (PCBoard's first command).
 void handOver(ListSession& t, const std::string& command) {
   auto discovery = t.f.door->hooks.listDiscovery;

@@ -48,6 +48,7 @@ class WatchedLine final : public platform::CallerLine {
   int pollFd() const override { return l_->pollFd(); }
   bool holdsInput() const override { return l_->holdsInput(); }
   int connectionFd() const override { return l_->connectionFd(); }
+  int terminalRows() const override { return l_->terminalRows(); }
 
  private:
   std::unique_ptr<platform::CallerLine> l_;

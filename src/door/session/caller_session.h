@@ -139,11 +139,14 @@ struct CallerSession {
   bool pagingOn = false;
   int lineCount = 0;
   int pageLength = 23;
+  int rowsByHand = 0;   // the caller's screen rows as the sysop set them; 0: the terminal says
+  int probedRows = 0;   // the rows the start-up size probe found; 0: no answer
   bool dontCountLine = false;
   bool nonStop = false;        // NS: no pages, Ctrl-K / Ctrl-X / Ctrl-S between lines
   bool displayAborted = false; // the caller stopped the display (N, Ctrl-K, Ctrl-X)
   bool pageContinued = false;  // the last More? answer went on to a new page
   bool moreHelpShown = false;  // the More? help was shown
+  bool pageResized = false;    // the last More? answer came with a new page length
 
   // Status line state the input loop watches
   int shownMinutes = -1;       // minutes left as last drawn

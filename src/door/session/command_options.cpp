@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "door/io/page_length.h"
 #include "door/session/text_fields.h"
 #include "platform/files.h"
 
@@ -44,7 +45,8 @@ std::string takeOption(const std::string& word, CommandOptions& o) {
     return {};
   }
   static const std::map<std::string, std::string> kValueOptions = {
-      {"line", "NOVRADEX_LINE"}, {"charset", "NOVRADEX_CHARSET"}, {"local", "NOVRADEX_LOCAL"}, {"node", ""}};
+      {"line", "NOVRADEX_LINE"}, {"charset", "NOVRADEX_CHARSET"}, {"local", "NOVRADEX_LOCAL"},
+      {"rows", "NOVRADEX_ROWS"}, {"node", ""}};
   const auto it = kValueOptions.find(name);
   if (it == kValueOptions.end()) return word + " unknown option";
   if (trimBlanks(value).empty()) return word + " needs a value (--" + name + "=...)";
@@ -57,6 +59,7 @@ std::string takeOption(const std::string& word, CommandOptions& o) {
     const std::string set = lowerCase(value);
     if (set != "utf8" && set != "utf-8" && set != "cp437") return word + " unknown character set (utf8 or cp437)";
   }
+  if (name == "rows" && !parseRowsSetting(value)) return word + " is not a number of rows (1 to 9999, or auto)";
   o.variables[it->second] = value;
   return {};
 }
@@ -130,7 +133,8 @@ const std::vector<std::string>& usageLines() {
       "Options, anywhere on the command line (they win over the variables)",
       "  --line=LINE    as NOVRADEX_LINE       --charset=utf8   as NOVRADEX_CHARSET",
       "  --telnet       as NOVRADEX_TELNET=1   --local=DEVICE   as NOVRADEX_LOCAL",
-      "  --node=N       the node (word 3)      --help, --version",
+      "  --node=N       the node (word 3)      --rows=N|auto    as NOVRADEX_ROWS",
+      "  --help, --version",
       "",
   };
   return kLines;

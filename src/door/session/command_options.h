@@ -19,7 +19,7 @@ struct CommandOptions {
   // options is gone; one split at blanks keeps its other words).
   std::vector<std::string> args;
   // The variables the options stand for: NOVRADEX_LINE, NOVRADEX_TELNET,
-  // NOVRADEX_CHARSET, NOVRADEX_LOCAL.
+  // NOVRADEX_CHARSET, NOVRADEX_LOCAL, NOVRADEX_ROWS.
   std::map<std::string, std::string> variables;
   std::string node;  // --node=N, empty when not given
   bool help = false;

@@ -3,6 +3,7 @@
 #include "door/io/door_wait.h"
 #include "door/io/output_channel.h"
 #include "door/io/outside_text.h"
+#include "door/io/page_length.h"
 #include "door/io/status_line.h"
 #include "door/session/caller_line_setup.h"
 #include "door/session/config_file.h"
@@ -12,6 +13,7 @@
 #include "door/session/minutes_left.h"
 #include "door/session/session_end.h"
 #include "door/session/session_fields.h"
+#include "door/session/size_probe.h"
 #include "door/session/text_fields.h"
 #include "platform/line_choice.h"
 
@@ -96,6 +98,9 @@ void initSession(Door& door) {
     if (platform::lineForcedByEnvironment(*door.sys.env)) s.local = false;
   }
   applySwitches(door);
+  // The caller's screen rows as the sysop set them; a value that is no
+  // number of rows counts as "auto" (--rows itself refuses one).
+  s.rowsByHand = parseRowsSetting(door.sys.env->getOr("NOVRADEX_ROWS", "")).value_or(0);
   deriveSessionFields(door);
 
   // 8. The caller's line.
@@ -122,8 +127,10 @@ void initSession(Door& door) {
     door.config.downloadEnabled = 0;
   }
 
-  // 13, 14.
+  // 13, 14; and the height of an ANSI caller's screen.
   probeAnsi(door);
+  probeScreenSize(door);
+  s.pageLength = callerPageLength(door);
   if (h.listDiscovery) h.listDiscovery(door);
 
   // 15. PCBoard's stacked first command.

@@ -4,6 +4,7 @@
 
 #include "door/io/input_line.h"
 #include "door/io/output_channel.h"
+#include "door/io/page_length.h"
 #include "door/session/door.h"
 #include "door/session/minutes_left.h"
 #include "door/session/session_end.h"
@@ -164,7 +165,7 @@ void mainMenuLoop(Door& door) {
     updateMinutesLeft(door);
     s.argument.clear();
     if (door.hooks.clearSearchState) door.hooks.clearSearchState(door);
-    s.pageLength = 23;
+    s.pageLength = callerPageLength(door);
     s.localAttr = 7;
     s.eraseOnEnter = false;
 

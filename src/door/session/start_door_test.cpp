@@ -27,7 +27,8 @@ const std::string kUsage =
     "Options, anywhere on the command line (they win over the variables)\n"
     "  --line=LINE    as NOVRADEX_LINE       --charset=utf8   as NOVRADEX_CHARSET\n"
     "  --telnet       as NOVRADEX_TELNET=1   --local=DEVICE   as NOVRADEX_LOCAL\n"
-    "  --node=N       the node (word 3)      --help, --version\n"
+    "  --node=N       the node (word 3)      --rows=N|auto    as NOVRADEX_ROWS\n"
+    "  --help, --version\n"
     "\n"
     "Pausing for 5 seconds (press any key)...\n";
 

@@ -26,6 +26,7 @@ class BorrowedLine final : public platform::CallerLine {
   void write(std::string_view bytes) override { l_.write(bytes); }
   void flushInput() override { l_.flushInput(); }
   void close() override { l_.close(); }
+  int terminalRows() const override { return l_.terminalRows(); }
 
  private:
   platform::CallerLine& l_;
