@@ -2,7 +2,7 @@
 // text macros and "%" chaining lines (to a second screen the input may
 // hold), in plain or graphics mode, as the sysop's screen or as one of the
 // list's files. A list's file may send the caller no escape but the door's
-// own colour, clear and erase sequences, and no other control byte but the
+// own colour, clear (with the cursor home) and erase sequences, and no other control byte but the
 // line ends and the bells and backspaces of the door's own prompts.
 #include <cstdlib>
 #include <string_view>
@@ -13,7 +13,7 @@
 namespace {
 
 // Every control byte in `sent` is CR, LF, BEL or BS, or starts ESC "["
-// digits and ";" ending in m, J or K.
+// digits and ";" ending in m, J, H or K.
 bool onlyOwnControls(std::string_view sent) {
   for (std::size_t i = 0; i < sent.size(); ++i) {
     const auto c = static_cast<unsigned char>(sent[i]);
@@ -22,7 +22,7 @@ bool onlyOwnControls(std::string_view sent) {
     if (c != 27 || i + 1 >= sent.size() || sent[i + 1] != '[') return false;
     std::size_t j = i + 2;
     while (j < sent.size() && (sent[j] == ';' || (sent[j] >= '0' && sent[j] <= '9'))) ++j;
-    if (j >= sent.size() || (sent[j] != 'm' && sent[j] != 'J' && sent[j] != 'K')) return false;
+    if (j >= sent.size() || (sent[j] != 'm' && sent[j] != 'J' && sent[j] != 'H' && sent[j] != 'K')) return false;
     i = j;
   }
   return true;
