@@ -37,8 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   novra_fuzz::MemoryLine& raw = *inner;
   raw.input = std::string(bytes);
   platform::TelnetLine line(std::move(inner));
+  // A look for data decodes a bounded number of line bytes, so a run of
+  // commands can leave it empty-handed while more bytes wait: the input is
+  // over only when the line below has none left.
   std::string read;
-  for (int b = line.readByte(); b >= 0; b = line.readByte()) {
+  for (;;) {
+    const int b = line.readByte();
+    if (b < 0) {
+      if (!raw.bytesWaiting()) break;
+      continue;
+    }
     read += static_cast<char>(b);
     if (read.size() > bytes.size()) novra_fuzz::fail("the line reads more than arrived");
   }

@@ -8,10 +8,11 @@
 #   $4 the protocol letter from PROTOCOL.DAT
 #   $5 port base address, $6 IRQ (empty in a local session)
 #   $7 port speed
-#   $8 the caller's line: a descriptor number, "stdio", a device path,
-#      or empty when there is no caller line. On a telnet line
-#      (NOVRADEX_TELNET=1) the descriptor is the door's relay, which
-#      speaks telnet to the caller: send plain bytes to it.
+#   $8 the caller's line: a descriptor number, the door's relay on every
+#      line (it does the telnet escaping on a telnet line): send plain
+#      bytes to it. Empty when there is no caller line (a local session).
+#      The "stdio" and device-path branches below serve scripts that pass
+#      such lines on.
 #
 # The result goes to the file named by $DSZLOG (when set), as one line in
 # DSZ's format: the status code in column 1 (E error, L carrier lost,
@@ -58,7 +59,7 @@ fi
 # Zmodem escapes every control character (--escape): some BBS hosts
 # rewrite the door's output on its way to the caller (ENiGMA turns each
 # line feed into CR LF), and a stream without raw control bytes passes them
-# unharmed. It costs about a quarter more bytes on a packed archive; take
+# unharmed. It costs about 22% more bytes on a packed archive; take
 # --escape out when every caller reaches the door on a line that passes
 # bytes unchanged. Xmodem and Ymodem cannot escape and need such a line.
 send() {

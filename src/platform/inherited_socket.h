@@ -7,5 +7,7 @@ namespace platform {
 // True when `fd` is open here and is a socket; false for a negative or
 // closed descriptor and for anything else (a tty, a pipe, a file).
 bool isInheritedSocket(int fd);
+// True when `fd` is open here and is a terminal (a serial port, a pty).
+bool isInheritedTerminal(int fd);
 
 }  // namespace platform

@@ -115,4 +115,12 @@ void ReplacementFile::discard() {
   temporary_.clear();
 }
 
+int replaceWholeFile(std::string_view path, std::string_view bytes) {
+  ReplacementFile file;
+  int e = file.create(path);
+  if (e == fileerr::kOk) e = file.write(bytes);
+  if (e == fileerr::kOk) e = file.commit();
+  return e;
+}
+
 }  // namespace platform

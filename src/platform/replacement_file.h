@@ -54,4 +54,9 @@ class ReplacementFile {
   std::string final_;
 };
 
+// The whole of `bytes` as the file at `path` (a DOS-style path), through a
+// ReplacementFile: the old file stays as it was unless all of it is on the
+// disk. A file error number, 0 when done.
+int replaceWholeFile(std::string_view path, std::string_view bytes);
+
 }  // namespace platform

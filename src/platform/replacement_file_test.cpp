@@ -137,5 +137,31 @@ TEST_F(ReplacementFileTest, AShortWriteLeavesTheOldFile) {
   EXPECT_EQ(namesIn(dir.path()), "NOVRA.INF ");
 }
 
+
+// The whole file in one call: a link at the name is replaced with the file,
+// its target untouched; a file too big for the disk leaves the old one.
+TEST_F(ReplacementFileTest, ReplaceWholeFileReplacesOrLeavesTheOldFile) {
+  dir.write("target", "someone else's\r\n");
+  fs::create_symlink(dir.file("target"), dir.file("NOVRADEX.CNF"));
+  EXPECT_EQ(replaceWholeFile(dir.file("NOVRADEX.CNF"), "3\r\n"), fileerr::kOk);
+  EXPECT_FALSE(fs::is_symlink(dir.file("NOVRADEX.CNF")));
+  EXPECT_EQ(dir.read("NOVRADEX.CNF"), "3\r\n");
+  EXPECT_EQ(dir.read("target"), "someone else's\r\n");
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{2, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::_exit(replaceWholeFile(dir.file("NOVRADEX.CNF"), "4\r\nA longer file\r\n") == fileerr::kDiskFull ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(dir.read("NOVRADEX.CNF"), "3\r\n");
+  EXPECT_EQ(namesIn(dir.path()).find(".novradex-"), std::string::npos) << namesIn(dir.path());
+}
+
 }  // namespace
 }  // namespace platform

@@ -47,11 +47,11 @@ std::string commandFor(const SynchronetDoor& d, int handle) {
       out += in[i];
       continue;
     }
-    const char spec = static_cast<char>(std::toupper(static_cast<unsigned char>(in[++i])));
-    if (spec == 'N') out += d.nodeDir;
-    if (spec == '#') out += std::to_string(d.node);
-    if (spec == 'H') out += std::to_string(handle);
-    if (spec == '%') out += '%';
+    const char code = static_cast<char>(std::toupper(static_cast<unsigned char>(in[++i])));
+    if (code == 'N') out += d.nodeDir;
+    if (code == '#') out += std::to_string(d.node);
+    if (code == 'H') out += std::to_string(handle);
+    if (code == '%') out += '%';
   }
   return out;
 }

@@ -27,8 +27,9 @@ constexpr std::uint8_t kPauseMarkAttr = 112;
 constexpr char kNoKey[] = "\xBA";
 
 // A key from the sysop or, when none, a byte from the caller; 0 when
-// neither. A lost carrier ends the program at once, without the
-// carrier-lost log entries.
+// neither. A lost carrier ends the call as a lost carrier anywhere else
+// does, with its log lines: a caller who hangs up in the middle of a
+// non-stop listing has dropped the call all the same.
 int nonStopKey(Door& door) {
   CallerSession& s = door.session;
   int k = door.sys.keyboard != nullptr ? door.sys.keyboard->pollOften() : 0;
@@ -36,7 +37,7 @@ int nonStopKey(Door& door) {
     const platform::LineLook look = line->look();
     if (look.lost) {
       s.nonStop = false;
-      exitDoor(door);
+      carrierLost(door);
     }
     // A half-read sequence is read on even with nothing waiting: a lone ESC
     // becomes its key once its wait is over.

@@ -176,7 +176,7 @@ TEST(Paging, APauseNobodyEndsLastsTwoMinutes) {
   EXPECT_LT(rig.elapsedSeconds(), 122.0);
 }
 
-TEST(Paging, CarrierLostDuringNonStopEndsTheProgram) {
+TEST(Paging, CarrierLostDuringNonStopEndsTheProgramAsADroppedCall) {
   IoRig rig;
   rig.s.nonStop = true;
   rig.s.lineText = "first";
@@ -184,6 +184,7 @@ TEST(Paging, CarrierLostDuringNonStopEndsTheProgram) {
   rig.caller.dropCarrier();
   EXPECT_EQ(rig.run([&] { betweenLines(rig.door); }), 0);
   EXPECT_FALSE(rig.s.nonStop);
+  EXPECT_NE(rig.dir.read("NOVRADEX.LOG").find(" Dropped Carrier "), std::string::npos);
 }
 
 TEST(Paging, PressEnterAcceptsOnlyEnter) {

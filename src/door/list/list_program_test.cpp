@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -309,6 +310,48 @@ TEST(ListProgram, AListTakenByTheTransferScriptIsReportedNotSearched) {
   EXPECT_EQ(door.quit(), 0);
   EXPECT_EQ(door.caller.seen.find("listings found"), std::string::npos) << door.caller.seen;
   EXPECT_EQ(countOf(door.log(), error), 1) << door.log();
+}
+
+// A caller who hangs up while a state search runs in non-stop mode has
+// dropped the call: NOVRADEX.LOG says so, as for a hang-up anywhere else.
+// The caller is in colour and every listing has a separator line after
+// it, so that most of the door's writes stop at a listing rather than at
+// the end of a block of the list; which of the checks finds the hang-up
+// first is a race, so the call is made several times.
+TEST(ListProgram, AHangUpDuringANonStopSearchIsLoggedAsADroppedCarrier) {
+  ListDoor door;
+  door::DoorConfig c = door.config();
+  c.listDirectory = door.listDir();
+  c.separatorType = 1;
+  door.writeConfig(c);
+  std::string list = listText();
+  for (int i = 0; i < 9000; ++i)
+    list += "518-555-" + std::to_string(1000 + i) + " NY     ALBANY   Sysop Number 9  R     X  |   Board\r\n";
+  door.dir.write("lists/NOVRA123.LST", list);
+  // Line 20 "GR": a caller in colour.
+  door.dir.write("pcb/DOOR.SYS", "COM1:\r\n19200\r\n\r\n1\r\n\r\nY\r\n\r\n\r\n\r\nJOHN SMITH\r\nTown\r\n\r\n\r\n\r\n"
+                                 "10\r\n\r\n\r\n\r\n30\r\nGR\r\n");
+  const std::string dropped = "JOHN SMITH" + std::string(22, ' ') + " Dropped Carrier ";
+  constexpr int kCalls = 6;
+  for (int call = 1; call <= kCalls; ++call) {
+    door.start();
+    ASSERT_TRUE(door.caller.waitFor("Command? ")) << door.caller.seen;
+    door.mark = door.caller.seen.size();
+    door.caller.answer("S NY");
+    ASSERT_TRUE(door.caller.waitFor("More? ", door.mark)) << door.caller.seen.substr(door.mark);
+    door.mark = door.caller.seen.size();
+    door.caller.answer("NS");
+    // Well into the non-stop part, with thousands of listings still to
+    // come; the caller reads no more, so the door's writes back up, and
+    // hangs up.
+    ASSERT_TRUE(door.caller.waitUntil([&] { return countOf(door.caller.seen.substr(door.mark), "ALBANY") > 200; }))
+        << door.caller.seen.substr(door.mark);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::close(door.caller.fd);
+    door.caller.fd = -1;
+    EXPECT_EQ(door.finish(), 0);
+    ASSERT_EQ(countOf(door.log(), dropped), call) << "call " << call << "\n" << door.log();
+  }
 }
 
 }  // namespace

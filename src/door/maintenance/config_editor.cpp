@@ -358,7 +358,12 @@ class Form {
   EditorEnd save() {
     prepareForSave(c_);
     if (writeConfig(c_, setup_.path) == 0) return EditorEnd::Saved;
-    s_.write(s_.cursorRow(), 1, "Error creating " + setup_.path, 15);
+    // The save goes through a temporary file: what was there is untouched.
+    // The path on a row of its own (cut at the screen's width if it must),
+    // so that the reason is never cut off.
+    const int row = std::max(1, std::min(s_.cursorRow(), s_.rows() - 1));
+    s_.write(row, 1, "Error creating " + setup_.path, 15);
+    s_.write(row + 1, 1, "Not saved, the file is as it was", 15);
     s_.flush();
     // Long enough to be read before the menu comes back.
     in_.clock().sleep(std::chrono::seconds(2));

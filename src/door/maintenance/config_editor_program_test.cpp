@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,40 @@ TEST(ConfigEditorProgram, AFileWithControlBytesIsSavedAsItWasRead) {
   ASSERT_NO_FATAL_FAILURE(door::testing::saveAndQuit(pane));
 
   EXPECT_EQ(door::formatConfig(door::parseConfig(work.read("NOVRADEX.CNF"))), door::formatConfig(expected));
+}
+
+
+// A save on a disk that takes no more bytes (every file held at 0 bytes, as
+// a full disk holds it): the editor says the save failed and NOVRADEX.CNF
+// is the file it was, not an empty one.
+TEST(ConfigEditorProgram, ASaveThatFailsLeavesTheFileAsItWas) {
+  if (!platform::fileExists(novra_testing::builtProgram("novradex"))) GTEST_SKIP() << "novradex not built";
+  if (!novra_testing::TmuxPane::available()) GTEST_SKIP() << "tmux not installed";
+  novra_testing::TempDir work;
+  novra_testing::copyBuiltPrograms(work.path());  // the door directory, where the editor saves
+  door::DoorConfig before;
+  before.bbsType = 3;
+  before.systemName = "The Old Name";
+  const std::string file = door::formatConfig(before);
+  work.write("NOVRADEX.CNF", file);
+
+  novra_testing::TmuxPane pane(80, 25, {"sh", "-c", "ulimit -f 0 && exec \"$0\" /L", work.file("novradex")},
+                               work.path());
+  ASSERT_NO_FATAL_FAILURE(door::testing::openConfigEditor(pane));
+  pane.press("Down");
+  ASSERT_TRUE(pane.waitForCursor(6, 38));
+  pane.type("A New Name");
+  pane.press("Escape");
+  ASSERT_TRUE(pane.waitFor("Save changes Y/N (ESC to continue editing) : Y"));
+  pane.press("Enter");
+  EXPECT_TRUE(pane.waitFor("Not saved, the file is as it was")) << pane.text();
+  ASSERT_TRUE(pane.waitFor("(3) Quit - (End NOVRADEX local maintenance)"));
+  pane.type("3");
+  ASSERT_TRUE(pane.waitFor("NOVRADEX Local Maintenance Completed"));
+
+  EXPECT_EQ(work.read("NOVRADEX.CNF"), file);
+  for (const auto& e : std::filesystem::directory_iterator(work.path()))
+    EXPECT_FALSE(e.path().filename().string().starts_with(".novradex-")) << e.path();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "common/scramble.h"
 #include "door/maintenance/console_lines.h"
 #include "platform/files.h"
+#include "platform/replacement_file.h"
 
 namespace door::maintenance {
 
@@ -79,27 +80,47 @@ std::optional<std::string> askPhone(PersonaliseIo& io, ConsoleLines& out) {
   }
 }
 
-// Writes the record into the program's block; false when the file holds no
-// block of this layout.
-bool patchProgram(platform::File& program, const std::string& name, const std::string& phone) {
+enum class Patch { Done, WrongVersion, WriteFailed };
+
+// What the sysop reads after a file step that failed.
+std::string failureReason(int error) {
+  switch (error) {
+    case platform::fileerr::kDiskFull: return "disk full";
+    case platform::fileerr::kAccessDenied: return "access denied";
+    case platform::fileerr::kNotFound: return "file not found";
+    default: return "file error " + std::to_string(error);
+  }
+}
+
+// Writes the record into the program's block, through a copy renamed over
+// the program (with the release's date) once it is whole: a failed write
+// leaves the program as it was. WrongVersion when the file holds no block
+// of this layout.
+Patch patchProgram(platform::File& program, const std::string& path, const std::string& name,
+                   const std::string& phone, int& error) {
   const std::int64_t size = program.size();
-  if (size <= 0 || size > kLargestProgram) return false;
+  if (size <= 0 || size > kLargestProgram) return Patch::WrongVersion;
   std::string bytes(static_cast<std::size_t>(size), '\0');
   std::size_t have = 0;
-  if (program.seek(0) != platform::fileerr::kOk) return false;
+  if (program.seek(0) != platform::fileerr::kOk) return Patch::WrongVersion;
   while (have < bytes.size()) {
     std::size_t got = 0;
     if (program.read(bytes.data() + have, bytes.size() - have, got) != platform::fileerr::kOk || got == 0) break;
     have += got;
   }
-  if (have != bytes.size()) return false;
+  program.close();
+  if (have != bytes.size()) return Patch::WrongVersion;
   const auto at = pb::findBlock(bytes);
-  if (!at) return false;
+  if (!at) return Patch::WrongVersion;
   for (const auto& patch : pb::patchesFor(*at, pb::makeRecord(name, phone))) {
-    if (program.seek(static_cast<std::int64_t>(patch.offset)) != platform::fileerr::kOk) return false;
-    if (program.write(patch.bytes) != platform::fileerr::kOk) return false;
+    if (patch.offset > bytes.size() || patch.bytes.size() > bytes.size() - patch.offset) return Patch::WrongVersion;
+    bytes.replace(patch.offset, patch.bytes.size(), patch.bytes);
   }
-  return true;
+  platform::ReplacementFile out;
+  error = out.create(path);
+  if (error == platform::fileerr::kOk) error = out.write(bytes);
+  if (error == platform::fileerr::kOk) error = out.commit(kReleaseStamp);
+  return error == platform::fileerr::kOk ? Patch::Done : Patch::WriteFailed;
 }
 
 int pack(PersonaliseIo& io, const std::string& workDir, const std::string& programName) {
@@ -142,12 +163,14 @@ PersonaliseResult personaliseSearcher(PersonaliseIo& io, const PersonaliseSettin
   emptyLines(out, 2);
   out.print("Personalizing your copy of LOKNOVR.EXE ...");
   io.screen.flush();
-  result.patched = patchProgram(program, settings.systemName, *phone);
+  int patchError = platform::fileerr::kOk;
+  const Patch patch = patchProgram(program, programPath, settings.systemName, *phone, patchError);
   program.close();
-  if (result.patched) {
-    platform::setFileStamp(programPath, kReleaseStamp);
-  } else {
-    out.print(" SKIPPED - Wrong version of LOKNOVR!");
+  result.patched = patch == Patch::Done;
+  if (patch == Patch::WrongVersion) out.print(" SKIPPED - Wrong version of LOKNOVR!");
+  if (patch == Patch::WriteFailed) {
+    out.print(" FAILED (" + failureReason(patchError) + "), not changed");
+    result.outcome = PersonaliseOutcome::Failed;
   }
 
   emptyLines(out, 2);
@@ -161,6 +184,7 @@ PersonaliseResult personaliseSearcher(PersonaliseIo& io, const PersonaliseSettin
     emptyLines(out, 0);
     out.print("zip ended with exit status " + std::to_string(result.packStatus));
   }
+  if (result.packStatus != 0) result.outcome = PersonaliseOutcome::Failed;
 
   const std::string& download = settings.downloadDirectory;
   const std::string archive =
@@ -175,11 +199,17 @@ PersonaliseResult personaliseSearcher(PersonaliseIo& io, const PersonaliseSettin
     emptyLines(out, 2);
     out.print("Copying LOKNOVR.ZIP to " + download + " ...");
     io.screen.flush();
-    result.copied = platform::copyFile(from, to) == platform::fileerr::kOk;
+    const int copyError = platform::copyFile(from, to);
+    result.copied = copyError == platform::fileerr::kOk;
+    if (!result.copied) {
+      out.print(" FAILED (" + failureReason(copyError) + ")");
+      result.outcome = PersonaliseOutcome::Failed;
+    }
   }
 
   emptyLines(out, 2);
-  out.printLine("LOKNOVR personalization completed!");
+  out.printLine(result.outcome == PersonaliseOutcome::Failed ? "LOKNOVR personalization failed!"
+                                                              : "LOKNOVR personalization completed!");
   io.screen.flush();
   return result;
 }

@@ -42,6 +42,7 @@ struct PersonaliseIo {
 
 enum class PersonaliseOutcome {
   Completed,  // reached the completion message (patched or skipped)
+  Failed,     // went through every step, but writing the program, packing or copying failed
   NoAccess,   // the program file could not be opened for writing
   NoPhone,    // no phone number given: nothing changed
 };

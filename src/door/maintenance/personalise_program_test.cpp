@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 
 const char* const kPhonePrompt = "Enter your system's PHONE in the above format:";
 const char* const kCompleted = "LOKNOVR personalization completed!";
+const char* const kFailed = "LOKNOVR personalization failed!";
 
 bool runs(const std::vector<std::string>& argv) {
   platform::SystemCommandRunner r;
@@ -79,8 +80,9 @@ class PersonaliseProgram : public ::testing::Test {
     door.write("NOVRADEX.CNF", door::formatConfig(c));
   }
   // The README's step: run in the door directory, answer the prompt.
-  std::string personalise(const std::vector<std::string>& env = {}) {
-    novra_testing::PtyProgram run({"./novradex", "NOVRADEX.CNF", "/REG"}, door.path(), env);
+  std::string personalise(const std::vector<std::string>& env = {},
+                          const std::vector<std::string>& argv = {"./novradex", "NOVRADEX.CNF", "/REG"}) {
+    novra_testing::PtyProgram run(argv, door.path(), env);
     EXPECT_TRUE(run.terminal().waitForScreen(kPhonePrompt));
     run.terminal().answer("212-555-1212");
     EXPECT_EQ(run.finish(), 0);
@@ -157,8 +159,8 @@ void PrintTo(const PackFailure& c, std::ostream* os) { *os << c.name; }
 
 class PersonalisePackFailure : public PersonaliseProgram, public ::testing::WithParamInterface<PackFailure> {};
 
-// The packing fails; the sysop reads why, and the archive that was there is
-// still copied.
+// The packing fails; the sysop reads why and that the personalisation
+// failed, and the archive that was there is still copied.
 TEST_P(PersonalisePackFailure, IsShownAndTheCopyStillRuns) {
   door.write("LOKNOVR.ZIP", GetParam().oldArchive);
   std::vector<std::string> env = GetParam().env;
@@ -167,7 +169,8 @@ TEST_P(PersonalisePackFailure, IsShownAndTheCopyStillRuns) {
   const std::string screen = personalise(env);
   EXPECT_NE(screen.find(GetParam().shown), std::string::npos) << screen;
   EXPECT_NE(screen.find("Copying LOKNOVR.ZIP to "), std::string::npos) << screen;
-  EXPECT_NE(screen.find(kCompleted), std::string::npos) << screen;
+  EXPECT_NE(screen.find(kFailed), std::string::npos) << screen;
+  EXPECT_EQ(screen.find(kCompleted), std::string::npos) << screen;
   EXPECT_NE(afterExit.find(GetParam().shown), std::string::npos) << afterExit;
   EXPECT_EQ(door.read("download/LOKNOVR.ZIP"), GetParam().oldArchive);
 }
@@ -192,6 +195,24 @@ TEST_F(PersonaliseProgram, DownloadDirectoryThatIsTheDoorDirectoryKeepsTheArchiv
     EXPECT_TRUE(lists(members, "LOKNOVR.EXE")) << download << "\n" << members;
     EXPECT_TRUE(lists(members, "LOKNOVR.DOC")) << download << "\n" << members;
   }
+}
+
+
+// A disk that takes no more bytes (every file held at 0 bytes, as a full
+// disk holds them): the searcher is left as it was, not half patched, and
+// the sysop reads that the personalisation failed.
+TEST_F(PersonaliseProgram, AFullDiskLeavesTheSearcherAsItWasAndSaysItFailed) {
+  const std::string before = door.read("LOKNOVR.EXE");
+  ASSERT_FALSE(before.empty());
+  const std::string screen = personalise({}, {"/bin/sh", "-c", "ulimit -f 0 && exec ./novradex NOVRADEX.CNF /REG"});
+  EXPECT_NE(screen.find("Personalizing your copy of LOKNOVR.EXE ... FAILED (disk full), not changed"), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find(kFailed), std::string::npos) << screen;
+  EXPECT_EQ(screen.find(kCompleted), std::string::npos) << screen;
+  EXPECT_NE(afterExit.find(kFailed), std::string::npos) << afterExit;
+  EXPECT_TRUE(door.read("LOKNOVR.EXE") == before);
+  for (const auto& e : fs::directory_iterator(door.path()))
+    EXPECT_FALSE(e.path().filename().string().starts_with(".novradex-")) << e.path();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "door/maintenance/personalise.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -197,6 +198,9 @@ TEST_F(Personalise, MissingZipIsShownAndTheCopyStillRuns) {
   EXPECT_EQ(rows().at(11), "zip could not be started - is the zip package installed?");
   EXPECT_TRUE(result.copied);
   EXPECT_EQ(downloadDir.read("LOKNOVR.ZIP"), "older archive");
+  EXPECT_EQ(result.outcome, PersonaliseOutcome::Failed);
+  const std::vector<std::string> shown = rows();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "LOKNOVR personalization failed!"), shown.end());
 }
 
 }  // namespace

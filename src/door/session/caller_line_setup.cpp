@@ -100,6 +100,19 @@ void reportLineFailure(Door& door, const std::string& message) {
   writeDoorLog(door, " " + logSafeText(message) + eventStamp(door));
 }
 
+// A DOOR32.SYS handle that is not what its comm type says (a file, a
+// pipe, the door's own standard output) would get the session's bytes and
+// telnet negotiation; it is checked before anything is written.
+bool handleIsWhatItMustBe(const CallerSession& s, int fd) {
+  switch (s.dropFileHandleMust) {
+    case CallerSession::HandleMust::Nothing: return true;
+    case CallerSession::HandleMust::BeSocket: return platform::isInheritedSocket(fd);
+    case CallerSession::HandleMust::BeSocketOrTerminal:
+      return platform::isInheritedSocket(fd) || platform::isInheritedTerminal(fd);
+  }
+  return false;
+}
+
 [[noreturn]] void fossilFailed(Door& door, int answer, const std::string& lineName, platform::LineOpenResult& r) {
   platform::TextScreen& screen = *door.sys.screen;
   screen.clear(1, 1, kWindowBottom, screen.cols(), 7);
@@ -153,6 +166,23 @@ std::string localScreenErrorText(const std::string& device, int error) {
 
 std::string noCarrierText(const std::string& lineName) { return "No carrier on line " + lineName; }
 
+std::string badHandleText(const CallerSession& s) {
+  const std::string handle = s.dropFileLine.substr(s.dropFileLine.find(':') + 1);
+  return "DOOR32.SYS comm type " + std::to_string(s.dropFileCommType) + " handle " + handle +
+         (s.dropFileHandleMust == CallerSession::HandleMust::BeSocket ? " is not a socket"
+                                                                       : " is neither a socket nor a terminal");
+}
+
+std::string noLocalTerminalText() {
+  return "The drop file names no caller's line, and a local session has no terminal here";
+}
+
+void requireLocalTerminal(Door& door) {
+  if (door.sysopTerminal) return;
+  reportLineFailure(door, noLocalTerminalText());
+  exitDoor(door);
+}
+
 platform::LineRequest callerLineRequest(const Door& door) {
   const CallerSession& s = door.session;
   platform::LineRequest r = platform::lineRequestFor(*door.sys.env, s.comPort, door.flowControlMode);
@@ -179,6 +209,12 @@ void openCallerLine(Door& door) {
   }
 
   const platform::LineRequest request = sessionLineRequest(door);
+  if (!s.dropFileLine.empty() && request.lineName == s.dropFileLine &&
+      !handleIsWhatItMustBe(s, static_cast<int>(numericValue(request.lineName.substr(3))))) {
+    reportLineFailure(door, badHandleText(s));
+    if (door.sysopTerminal) pauseForSysop(door, kLineErrorTicks);
+    exitDoor(door);
+  }
   platform::LineOpenResult r = door.sys.lines->open(request);
   const bool fossil = door.config.useFossil != 0;
   if (fossil && (r.answer != platform::kLineReady || !r.line)) fossilFailed(door, r.answer, request.lineName, r);

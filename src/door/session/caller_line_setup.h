@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "door/session/caller_session.h"
 #include "platform/caller_line.h"
 
 namespace platform {
@@ -43,6 +44,16 @@ std::string lineOpenErrorText(const std::string& lineName, int error);
 std::string localScreenErrorText(const std::string& device, int error);
 // "No carrier on line " + line name.
 std::string noCarrierText(const std::string& lineName);
+// "DOOR32.SYS comm type " + type + " handle " + N + " is not a socket" (type
+// 2) or " is neither a socket nor a terminal" (type 1).
+std::string badHandleText(const CallerSession& s);
+// Why a local session without the sysop's terminal ends at once.
+std::string noLocalTerminalText();
+// A local session outside the test mode needs the sysop's terminal: with
+// no caller and no keyboard it could only wait out its idle time. Without
+// one the reason is said (left for the sysop and in NOVRADEX.LOG) and the
+// run ends.
+void requireLocalTerminal(Door& door);
 
 // What the door asks for when it takes the caller's line: the line the
 // environment names (NOVRADEX_LINE, or the COM port's), unless the drop file

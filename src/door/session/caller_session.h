@@ -45,6 +45,13 @@ struct CallerSession {
   // empty when it names a COM port; whether telnet is spoken on it.
   std::string dropFileLine;
   bool dropFileTelnet = false;
+  // What that handle must be before a byte is written to it: a socket (comm
+  // type 2, or a socket found for type 0), or for a serial line (type 1) a
+  // socket or a terminal. The DOOR32.SYS comm type it came with, for the
+  // report when it is not.
+  enum class HandleMust { Nothing, BeSocket, BeSocketOrTerminal };
+  HandleMust dropFileHandleMust = HandleMust::Nothing;
+  int dropFileCommType = 0;
 
   // ---- Terminal flags and sysop toggles
   bool local = false;

@@ -1,9 +1,12 @@
 #include "door/session/config_file.h"
 
 #include "door/session/door.h"
+#include "door/session/door_log.h"
+#include "door/session/file_error.h"
 #include "door/session/session_end.h"
 #include "door/session/text_fields.h"
 #include "platform/files.h"
+#include "platform/replacement_file.h"
 
 namespace door {
 
@@ -114,27 +117,42 @@ std::string formatConfig(const DoorConfig& c) {
   return out;
 }
 
-void readConfig(Door& door, const std::string& path) {
-  std::string bytes;
-  if (readLimited(path, bytes) != platform::fileerr::kOk) {
-    platform::TextScreen& s = *door.sys.screen;
-    s.bell();
-    int row = s.cursorRow() + 1;
-    if (row > s.rows()) {
+void configUnusable(Door& door, const std::string& message, bool log) {
+  platform::TextScreen& s = *door.sys.screen;
+  s.bell();
+  int row = s.cursorRow();
+  // A long path goes on over the next rows rather than off the screen.
+  const auto width = static_cast<std::size_t>(s.cols());
+  for (std::size_t at = 0; at < message.size() || at == 0; at += width) {
+    if (++row > s.rows()) {
       s.scrollUp(1, s.rows());
       row = s.rows();
     }
-    s.write(row, 1, path + " not found - terminating", 15);
-    s.setCursor(std::min(row + 2, s.rows()), 1);
-    s.flush();
-    endProgram(door);
+    s.write(row, 1, message.substr(at, width), 15);
   }
+  s.setCursor(std::min(row + 2, s.rows()), 1);
+  s.flush();
+  // The sysop who finds that callers got no door learns why from the log.
+  door.logFailuresQuiet = true;
+  if (log) writeDoorLog(door, " " + logSafeText(message) + eventStamp(door));
+  endProgram(door);
+}
+
+void readConfig(Door& door, const std::string& path) {
+  std::string bytes;
+  const int error = readLimited(path, bytes);
+  if (error == platform::fileerr::kNotFound || error == platform::fileerr::kPathNotFound)
+    configUnusable(door, path + " not found - terminating", false);
+  if (error != platform::fileerr::kOk) configUnusable(door, fileErrorMessage(path, error) + " - terminating");
+  // A door session or "/REG" needs the settings; the maintenance program
+  // starts from an empty file as from a new one.
+  if (bytes.empty() && !door.localMaintenance) configUnusable(door, path + " is empty - terminating");
   door.config = parseConfig(bytes);
   useBbsType(door.config, door.bbsTypeOption);
 }
 
 int writeConfig(const DoorConfig& config, const std::string& path) {
-  return platform::writeWholeFile(path, formatConfig(config));
+  return platform::replaceWholeFile(path, formatConfig(config));
 }
 
 }  // namespace door

@@ -28,12 +28,18 @@ void applyFixedDropFileName(DoorConfig& config);
 // configuration's), with that type's drop-file name.
 void useBbsType(DoorConfig& config, int bbsType);
 
-// Fills door.config from the file, with the BBS type of --bbstype when
-// given. When the file cannot be read, rings the
-// local bell, writes path + " not found - terminating" below the local
-// cursor and ends the program.
+// Rings the local bell, writes `message` below the local cursor (and, with
+// `log`, in NOVRADEX.LOG) and ends the program.
+[[noreturn]] void configUnusable(Door& door, const std::string& message, bool log = true);
+// Fills door.config from the file. A file that is missing (path + " not
+// found - terminating", not logged: a wrong name typed), cannot be read (the
+// file error) or, outside the maintenance program, is empty ends the
+// program through configUnusable. The BBS type of --bbstype, when given,
+// stands for the file's.
 void readConfig(Door& door, const std::string& path);
-// Creates the file anew with the 27 lines; a file error number, 0 when done.
+// Replaces the file with the 27 lines, through a temporary file renamed
+// over it: a failed save leaves the old file whole. A file error number, 0
+// when done.
 int writeConfig(const DoorConfig& config, const std::string& path);
 
 }  // namespace door

@@ -148,4 +148,66 @@ TEST(Door32Program, LocalSessionInALowerCaseFileOnTheSysopsTerminal) {
   EXPECT_EQ(program.finish(), 0);
 }
 
+
+// A handle that is not what its comm type says: the door writes not one
+// byte to it, says why on standard error and in NOVRADEX.LOG, and ends.
+struct BadHandle {
+  const char* name;
+  int commType;
+  bool standardOutput;  // the handle is 1, the door's own standard output (a pipe); else a file at kDoor32Fd
+  const char* said;
+};
+
+class Door32BadHandle : public ::testing::TestWithParam<BadHandle> {};
+
+TEST_P(Door32BadHandle, IsReportedAndNothingIsWrittenToIt) {
+  const BadHandle& c = GetParam();
+  Door32Door door(c.commType);
+  const std::string handle = c.standardOutput ? "1" : std::to_string(kDoor32Fd);
+  door.dir.write("pcb/DOOR32.SYS", std::to_string(c.commType) + "\r\n" + handle +
+                                       "\r\n38400\r\nTest BBS 1.0\r\n12\r\nMary Jones\r\nMJ\r\n50\r\n30\r\n0\r\n2\r\n");
+  const std::string filePath = door.dir.file("a-file");
+  const int file = ::open(filePath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(file, 0);
+  novra_testing::ChildSetup setup;
+  if (!c.standardOutput) {
+    setup.beforeExec = [file] {
+      ::dup2(file, kDoor32Fd);
+      ::fcntl(kDoor32Fd, F_SETFD, 0);
+    };
+  }
+  const novra_testing::HeadlessRun run = novra_testing::runHeadless(door.args(), setup);
+  ::close(file);
+  EXPECT_EQ(run.status, 0);
+  const std::string message = "DOOR32.SYS comm type " + std::to_string(c.commType) + " handle " + handle + c.said;
+  EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+  EXPECT_NE(door.log().find(message), std::string::npos) << door.log();
+  EXPECT_EQ(door.dir.read("a-file"), "");
+  EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Door32BadHandle,
+    ::testing::Values(BadHandle{"TelnetHandleThatIsAFile", 2, false, " is not a socket"},
+                      BadHandle{"SerialHandleThatIsAFile", 1, false, " is neither a socket nor a terminal"},
+                      BadHandle{"TelnetHandleThatIsTheDoorsOwnOutput", 2, true, " is not a socket"},
+                      BadHandle{"SerialHandleThatIsThePipeOfItsOutput", 1, true, " is neither a socket nor a terminal"}),
+    [](const ::testing::TestParamInfo<BadHandle>& p) { return std::string(p.param.name); });
+
+// A local session (comm type 0 with no socket at its handle, or a type
+// past 2) started with no terminal at all: no caller and no keyboard, so
+// the door says why and ends at once instead of waiting out its idle time.
+TEST(Door32Program, LocalSessionWithoutATerminalEndsAtOnceSayingWhy) {
+  for (const int commType : {0, 3}) {
+    Door32Door door(commType);
+    const auto started = std::chrono::steady_clock::now();
+    const novra_testing::HeadlessRun run = novra_testing::runHeadless(door.args());
+    EXPECT_EQ(run.status, 0) << commType;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15)) << commType;
+    const std::string message = "The drop file names no caller's line, and a local session has no terminal here";
+    EXPECT_NE((run.out + run.err).find(message), std::string::npos) << commType << run.out << run.err;
+    EXPECT_NE(door.log().find(message), std::string::npos) << commType << door.log();
+  }
+}
+
 }  // namespace

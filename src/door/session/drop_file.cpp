@@ -1,5 +1,6 @@
 #include "door/session/drop_file.h"
 
+#include "door/session/config_file.h"
 #include "door/session/door.h"
 #include "door/session/pcboard_files.h"
 #include "door/session/session_end.h"
@@ -82,7 +83,11 @@ std::string dropFileName(const Door& door) {
 void readDropFile(Door& door) {
   const int type = door.config.bbsType;
   CallerSession& s = door.session;
-  if (type < 1 || type > bbs::kLastType) exitDoor(door);
+  // A configuration that names no drop file the door can read (a damaged
+  // or hand-written file) is said and logged, not ended in silence.
+  if (type < 1 || type > bbs::kLastType)
+    configUnusable(door, door.configPath + " has BBS type " + std::to_string(type) + ", not 1 to " +
+                             std::to_string(bbs::kLastType) + " - terminating");
 
   std::string path = door.systemDirectory + dropFileName(door);
   platform::File f;

@@ -578,14 +578,18 @@ TEST_F(ReadDropFile, MissingDropFileShowsTheErrorAndTheUsage) {
   EXPECT_NE(f.out.find("Usage:    novradex /L"), std::string::npos);
 }
 
-TEST_F(ReadDropFile, BbsTypeOutsideTheRangeEndsQuietly) {
-  configure(9);
-  EXPECT_EQ(f.run([&] { readDropFile(*f.door); }), 0);
-  EXPECT_EQ(f.out, "");
-  configure(0);
-  EXPECT_EQ(f.run([&] { readDropFile(*f.door); }), 0);
-  EXPECT_EQ(f.out, "");
-  EXPECT_EQ(f.screenText().find_first_not_of('\n'), std::string::npos);
+// A configuration of no type the door knows ends the start with its
+// reason on the sysop's screen and in NOVRADEX.LOG, never in silence.
+TEST_F(ReadDropFile, BbsTypeOutsideTheRangeIsSaidAndLogged) {
+  for (const int type : {9, 0}) {
+    configure(type);
+    f.door->configPath = f.dir.file("NOVRADEX.CNF");
+    EXPECT_EQ(f.run([&] { readDropFile(*f.door); }), 0);
+    const std::string message =
+        f.dir.file("NOVRADEX.CNF") + " has BBS type " + std::to_string(type) + ", not 1 to 8 - terminating";
+    EXPECT_NE(f.screenText().find(message), std::string::npos) << f.screenText();
+    EXPECT_NE(f.dir.read("NOVRADEX.LOG").find(message), std::string::npos) << type;
+  }
 }
 
 }  // namespace

@@ -106,6 +106,7 @@ void initSession(Door& door) {
   deriveSessionFields(door);
 
   // 8. The caller's line.
+  if (s.local && !s.testMode) requireLocalTerminal(door);
   if (!s.local) {
     if (h.openCallerLine) {
       h.openCallerLine(door);

@@ -133,9 +133,13 @@ void parseDoor32(const Lines& l, bool (*handleIsSocket)(int), CallerSession& s) 
   const std::string software = upperCase(trimBlanks(lineAt(l, 4)));
   s.dropFileLine.clear();
   s.dropFileTelnet = false;
+  s.dropFileHandleMust = CallerSession::HandleMust::Nothing;
   if (((commType == 1 || commType == 2) && fd >= 0) || socketOfLocalType) {
     s.dropFileLine = "fd:" + std::to_string(fd);
     s.dropFileTelnet = commType != 1 && !startsWith(software, "SYNCHRONET");
+    s.dropFileHandleMust =
+        commType == 1 ? CallerSession::HandleMust::BeSocketOrTerminal : CallerSession::HandleMust::BeSocket;
+    s.dropFileCommType = commType;
   }
   s.protocolLetter = "Z";
   at(l, 3, [&](const std::string& v) { s.connectSpeed = s.dteSpeed = trimBlanks(v); });
