@@ -7,6 +7,10 @@ namespace door {
 void echoLocal(Door& door) {
   CallerSession& s = door.session;
   if (!s.localDisplay) return;
+  // With no sysop's terminal nobody ever sees the window once the session
+  // runs (what is left after the run is then the exit note, not the
+  // screen), and drawing it would cost every line of a long listing.
+  if (!door.sysopTerminal && door.commReady) return;
   platform::TextScreen& screen = *door.sys.screen;
 
   if (s.lineEnd == CallerSession::Newline) {
