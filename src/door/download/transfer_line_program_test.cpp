@@ -8,7 +8,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -25,8 +24,8 @@
 #include "testing/line_peer.h"
 #include "testing/pty_pair.h"
 #include "testing/sysop_terminal.h"
-#include "testing/telnet_client.h"
 #include "testing/vt_screen.h"
+#include "testing/zmodem_caller.h"
 
 namespace {
 
@@ -222,15 +221,10 @@ TEST(TransferLineProgram, ATelnetPtyLineStaysRawThroughTheTransfer) {
   EXPECT_EQ(during.c_oflag & OPOST, 0u);
   EXPECT_EQ(during.c_iflag & (ISTRIP | ICRNL), 0u);
 
-  int sv[2];
-  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
-  const pid_t rz = novra_testing::startReceiver(sv[1], door.dir.file("in"), sv[0]);
-  ::close(sv[1]);
-  const novra_testing::TelnetClientRun run = novra_testing::relayAsTelnetClient(caller.fd, sv[0]);
-  ::close(sv[0]);
-  EXPECT_TRUE(run.programEnded);
-  EXPECT_EQ(finishChild(rz), 0);
-  caller.seen += run.afterEnd;
+  const novra_testing::Reception rz = novra_testing::receiveFile(caller.fd, door.dir.file("in"), true);
+  EXPECT_TRUE(rz.ended);
+  EXPECT_EQ(rz.status, 0);
+  caller.seen += rz.afterEnd;
   EXPECT_TRUE(caller.waitFor("Transfer Successful, John. (Avg cps: ", transfer)) << caller.seen.substr(transfer);
   ASSERT_TRUE(caller.waitFor("Command? ", transfer));
   caller.answer("Q");
