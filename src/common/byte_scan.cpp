@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "common/folded_finder.h"
 
@@ -70,6 +71,23 @@ Middle middleOf(std::string_view needle, bool folded) {
   const unsigned char orIn = folded && isUpperLetter(c) ? 0x20 : 0;
   return {at, static_cast<unsigned char>(c | orIn), orIn};
 }
+
+// One word of a column scan (CrFinder::resetColumns): a place a line may
+// start (the text's start, or two bytes after a carriage return) marks the
+// bytes the column's shifts past the carriage return, and a wanted byte
+// counts there. The shifts reach at most one word back, so the word before
+// is all a word needs.
+struct ColumnWords {
+  unsigned lo, mid, hi;  // the column's first, middle and last byte + 2 (2 to 62)
+  std::uint64_t before = std::uint64_t{1} << 62;  // the text's start: a carriage return two bytes before it
+
+  std::uint64_t operator()(std::uint64_t crs, std::uint64_t wanted) {
+    const std::uint64_t starts = ((crs << lo) | (before >> (64 - lo))) | ((crs << mid) | (before >> (64 - mid))) |
+                                 ((crs << hi) | (before >> (64 - hi)));
+    before = crs;
+    return wanted & starts;
+  }
+};
 
 #if defined(NOVRA_X86)
 ScanLevel detectedLevel() {
@@ -249,6 +267,130 @@ void marksSse2(const unsigned char* p, std::size_t words, std::uint64_t* crs, st
     marks[w] = m;
   }
 }
+
+// The carriage returns and a column's bytes 64 at a time. After the first
+// word the shifts are loads from that far back, compared with a carriage
+// return where they stand: a few vector instructions a word instead of a
+// dozen scalar ones (the first word has the text's start before it, so it
+// takes ColumnWords). `Span` shifts (1 or 3), `Wants` bytes (1 or 3).
+template <int Wants>
+__attribute__((target("avx512f,avx512bw"))) inline __mmask64 wantedAvx512(__mmask64 in, __m512i v, __m512i a,
+                                                                          __m512i b, __m512i c) {
+  __mmask64 m = _mm512_mask_cmpeq_epi8_mask(in, v, a);
+  if constexpr (Wants == 3) m |= _mm512_mask_cmpeq_epi8_mask(in, v, b) | _mm512_mask_cmpeq_epi8_mask(in, v, c);
+  return m;
+}
+
+// Where a line may start `lo` (to `hi`) bytes before each of the 64 bytes
+// from p (the `in` ones).
+template <int Span>
+__attribute__((target("avx512f,avx512bw"))) inline __mmask64 startsAvx512(__mmask64 in, const unsigned char* p,
+                                                                          std::size_t lo, std::size_t mid,
+                                                                          std::size_t hi, __m512i cr) {
+  __mmask64 m = _mm512_mask_cmpeq_epi8_mask(in, _mm512_maskz_loadu_epi8(in, p - lo), cr);
+  if constexpr (Span == 3)
+    m |= _mm512_mask_cmpeq_epi8_mask(in, _mm512_maskz_loadu_epi8(in, p - mid), cr) |
+         _mm512_mask_cmpeq_epi8_mask(in, _mm512_maskz_loadu_epi8(in, p - hi), cr);
+  return m;
+}
+
+template <int Span>
+__attribute__((target("avx512f,avx512bw"))) inline __mmask64 startsAvx512(const unsigned char* p, std::size_t lo,
+                                                                          std::size_t mid, std::size_t hi,
+                                                                          __m512i cr) {
+  __mmask64 m = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p - lo), cr);
+  if constexpr (Span == 3)
+    m |= _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p - mid), cr) | _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p - hi), cr);
+  return m;
+}
+
+// The carriage returns and a column's bytes 64 at a time. After the first
+// word the shifts are loads from that far back, compared with a carriage
+// return where they stand: a few vector instructions a word instead of a
+// dozen scalar ones (the first word has the text's start before it, so it
+// takes ColumnWords). `Span` shifts (1 or 3), `Wants` bytes (1 or 3).
+template <int Span, int Wants>
+__attribute__((target("avx512f,avx512bw"))) void columnsAvx512(const unsigned char* p, std::size_t size,
+                                                               std::uint64_t* crs, std::uint64_t* marks,
+                                                               std::uint64_t* marked, const char* want,
+                                                               ColumnWords column) {
+  const __m512i cr = _mm512_set1_epi8('\r'), va = _mm512_set1_epi8(want[0]), vb = _mm512_set1_epi8(want[1]),
+                vc = _mm512_set1_epi8(want[2]);
+  const std::size_t words = size / 64, tail = size % 64;
+  const std::size_t lo = column.lo, mid = column.mid, hi = column.hi;
+  const __mmask64 all = ~__mmask64{0}, inTail = (std::uint64_t{1} << tail) - 1;
+  // marked (CrFinder::marked_) as the words go: a vector test of the marks
+  // just stored would wait for the stores.
+  std::uint64_t bits = 0;
+  auto mark = [&](std::size_t w, std::uint64_t m) {
+    marks[w] = m;
+    bits |= std::uint64_t{m != 0} << (w % 64);
+    if (w % 64 == 63) marked[w / 64] = std::exchange(bits, 0);
+  };
+  std::size_t w = 0;
+  if (size > 0) {
+    const __mmask64 in = words > 0 ? all : inTail;
+    const __m512i v = _mm512_maskz_loadu_epi8(in, p);
+    const __mmask64 c = _mm512_mask_cmpeq_epi8_mask(in, v, cr);
+    crs[0] = c;
+    mark(0, column(c, wantedAvx512<Wants>(in, v, va, vb, vc)));
+    w = 1;
+    p += 64;
+  }
+  for (; w < words; ++w, p += 64) {
+    const __m512i v = _mm512_loadu_si512(p);
+    crs[w] = _mm512_cmpeq_epi8_mask(v, cr);
+    mark(w, wantedAvx512<Wants>(startsAvx512<Span>(p, lo, mid, hi, cr), v, va, vb, vc));
+  }
+  if (w == words && tail > 0) {
+    const __m512i v = _mm512_maskz_loadu_epi8(inTail, p);
+    crs[w] = _mm512_mask_cmpeq_epi8_mask(inTail, v, cr);
+    mark(w, wantedAvx512<Wants>(startsAvx512<Span>(inTail, p, lo, mid, hi, cr), v, va, vb, vc));
+  }
+  if (const std::size_t count = (size + 63) / 64; count % 64 != 0) marked[count / 64] = bits;
+}
+
+__attribute__((target("avx2"))) inline std::uint64_t anyOfAvx2(__m256i v, __m256i a, __m256i b, __m256i c) {
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(
+      _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, a), _mm256_cmpeq_epi8(v, b)), _mm256_cmpeq_epi8(v, c))));
+}
+
+__attribute__((target("avx2"))) void columnsAvx2(const unsigned char* p, std::size_t words, std::uint64_t* crs,
+                                                  std::uint64_t* marks, const char* want, ColumnWords& state) {
+  ColumnWords column = state;  // in registers, not through the reference
+  const __m256i cr = _mm256_set1_epi8('\r'), va = _mm256_set1_epi8(want[0]), vb = _mm256_set1_epi8(want[1]),
+                vc = _mm256_set1_epi8(want[2]);
+  for (std::size_t w = 0; w < words; ++w, p += 64) {
+    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const auto crLo = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, cr)));
+    const auto crHi = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, cr)));
+    const std::uint64_t c = std::uint64_t{crLo} | (std::uint64_t{crHi} << 32);
+    crs[w] = c;
+    marks[w] = column(c, anyOfAvx2(lo, va, vb, vc) | (anyOfAvx2(hi, va, vb, vc) << 32));
+  }
+  state = column;
+}
+
+void columnsSse2(const unsigned char* p, std::size_t words, std::uint64_t* crs, std::uint64_t* marks,
+                 const char* want, ColumnWords& state) {
+  ColumnWords column = state;  // in registers, not through the reference
+  const __m128i cr = _mm_set1_epi8('\r'), va = _mm_set1_epi8(want[0]), vb = _mm_set1_epi8(want[1]),
+                vc = _mm_set1_epi8(want[2]);
+  for (std::size_t w = 0; w < words; ++w, p += 64) {
+    std::uint64_t c = 0, m = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      c |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))} << (16 * k);
+      const __m128i any = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)), _mm_cmpeq_epi8(v, vc));
+      m |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(any))} << (16 * k);
+    }
+    crs[w] = c;
+    marks[w] = column(c, m);
+  }
+  state = column;
+}
+
 #endif
 
 }  // namespace
@@ -311,6 +453,7 @@ void CrFinder::reset(std::string_view text, char a, char b) {
     masks_[w] = c;
     marks_[w] = m;
   }
+  findMarkedWords();
 }
 
 void CrFinder::reset(std::string_view text) {
@@ -336,6 +479,69 @@ void CrFinder::reset(std::string_view text) {
     for (std::size_t k = 64 * w; k < size_ && k < 64 * w + 64; ++k)
       if (p[k] == '\r') mask |= std::uint64_t{1} << (k % 64);
     masks_[w] = mask;
+  }
+}
+
+void CrFinder::resetColumns(std::string_view text, std::string_view bytes, std::size_t first, std::size_t last) {
+  if (bytes.empty()) {
+    reset(text);
+    marks_.assign(masks_.size(), 0);
+    marked_.assign((marks_.size() + 63) / 64, 0);
+    return;
+  }
+  size_ = text.size();
+  masks_.resize((size_ + 63) / 64);
+  marks_.resize(masks_.size());
+  marked_.resize((marks_.size() + 63) / 64);
+  last = std::min<std::size_t>(last, 60);
+  first = std::min(first, last);
+  last = std::min(last, first + 2);
+  ColumnWords column{static_cast<unsigned>(first + 2), static_cast<unsigned>(std::min(first + 1, last) + 2),
+                     static_cast<unsigned>(last + 2)};
+  // Three bytes to compare, the last one repeated where fewer are given.
+  const char want[3] = {bytes[0], bytes[std::min<std::size_t>(1, bytes.size() - 1)],
+                        bytes[std::min<std::size_t>(2, bytes.size() - 1)]};
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t whole = 0;
+#if defined(NOVRA_X86)
+  whole = size_ / 64;
+  if (haveAvx512()) {
+    const bool span3 = column.lo != column.hi, wants3 = want[0] != want[1] || want[0] != want[2];
+    auto* f = span3 ? (wants3 ? columnsAvx512<3, 3> : columnsAvx512<3, 1>)
+                    : (wants3 ? columnsAvx512<1, 3> : columnsAvx512<1, 1>);
+    f(p, size_, masks_.data(), marks_.data(), marked_.data(), want, column);
+    return;
+  }
+  if (haveAvx2()) {
+    columnsAvx2(p, whole, masks_.data(), marks_.data(), want, column);
+  } else if (haveSse2()) {
+    columnsSse2(p, whole, masks_.data(), marks_.data(), want, column);
+  } else {
+    whole = 0;
+  }
+#endif
+  for (std::size_t w = whole; w < masks_.size(); ++w) {
+    std::uint64_t c = 0, m = 0;
+    for (std::size_t k = 64 * w; k < size_ && k < 64 * w + 64; ++k) {
+      const std::uint64_t bit = std::uint64_t{1} << (k % 64);
+      if (p[k] == '\r') c |= bit;
+      if (p[k] == static_cast<unsigned char>(want[0]) || p[k] == static_cast<unsigned char>(want[1]) ||
+          p[k] == static_cast<unsigned char>(want[2]))
+        m |= bit;
+    }
+    masks_[w] = c;
+    marks_[w] = column(c, m);
+  }
+  findMarkedWords();
+}
+
+void CrFinder::findMarkedWords() {
+  marked_.resize((marks_.size() + 63) / 64);
+  for (std::size_t g = 0; g < marked_.size(); ++g) {
+    std::uint64_t bits = 0;
+    for (std::size_t w = 64 * g; w < marks_.size() && w < 64 * g + 64; ++w)
+      bits |= std::uint64_t{marks_[w] != 0} << (w % 64);
+    marked_[g] = bits;
   }
 }
 

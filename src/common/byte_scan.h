@@ -69,6 +69,44 @@ class CrFinder {
         if (!f(64 * w + static_cast<std::size_t>(__builtin_ctzll(m)))) return false;
     return true;
   }
+  // The carriage returns of a text, and the places where one of the bytes
+  // of `bytes` (one to three) stands `first` to `last` bytes into a line
+  // (0-based, last - first <= 2, last <= 60) counted from each place a line
+  // may start: the text's start and two bytes after every carriage return.
+  // They are a superset of the column's bytes in the lines cut as
+  // LineCutter cuts; where a later carriage return stands between, or the
+  // carriage return is the skipped byte after another one, the caller finds
+  // the line of the place and tests it. nextMark walks them.
+  void resetColumns(std::string_view text, std::string_view bytes, std::size_t first, std::size_t last);
+  // f(start, end) for every line (as LineCutter cuts the text: `end` is its
+  // carriage return) that holds a byte marked by reset or resetColumns, in
+  // order and once each, while f returns true; false when f stopped it.
+  // The line ends near a mark come from the two words around it without a
+  // loop, as a listing's fields stand less than a word from either end.
+  template <typename F>
+  bool eachMarkedLine(F f) const {
+    std::size_t pos = 0;  // a line start: the text's, or the one after the last line given
+    // Word by word only where the words hold marks: the loops' branches then
+    // follow the marks, not the empty words between them.
+    for (std::size_t g = 0; g < marked_.size(); ++g)
+      for (std::uint64_t words = marked_[g]; words != 0; words &= words - 1) {
+        const std::size_t w = 64 * g + static_cast<std::size_t>(__builtin_ctzll(words));
+        for (std::uint64_t m = marks_[w]; m != 0; m &= m - 1) {
+          const std::size_t hit = 64 * w + static_cast<std::size_t>(__builtin_ctzll(m));
+          if (hit < pos) continue;  // in the line given last
+          const std::size_t start = lineStartBefore(hit, pos);
+          if (start == std::string_view::npos) {  // the byte after a carriage return
+            pos = hit + 1;
+            continue;
+          }
+          const std::size_t end = crFrom(hit);
+          if (end == std::string_view::npos) return true;  // text after the last carriage return is no line
+          if (!f(start, end)) return false;
+          pos = end + 2;
+        }
+      }
+    return true;
+  }
   // The first of the bytes given to reset at or after `from`, or npos.
   std::size_t nextMark(std::size_t from) const {
     if (from >= size_) return std::string_view::npos;
@@ -82,9 +120,48 @@ class CrFinder {
   }
 
  private:
+  bool isCr(std::size_t at) const { return (masks_[at / 64] >> (at % 64)) & 1; }
+  // marked_ from marks_.
+  void findMarkedWords();
+  // The first carriage return at or after `at` (< size_): from the 64 bits
+  // that start there without a branch, the rest of the text only when the
+  // line is longer.
+  std::size_t crFrom(std::size_t at) const {
+    const std::size_t w = at / 64;
+    const std::uint64_t after = w + 1 < masks_.size() ? masks_[w + 1] : 0;
+    const unsigned b = at % 64;
+    const std::uint64_t window = (masks_[w] >> b) | ((after << 1) << (63 - b));
+    if (window == 0) return next(at + 64);
+    return at + static_cast<std::size_t>(__builtin_ctzll(window));
+  }
+  // The start of the line that holds byte `at`, when `from` (<= at) is a
+  // line start; npos when `at` is the byte after a line's carriage return.
+  // The carriage return before it comes from the 64 bits before it.
+  std::size_t lineStartBefore(std::size_t at, std::size_t from) const {
+    const std::size_t w = at / 64;
+    const std::uint64_t before = w > 0 ? masks_[w - 1] : 0;
+    const unsigned b = at % 64;
+    const std::uint64_t window = ((masks_[w] << 1) << (63 - b)) | (before >> b);  // bit 63: byte at - 1
+    std::size_t cr = std::string_view::npos;
+    if (window != 0)
+      cr = at - 1 - static_cast<std::size_t>(__builtin_clzll(window));
+    else if (at > 64)
+      cr = previous(at - 64, from);
+    if (cr == std::string_view::npos || cr < from) return from;
+    if (cr > from && isCr(cr - 1)) {
+      // In a run of carriage returns every other one ends a line and the
+      // one after it is skipped; the first of the run ends a line.
+      std::size_t run = cr;
+      while (run > from && isCr(run - 1)) --run;
+      if ((cr - run) % 2 == 1) return cr + 1;
+    }
+    return at == cr + 1 ? std::string_view::npos : cr + 2;
+  }
+
   std::size_t size_ = 0;
   std::vector<std::uint64_t> masks_;  // bit i of word w: byte 64 w + i is a carriage return
   std::vector<std::uint64_t> marks_;  // the same for the two bytes of reset
+  std::vector<std::uint64_t> marked_;  // bit i of word g: word 64 g + i of marks_ is not 0
 };
 
 }  // namespace common

@@ -81,6 +81,11 @@ inline bool brandMatches(std::string_view line, char letter) {
   if (c == '\0') return false;
   return c == letter || (letter == 'R' && (c == ' ' || c == '$'));
 }
+// The bytes of column 46 that brandMatches takes for a letter (a NUL among
+// them never matches: see columnChar).
+inline std::string_view brandBytes(const char& letter) {
+  return letter == 'R' ? std::string_view("R $") : std::string_view(&letter, 1);
+}
 // Columns 52-54 contain the letter (a NUL is no letter: a short line's
 // missing columns read as NUL elsewhere).
 inline bool modemMatches(std::string_view line, char letter) {

@@ -48,50 +48,16 @@ bool nextLine(std::string_view block, const common::CrFinder& crs, std::size_t& 
   return true;
 }
 
-// Every line of the block through `test` and the listing test; false when
-// the caller stopped the display.
+// The lines of the block that hold a byte marked in `crs` and pass `test`
+// and the listing test; false when the caller stopped the display.
 template <typename Test>
-bool showEachLine(std::string_view block, const common::CrFinder& crs, int& count, ScanSink& sink, Test test) {
-  std::size_t pos = 0;
-  return crs.each([&](std::size_t end) {
-    // The byte after a line's carriage return is its line feed, even when
-    // it is another carriage return.
-    if (end < pos) return true;
-    const std::string_view line(block.data() + pos, end - pos);
-    pos = end + 2;
+bool showMarkedLines(std::string_view block, const common::CrFinder& crs, int& count, ScanSink& sink, Test test) {
+  return crs.eachMarkedLine([&](std::size_t start, std::size_t end) {
+    const std::string_view line(block.data() + start, end - start);
     if (!test(line) || !common::isDoorListing(line)) return true;
     ++count;
     return sink.showListing(line);
   });
-}
-
-// The lines of the block that hold a byte marked in `crs` and pass the
-// new/changed and listing tests; false when the caller stopped the display.
-bool showMarkedLines(std::string_view block, const common::CrFinder& crs, int& count, ScanSink& sink) {
-  constexpr auto npos = std::string_view::npos;
-  for (std::size_t pos = 0, hit; (hit = crs.nextMark(pos)) != npos;) {
-    // The line's start from the last carriage return before the mark; one
-    // that follows another carriage return may be the skipped byte itself.
-    std::size_t start = pos;
-    if (const std::size_t cr = crs.previous(hit, pos); cr != npos) {
-      if (cr > pos && block[cr - 1] == '\r')
-        start = common::lineStartOf(block, pos, hit);
-      else
-        start = cr + 1 == hit ? npos : cr + 2;
-    }
-    if (start == npos) {
-      pos = hit + 1;
-      continue;
-    }
-    const std::size_t end = crs.next(hit);
-    if (end == npos) break;
-    const std::string_view line = block.substr(start, end - start);
-    pos = end + 2;
-    if (!common::isNewOrChanged(line) || !common::isDoorListing(line)) continue;
-    ++count;
-    if (!sink.showListing(line)) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -176,7 +142,7 @@ ScanOutcome scanList(common::BlockReader& reader, const SearchRequest& r, ScanSi
       // The entire-list new/changed search: only the lines with a mark
       // somewhere, found with the line ends in one pass over the block.
       crs.reset(block, '*', '@');
-      if (!showMarkedLines(block, crs, count, sink)) {
+      if (!showMarkedLines(block, crs, count, sink, [](std::string_view l) { return common::isNewOrChanged(l); })) {
         out.count = count;
         out.aborted = true;
         return out;
@@ -185,12 +151,18 @@ ScanOutcome scanList(common::BlockReader& reader, const SearchRequest& r, ScanSi
       continue;
     }
     if (columnsOnly) {
-      crs.reset(block);
-      const bool more = r.filter == SearchFilter::Modem
-                            ? showEachLine(block, crs, count, sink,
-                                           [letter](std::string_view l) { return common::modemMatches(l, letter); })
-                            : showEachLine(block, crs, count, sink,
-                                           [letter](std::string_view l) { return common::brandMatches(l, letter); });
+      // Only the lines with a wanted byte in the column, found with the line
+      // ends in one pass over the block.
+      const bool modem = r.filter == SearchFilter::Modem;
+      const std::size_t column = modem ? common::listcol::kModem - 1 : common::listcol::kBrand - 1;
+      const std::size_t width = modem ? common::listcol::kModemLen : 1;
+      crs.resetColumns(block, modem ? std::string_view(&letter, 1) : common::brandBytes(letter), column,
+                       column + width - 1);
+      const bool more =
+          modem ? showMarkedLines(block, crs, count, sink,
+                                  [letter](std::string_view l) { return common::modemMatches(l, letter); })
+                : showMarkedLines(block, crs, count, sink,
+                                  [letter](std::string_view l) { return common::brandMatches(l, letter); });
       if (!more) {
         out.count = count;
         out.aborted = true;
