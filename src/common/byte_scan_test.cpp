@@ -110,6 +110,120 @@ TEST(ByteScan, TheLineOfAByteIsTheOneTheLineCutterGives) {
   }
 }
 
+// Texts with lines long enough to reach the listing columns: mostly
+// letters and blanks, now and then a line end, a run of carriage returns,
+// a carriage return with no line feed, or a line feed alone.
+std::string columnText(std::mt19937& rng, std::size_t size) {
+  static const std::string filler = "HRrx $\0";
+  static const std::vector<std::string> ends = {"\r\n", "\r\n", "\r\n", "\r\r", "\r\r\r\n", "\rH", "\n", "\r"};
+  std::string s;
+  while (s.size() < size) {
+    if (rng() % 40 == 0)
+      s += ends[rng() % ends.size()];
+    else
+      s += filler[rng() % filler.size()];
+  }
+  s.resize(size);
+  return s;
+}
+
+// Where each byte belongs as LineCutter cuts the text: the start of its
+// line (a line's carriage return included), or npos.
+std::vector<std::size_t> lineOwners(std::string_view text) {
+  std::vector<std::size_t> owner(text.size(), std::string_view::npos);
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t cr = text.find('\r', pos);
+    if (cr == std::string_view::npos) break;  // no line
+    for (std::size_t i = pos; i <= cr; ++i) owner[i] = pos;
+    pos = cr + 2;
+  }
+  return owner;
+}
+
+// The lines (start, end) that own a byte for which `marked` holds, in order.
+template <typename Marked>
+std::vector<std::pair<std::size_t, std::size_t>> linesOwning(std::string_view text, Marked marked) {
+  const std::vector<std::size_t> owner = lineOwners(text);
+  std::vector<std::pair<std::size_t, std::size_t>> lines;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (owner[i] == std::string_view::npos || !marked(i)) continue;
+    if (!lines.empty() && lines.back().first == owner[i]) continue;
+    lines.emplace_back(owner[i], text.find('\r', owner[i]));
+  }
+  return lines;
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> walkedLines(const CrFinder& crs, int stopAfter = 0) {
+  std::vector<std::pair<std::size_t, std::size_t>> lines;
+  crs.eachMarkedLine([&](std::size_t start, std::size_t end) {
+    lines.emplace_back(start, end);
+    return stopAfter == 0 || static_cast<int>(lines.size()) < stopAfter;
+  });
+  return lines;
+}
+
+TEST(ByteScan, AColumnIsMarkedWhereALineMayStartThatFarBefore) {
+  struct Column {
+    std::string bytes;
+    std::size_t first, last;
+  };
+  const std::vector<Column> columns = {
+      {"H", 51, 53}, {"R $", 45, 45}, {"x", 45, 45}, {"R", 0, 0}, {"H", 0, 2}, {"$r", 60, 60}, {std::string(1, '\0'), 2, 3}};
+  for (const common::ScanLevel level : novra_testing::scanLevelsOfThisMachine()) {
+    SCOPED_TRACE(novra_testing::scanLevelName(level));
+    const novra_testing::ScanLevelLimit limit(level);
+    std::mt19937 rng(8);
+    CrFinder crs;
+    for (int round = 0; round < 300; ++round) {
+      const std::string text = columnText(rng, rng() % 700);
+      for (const Column& c : columns) {
+        SCOPED_TRACE(std::to_string(round) + " column " + c.bytes + " " + std::to_string(c.first));
+        crs.resetColumns(text, c.bytes, c.first, c.last);
+        auto wanted = [&](std::size_t p) {
+          if (c.bytes.find(text[p]) == std::string::npos) return false;
+          for (std::size_t k = c.first; k <= c.last; ++k)
+            if (p == k || (p >= k + 2 && text[p - k - 2] == '\r')) return true;
+          return false;
+        };
+        std::size_t want = std::string::npos;
+        for (std::size_t p = text.size(); p-- > 0;)
+          if (wanted(p)) want = p;
+        for (std::size_t from = 0; from <= text.size(); ++from) {
+          if (want != std::string::npos && want < from) {
+            want = std::string::npos;
+            for (std::size_t p = from; p < text.size() && want == std::string::npos; ++p)
+              if (wanted(p)) want = p;
+          }
+          ASSERT_EQ(crs.nextMark(from), want) << "from " << from;
+          ASSERT_EQ(crs.next(from), text.find('\r', from)) << "from " << from;
+        }
+        ASSERT_EQ(walkedLines(crs), linesOwning(text, wanted));
+      }
+    }
+  }
+}
+
+TEST(ByteScan, TheLinesOfTheMarksAreTheOnesTheLineCutterGives) {
+  for (const common::ScanLevel level : novra_testing::scanLevelsOfThisMachine()) {
+    SCOPED_TRACE(novra_testing::scanLevelName(level));
+    const novra_testing::ScanLevelLimit limit(level);
+    std::mt19937 rng(9);
+    CrFinder crs;
+    for (int round = 0; round < 400; ++round) {
+      // Short lines and long ones, marks near and far from the line ends.
+      const std::string text = round % 2 == 0 ? randomText(rng, rng() % 400) : columnText(rng, rng() % 900);
+      SCOPED_TRACE(round);
+      crs.reset(text, '*', 'H');
+      const auto want = linesOwning(text, [&](std::size_t p) { return text[p] == '*' || text[p] == 'H'; });
+      ASSERT_EQ(walkedLines(crs), want);
+      if (want.size() >= 2) {
+        const auto two = walkedLines(crs, 2);
+        ASSERT_EQ(two, decltype(want)(want.begin(), want.begin() + 2));
+      }
+    }
+  }
+}
+
 // Serves a file of known bytes and counts the reads; fails at one offset.
 class CountedSource final : public ByteSource {
  public:
