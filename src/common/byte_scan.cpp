@@ -268,86 +268,58 @@ void marksSse2(const unsigned char* p, std::size_t words, std::uint64_t* crs, st
   }
 }
 
-// The carriage returns and a column's bytes 64 at a time. After the first
-// word the shifts are loads from that far back, compared with a carriage
-// return where they stand: a few vector instructions a word instead of a
-// dozen scalar ones (the first word has the text's start before it, so it
-// takes ColumnWords). `Span` shifts (1 or 3), `Wants` bytes (1 or 3).
+// The carriage returns and the places of `Wants` (1 or 3) bytes, 64 bytes a
+// compare as marksAvx512.
 template <int Wants>
-__attribute__((target("avx512f,avx512bw"))) inline __mmask64 wantedAvx512(__mmask64 in, __m512i v, __m512i a,
-                                                                          __m512i b, __m512i c) {
-  __mmask64 m = _mm512_mask_cmpeq_epi8_mask(in, v, a);
-  if constexpr (Wants == 3) m |= _mm512_mask_cmpeq_epi8_mask(in, v, b) | _mm512_mask_cmpeq_epi8_mask(in, v, c);
-  return m;
-}
-
-// Where a line may start `lo` (to `hi`) bytes before each of the 64 bytes
-// from p (the `in` ones).
-template <int Span>
-__attribute__((target("avx512f,avx512bw"))) inline __mmask64 startsAvx512(__mmask64 in, const unsigned char* p,
-                                                                          std::size_t lo, std::size_t mid,
-                                                                          std::size_t hi, __m512i cr) {
-  __mmask64 m = _mm512_mask_cmpeq_epi8_mask(in, _mm512_maskz_loadu_epi8(in, p - lo), cr);
-  if constexpr (Span == 3)
-    m |= _mm512_mask_cmpeq_epi8_mask(in, _mm512_maskz_loadu_epi8(in, p - mid), cr) |
-         _mm512_mask_cmpeq_epi8_mask(in, _mm512_maskz_loadu_epi8(in, p - hi), cr);
-  return m;
-}
-
-template <int Span>
-__attribute__((target("avx512f,avx512bw"))) inline __mmask64 startsAvx512(const unsigned char* p, std::size_t lo,
-                                                                          std::size_t mid, std::size_t hi,
-                                                                          __m512i cr) {
-  __mmask64 m = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p - lo), cr);
-  if constexpr (Span == 3)
-    m |= _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p - mid), cr) | _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p - hi), cr);
-  return m;
-}
-
-// The carriage returns and a column's bytes 64 at a time. After the first
-// word the shifts are loads from that far back, compared with a carriage
-// return where they stand: a few vector instructions a word instead of a
-// dozen scalar ones (the first word has the text's start before it, so it
-// takes ColumnWords). `Span` shifts (1 or 3), `Wants` bytes (1 or 3).
-template <int Span, int Wants>
-__attribute__((target("avx512f,avx512bw"))) void columnsAvx512(const unsigned char* p, std::size_t size,
-                                                               std::uint64_t* crs, std::uint64_t* marks,
-                                                               std::uint64_t* marked, const char* want,
-                                                               ColumnWords column) {
+__attribute__((target("avx512f,avx512bw"))) void bytesAvx512(const unsigned char* p, std::size_t words,
+                                                             std::size_t tail, std::uint64_t* crs,
+                                                             std::uint64_t* marks, const char* want) {
   const __m512i cr = _mm512_set1_epi8('\r'), va = _mm512_set1_epi8(want[0]), vb = _mm512_set1_epi8(want[1]),
                 vc = _mm512_set1_epi8(want[2]);
-  const std::size_t words = size / 64, tail = size % 64;
-  const std::size_t lo = column.lo, mid = column.mid, hi = column.hi;
-  const __mmask64 all = ~__mmask64{0}, inTail = (std::uint64_t{1} << tail) - 1;
-  // marked (CrFinder::marked_) as the words go: a vector test of the marks
-  // just stored would wait for the stores.
-  std::uint64_t bits = 0;
-  auto mark = [&](std::size_t w, std::uint64_t m) {
+  const std::size_t all = words + (tail > 0 ? 1 : 0);
+  for (std::size_t w = 0; w < all; ++w, p += 64) {
+    const __mmask64 in = w < words ? ~__mmask64{0} : (std::uint64_t{1} << tail) - 1;
+    const __m512i v = w < words ? _mm512_loadu_si512(p) : _mm512_maskz_loadu_epi8(in, p);
+    crs[w] = _mm512_mask_cmpeq_epi8_mask(in, v, cr);
+    __mmask64 m = _mm512_mask_cmpeq_epi8_mask(in, v, va);
+    if constexpr (Wants == 3) m |= _mm512_mask_cmpeq_epi8_mask(in, v, vb) | _mm512_mask_cmpeq_epi8_mask(in, v, vc);
     marks[w] = m;
-    bits |= std::uint64_t{m != 0} << (w % 64);
-    if (w % 64 == 63) marked[w / 64] = std::exchange(bits, 0);
-  };
-  std::size_t w = 0;
-  if (size > 0) {
-    const __mmask64 in = words > 0 ? all : inTail;
-    const __m512i v = _mm512_maskz_loadu_epi8(in, p);
-    const __mmask64 c = _mm512_mask_cmpeq_epi8_mask(in, v, cr);
-    crs[0] = c;
-    mark(0, column(c, wantedAvx512<Wants>(in, v, va, vb, vc)));
-    w = 1;
-    p += 64;
   }
-  for (; w < words; ++w, p += 64) {
-    const __m512i v = _mm512_loadu_si512(p);
-    crs[w] = _mm512_cmpeq_epi8_mask(v, cr);
-    mark(w, wantedAvx512<Wants>(startsAvx512<Span>(p, lo, mid, hi, cr), v, va, vb, vc));
+}
+
+// A column's marks from the masks of the carriage returns and of the
+// wanted bytes, eight words at a time: word w's shifts by `k` are
+// (crs[w] << k) | (crs[w - 1] >> (64 - k)) in each 64-bit lane, the words
+// before coming from the lanes one to the left. A few vector instructions
+// for eight words, where the same in scalar code takes a dozen a word. The
+// marked words' bits come in the same pass.
+__attribute__((target("avx512f"))) void columnMarksAvx512(const std::uint64_t* crs, std::uint64_t* marks,
+                                                          std::uint64_t* marked, std::size_t words,
+                                                          const ColumnWords& column) {
+  // Lanes as unsigned numbers, shifted with the vector operators (the
+  // unmasked shift intrinsics take a source GCC counts as uninitialised).
+  using Lanes = unsigned long long __attribute__((vector_size(64)));
+  const Lanes lo = {column.lo, column.lo, column.lo, column.lo, column.lo, column.lo, column.lo, column.lo};
+  const Lanes mid = {column.mid, column.mid, column.mid, column.mid, column.mid, column.mid, column.mid, column.mid};
+  const Lanes hi = {column.hi, column.hi, column.hi, column.hi, column.hi, column.hi, column.hi, column.hi};
+  const Lanes all = {64, 64, 64, 64, 64, 64, 64, 64};
+  constexpr __mmask8 kEight = 0xFF;
+  __m512i last = _mm512_set_epi64(static_cast<long long>(column.before), 0, 0, 0, 0, 0, 0, 0);  // lane 7
+  std::uint64_t bits = 0;
+  for (std::size_t w = 0; w < words; w += 8) {
+    const std::size_t n = std::min<std::size_t>(8, words - w);
+    const __mmask8 in = static_cast<__mmask8>((1u << n) - 1);
+    const __m512i c = _mm512_maskz_loadu_epi64(in, crs + w);
+    const auto now = reinterpret_cast<Lanes>(c);
+    const auto before = reinterpret_cast<Lanes>(_mm512_maskz_alignr_epi64(kEight, c, last, 7));
+    const Lanes starts = (now << lo) | (before >> (all - lo)) | (now << mid) | (before >> (all - mid)) |
+                         (now << hi) | (before >> (all - hi));
+    const __m512i m = _mm512_and_si512(reinterpret_cast<__m512i>(starts), _mm512_maskz_loadu_epi64(in, marks + w));
+    _mm512_mask_storeu_epi64(marks + w, in, m);
+    bits |= std::uint64_t{_mm512_mask_test_epi64_mask(in, m, m)} << (w % 64);
+    if (w % 64 == 56 || w + 8 >= words) marked[w / 64] = std::exchange(bits, 0);
+    last = c;
   }
-  if (w == words && tail > 0) {
-    const __m512i v = _mm512_maskz_loadu_epi8(inTail, p);
-    crs[w] = _mm512_mask_cmpeq_epi8_mask(inTail, v, cr);
-    mark(w, wantedAvx512<Wants>(startsAvx512<Span>(inTail, p, lo, mid, hi, cr), v, va, vb, vc));
-  }
-  if (const std::size_t count = (size + 63) / 64; count % 64 != 0) marked[count / 64] = bits;
 }
 
 __attribute__((target("avx2"))) inline std::uint64_t anyOfAvx2(__m256i v, __m256i a, __m256i b, __m256i c) {
@@ -506,10 +478,11 @@ void CrFinder::resetColumns(std::string_view text, std::string_view bytes, std::
 #if defined(NOVRA_X86)
   whole = size_ / 64;
   if (haveAvx512()) {
-    const bool span3 = column.lo != column.hi, wants3 = want[0] != want[1] || want[0] != want[2];
-    auto* f = span3 ? (wants3 ? columnsAvx512<3, 3> : columnsAvx512<3, 1>)
-                    : (wants3 ? columnsAvx512<1, 3> : columnsAvx512<1, 1>);
-    f(p, size_, masks_.data(), marks_.data(), marked_.data(), want, column);
+    // The masks of the carriage returns and of the wanted bytes, then the
+    // column's marks from them.
+    const bool three = want[0] != want[1] || want[0] != want[2];
+    (three ? bytesAvx512<3> : bytesAvx512<1>)(p, whole, size_ % 64, masks_.data(), marks_.data(), want);
+    columnMarksAvx512(masks_.data(), marks_.data(), marked_.data(), marks_.size(), column);
     return;
   }
   if (haveAvx2()) {
