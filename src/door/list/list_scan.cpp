@@ -139,9 +139,9 @@ ScanOutcome scanList(common::BlockReader& reader, const SearchRequest& r, ScanSi
     std::size_t pos = 0;
     std::string_view line;
     if (entireMarks) {
-      // The entire-list new/changed search: only the lines with a mark
-      // somewhere, found with the line ends in one pass over the block.
-      crs.reset(block, '*', '@');
+      // The entire-list new/changed search: only the lines with a mark in
+      // its column, found with the line ends in one pass over the block.
+      crs.resetColumns(block, "*@", common::listcol::kMark - 1, common::listcol::kMark - 1);
       if (!showMarkedLines(block, crs, count, sink, [](std::string_view l) { return common::isNewOrChanged(l); })) {
         out.count = count;
         out.aborted = true;
