@@ -431,6 +431,8 @@ void CrFinder::reset(std::string_view text, char a, char b) {
 void CrFinder::reset(std::string_view text) {
   size_ = text.size();
   masks_.resize((size_ + 63) / 64);
+  marks_.clear();  // nothing marked
+  marked_.clear();
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t whole = 0;
 #if defined(NOVRA_X86)

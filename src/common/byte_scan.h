@@ -1,7 +1,9 @@
 // Whole-block byte searches for the list scans: a needle found by its first
 // and last bytes 16 or 32 positions at a time (then compared in full), and
 // the carriage returns of a block as bit masks, so cutting a block into
-// lines costs a few instructions a line instead of a call.
+// lines costs a few instructions a line instead of a call; with them the
+// places of a few bytes, anywhere or in a column of the lines, so that only
+// the lines holding one are cut at all.
 #pragma once
 
 #include <cstddef>
@@ -30,7 +32,8 @@ std::size_t findBytes(std::string_view hay, std::size_t from, std::string_view n
 // The carriage returns of one text (a block), in order.
 class CrFinder {
  public:
-  // Takes the masks of a new text; the memory is kept for the next one.
+  // Takes the masks of a new text (and marks nothing); the memory is kept
+  // for the next one.
   void reset(std::string_view text);
   // The same, and in the same pass the places of the bytes `a` and `b`.
   void reset(std::string_view text, char a, char b);
@@ -76,13 +79,15 @@ class CrFinder {
   // They are a superset of the column's bytes in the lines cut as
   // LineCutter cuts; where a later carriage return stands between, or the
   // carriage return is the skipped byte after another one, the caller finds
-  // the line of the place and tests it. nextMark walks them.
+  // the line of the place and tests it. nextMark and eachMarkedLine walk
+  // them.
   void resetColumns(std::string_view text, std::string_view bytes, std::size_t first, std::size_t last);
   // f(start, end) for every line (as LineCutter cuts the text: `end` is its
-  // carriage return) that holds a byte marked by reset or resetColumns, in
-  // order and once each, while f returns true; false when f stopped it.
-  // The line ends near a mark come from the two words around it without a
-  // loop, as a listing's fields stand less than a word from either end.
+  // carriage return) that holds a byte marked by reset or resetColumns (its
+  // carriage return included), in order and once each, while f returns
+  // true; false when f stopped it. The carriage returns around a mark come
+  // from the words next to it without a loop; only a line whose start or
+  // end is farther than a word from the mark takes the longer way.
   template <typename F>
   bool eachMarkedLine(F f) const {
     std::size_t pos = 0;  // a line start: the text's, or the one after the last line given
@@ -109,7 +114,7 @@ class CrFinder {
   }
   // The first of the bytes given to reset at or after `from`, or npos.
   std::size_t nextMark(std::size_t from) const {
-    if (from >= size_) return std::string_view::npos;
+    if (from >= size_ || marks_.empty()) return std::string_view::npos;
     std::size_t w = from / 64;
     std::uint64_t m = marks_[w] & (~std::uint64_t{0} << (from % 64));
     while (m == 0) {
@@ -160,7 +165,7 @@ class CrFinder {
 
   std::size_t size_ = 0;
   std::vector<std::uint64_t> masks_;  // bit i of word w: byte 64 w + i is a carriage return
-  std::vector<std::uint64_t> marks_;  // the same for the two bytes of reset
+  std::vector<std::uint64_t> marks_;  // the same for the marked bytes
   std::vector<std::uint64_t> marked_;  // bit i of word g: word 64 g + i of marks_ is not 0
 };
 

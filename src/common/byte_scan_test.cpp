@@ -199,6 +199,10 @@ TEST(ByteScan, AColumnIsMarkedWhereALineMayStartThatFarBefore) {
         }
         ASSERT_EQ(walkedLines(crs), linesOwning(text, wanted));
       }
+      // The carriage returns alone mark nothing.
+      crs.reset(text);
+      ASSERT_EQ(crs.nextMark(0), std::string::npos);
+      ASSERT_TRUE(walkedLines(crs).empty());
     }
   }
 }
