@@ -281,9 +281,16 @@ __attribute__((target("avx512f,avx512bw"))) void bytesAvx512(const unsigned char
     const __mmask64 in = w < words ? ~__mmask64{0} : (std::uint64_t{1} << tail) - 1;
     const __m512i v = w < words ? _mm512_loadu_si512(p) : _mm512_maskz_loadu_epi8(in, p);
     crs[w] = _mm512_mask_cmpeq_epi8_mask(in, v, cr);
-    __mmask64 m = _mm512_mask_cmpeq_epi8_mask(in, v, va);
-    if constexpr (Wants == 3) m |= _mm512_mask_cmpeq_epi8_mask(in, v, vb) | _mm512_mask_cmpeq_epi8_mask(in, v, vc);
-    marks[w] = m;
+    if constexpr (Wants == 3) {
+      // A byte is one of the three where one of its differences from them
+      // is 0: the smallest, tested once (vector operations, where three
+      // compares and their ors all go through the mask registers).
+      const __m512i least = _mm512_min_epu8(_mm512_min_epu8(_mm512_xor_si512(v, va), _mm512_xor_si512(v, vb)),
+                                            _mm512_xor_si512(v, vc));
+      marks[w] = _mm512_mask_testn_epi8_mask(in, least, least);
+    } else {
+      marks[w] = _mm512_mask_cmpeq_epi8_mask(in, v, va);
+    }
   }
 }
 
