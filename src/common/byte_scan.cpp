@@ -89,6 +89,22 @@ struct ColumnWords {
   }
 };
 
+// Word w of a text's masks the plain way: its carriage returns and the
+// places of the bytes of `want`.
+void plainWord(const unsigned char* p, std::size_t size, std::size_t w, const char (&want)[3], std::uint64_t& crs,
+               std::uint64_t& marks) {
+  std::uint64_t c = 0, m = 0;
+  for (std::size_t k = 64 * w; k < size && k < 64 * w + 64; ++k) {
+    const std::uint64_t bit = std::uint64_t{1} << (k % 64);
+    if (p[k] == '\r') c |= bit;
+    if (p[k] == static_cast<unsigned char>(want[0]) || p[k] == static_cast<unsigned char>(want[1]) ||
+        p[k] == static_cast<unsigned char>(want[2]))
+      m |= bit;
+  }
+  crs = c;
+  marks = m;
+}
+
 #if defined(NOVRA_X86)
 ScanLevel detectedLevel() {
   if (__builtin_cpu_supports("avx512bw")) return ScanLevel::Avx512;
@@ -423,15 +439,8 @@ void CrFinder::reset(std::string_view text, char a, char b) {
     whole = 0;
   }
 #endif
-  for (std::size_t w = whole; w < masks_.size(); ++w) {
-    std::uint64_t c = 0, m = 0;
-    for (std::size_t k = 64 * w; k < size_ && k < 64 * w + 64; ++k) {
-      if (p[k] == '\r') c |= std::uint64_t{1} << (k % 64);
-      if (p[k] == static_cast<unsigned char>(a) || p[k] == static_cast<unsigned char>(b)) m |= std::uint64_t{1} << (k % 64);
-    }
-    masks_[w] = c;
-    marks_[w] = m;
-  }
+  const char want[3] = {a, b, b};
+  for (std::size_t w = whole; w < masks_.size(); ++w) plainWord(p, size_, w, want, masks_[w], marks_[w]);
   findMarkedWords();
 }
 
@@ -504,13 +513,7 @@ void CrFinder::resetColumns(std::string_view text, std::string_view bytes, std::
 #endif
   for (std::size_t w = whole; w < masks_.size(); ++w) {
     std::uint64_t c = 0, m = 0;
-    for (std::size_t k = 64 * w; k < size_ && k < 64 * w + 64; ++k) {
-      const std::uint64_t bit = std::uint64_t{1} << (k % 64);
-      if (p[k] == '\r') c |= bit;
-      if (p[k] == static_cast<unsigned char>(want[0]) || p[k] == static_cast<unsigned char>(want[1]) ||
-          p[k] == static_cast<unsigned char>(want[2]))
-        m |= bit;
-    }
+    plainWord(p, size_, w, want, c, m);
     masks_[w] = c;
     marks_[w] = column(c, m);
   }
