@@ -99,12 +99,19 @@ class CrFinder {
         for (std::uint64_t m = marks_[w]; m != 0; m &= m - 1) {
           const std::size_t hit = 64 * w + static_cast<std::size_t>(__builtin_ctzll(m));
           if (hit < pos) continue;  // in the line given last
-          const std::size_t start = lineStartBefore(hit, pos);
+          // The 64 bytes before the mark and the 64 from it, from the words
+          // around it.
+          const unsigned b = hit % 64;
+          const std::uint64_t before = w > 0 ? masks_[w - 1] : 0, here = masks_[w];
+          const std::uint64_t after = w + 1 < masks_.size() ? masks_[w + 1] : 0;
+          const std::uint64_t back = ((here << 1) << (63 - b)) | (before >> b);  // bit 63: byte hit - 1
+          const std::uint64_t ahead = (here >> b) | ((after << 1) << (63 - b));  // bit 0: byte hit
+          const std::size_t start = lineStartBefore(hit, pos, back);
           if (start == std::string_view::npos) {  // the byte after a carriage return
             pos = hit + 1;
             continue;
           }
-          const std::size_t end = crFrom(hit);
+          const std::size_t end = ahead != 0 ? hit + static_cast<std::size_t>(__builtin_ctzll(ahead)) : next(hit + 64);
           if (end == std::string_view::npos) return true;  // text after the last carriage return is no line
           if (!f(start, end)) return false;
           pos = end + 2;
@@ -128,25 +135,11 @@ class CrFinder {
   bool isCr(std::size_t at) const { return (masks_[at / 64] >> (at % 64)) & 1; }
   // marked_ from marks_.
   void findMarkedWords();
-  // The first carriage return at or after `at` (< size_): from the 64 bits
-  // that start there without a branch, the rest of the text only when the
-  // line is longer.
-  std::size_t crFrom(std::size_t at) const {
-    const std::size_t w = at / 64;
-    const std::uint64_t after = w + 1 < masks_.size() ? masks_[w + 1] : 0;
-    const unsigned b = at % 64;
-    const std::uint64_t window = (masks_[w] >> b) | ((after << 1) << (63 - b));
-    if (window == 0) return next(at + 64);
-    return at + static_cast<std::size_t>(__builtin_ctzll(window));
-  }
   // The start of the line that holds byte `at`, when `from` (<= at) is a
   // line start; npos when `at` is the byte after a line's carriage return.
-  // The carriage return before it comes from the 64 bits before it.
-  std::size_t lineStartBefore(std::size_t at, std::size_t from) const {
-    const std::size_t w = at / 64;
-    const std::uint64_t before = w > 0 ? masks_[w - 1] : 0;
-    const unsigned b = at % 64;
-    const std::uint64_t window = ((masks_[w] << 1) << (63 - b)) | (before >> b);  // bit 63: byte at - 1
+  // `window`: the carriage returns of the 64 bytes before `at` (bit 63 the
+  // one right before it).
+  std::size_t lineStartBefore(std::size_t at, std::size_t from, std::uint64_t window) const {
     std::size_t cr = std::string_view::npos;
     if (window != 0)
       cr = at - 1 - static_cast<std::size_t>(__builtin_clzll(window));
