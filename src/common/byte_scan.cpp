@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 #include "common/folded_finder.h"
@@ -89,17 +91,37 @@ struct ColumnWords {
   }
 };
 
+// The high bit of every byte of x that is 0 (and no other bit).
+constexpr std::uint64_t zeroBytes(std::uint64_t x) {
+  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
+  return ~(((x & low7) + low7) | x | low7);
+}
+// Those high bits as eight bits, byte 0's as bit 0.
+constexpr std::uint64_t highBits(std::uint64_t h) { return ((h >> 7) * 0x0102040810204080ULL) >> 56; }
+
 // Word w of a text's masks the plain way: its carriage returns and the
-// places of the bytes of `want`.
+// places of the bytes of `want`, eight bytes at a time in a 64-bit number
+// (on a little-endian machine), without a branch on any byte.
 void plainWord(const unsigned char* p, std::size_t size, std::size_t w, const char (&want)[3], std::uint64_t& crs,
                std::uint64_t& marks) {
+  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+  const auto a = static_cast<unsigned char>(want[0]), b = static_cast<unsigned char>(want[1]),
+             d = static_cast<unsigned char>(want[2]);
   std::uint64_t c = 0, m = 0;
-  for (std::size_t k = 64 * w; k < size && k < 64 * w + 64; ++k) {
-    const std::uint64_t bit = std::uint64_t{1} << (k % 64);
-    if (p[k] == '\r') c |= bit;
-    if (p[k] == static_cast<unsigned char>(want[0]) || p[k] == static_cast<unsigned char>(want[1]) ||
-        p[k] == static_cast<unsigned char>(want[2]))
-      m |= bit;
+  std::size_t k = 64 * w;
+  const std::size_t end = std::min(size, k + 64);
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; k + 8 <= end; k += 8) {
+      std::uint64_t x;
+      std::memcpy(&x, p + k, 8);
+      c |= highBits(zeroBytes(x ^ ('\r' * ones))) << (k % 64);
+      m |= highBits(zeroBytes(x ^ (a * ones)) | zeroBytes(x ^ (b * ones)) | zeroBytes(x ^ (d * ones))) << (k % 64);
+    }
+  }
+  for (; k < end; ++k) {
+    const unsigned char x = p[k];
+    c |= std::uint64_t{x == '\r'} << (k % 64);
+    m |= std::uint64_t{x == a || x == b || x == d} << (k % 64);
   }
   crs = c;
   marks = m;
