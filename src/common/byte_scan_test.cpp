@@ -111,10 +111,11 @@ TEST(ByteScan, TheLineOfAByteIsTheOneTheLineCutterGives) {
 }
 
 // Texts with lines long enough to reach the listing columns: mostly
-// letters and blanks, now and then a line end, a run of carriage returns,
-// a carriage return with no line feed, or a line feed alone.
+// letters and blanks (and bytes that differ from a carriage return or an H
+// only in their top bit), now and then a line end, a run of carriage
+// returns, a carriage return with no line feed, or a line feed alone.
 std::string columnText(std::mt19937& rng, std::size_t size) {
-  static const std::string filler = "HRrx $\0";
+  static const std::string filler = std::string("HRrx $\x8D\xC8") + '\0';
   static const std::vector<std::string> ends = {"\r\n", "\r\n", "\r\n", "\r\r", "\r\r\r\n", "\rH", "\n", "\r"};
   std::string s;
   while (s.size() < size) {
