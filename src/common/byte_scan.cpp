@@ -372,9 +372,10 @@ __attribute__((target("avx2"))) inline std::uint64_t anyOfAvx2(__m256i v, __m256
       _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, a), _mm256_cmpeq_epi8(v, b)), _mm256_cmpeq_epi8(v, c))));
 }
 
-__attribute__((target("avx2"))) void columnsAvx2(const unsigned char* p, std::size_t words, std::uint64_t* crs,
-                                                  std::uint64_t* marks, const char* want, ColumnWords& state) {
-  ColumnWords column = state;  // in registers, not through the reference
+// The carriage returns and the places of the bytes of `want`, 64 bytes in
+// two compares each.
+__attribute__((target("avx2"))) void bytesAvx2(const unsigned char* p, std::size_t words, std::uint64_t* crs,
+                                                std::uint64_t* marks, const char* want) {
   const __m256i cr = _mm256_set1_epi8('\r'), va = _mm256_set1_epi8(want[0]), vb = _mm256_set1_epi8(want[1]),
                 vc = _mm256_set1_epi8(want[2]);
   for (std::size_t w = 0; w < words; ++w, p += 64) {
@@ -382,16 +383,14 @@ __attribute__((target("avx2"))) void columnsAvx2(const unsigned char* p, std::si
     const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
     const auto crLo = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, cr)));
     const auto crHi = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, cr)));
-    const std::uint64_t c = std::uint64_t{crLo} | (std::uint64_t{crHi} << 32);
-    crs[w] = c;
-    marks[w] = column(c, anyOfAvx2(lo, va, vb, vc) | (anyOfAvx2(hi, va, vb, vc) << 32));
+    crs[w] = std::uint64_t{crLo} | (std::uint64_t{crHi} << 32);
+    marks[w] = anyOfAvx2(lo, va, vb, vc) | (anyOfAvx2(hi, va, vb, vc) << 32);
   }
-  state = column;
 }
 
-void columnsSse2(const unsigned char* p, std::size_t words, std::uint64_t* crs, std::uint64_t* marks,
-                 const char* want, ColumnWords& state) {
-  ColumnWords column = state;  // in registers, not through the reference
+// The same 16 bytes a compare.
+void bytesSse2(const unsigned char* p, std::size_t words, std::uint64_t* crs, std::uint64_t* marks,
+               const char* want) {
   const __m128i cr = _mm_set1_epi8('\r'), va = _mm_set1_epi8(want[0]), vb = _mm_set1_epi8(want[1]),
                 vc = _mm_set1_epi8(want[2]);
   for (std::size_t w = 0; w < words; ++w, p += 64) {
@@ -403,9 +402,37 @@ void columnsSse2(const unsigned char* p, std::size_t words, std::uint64_t* crs, 
       m |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(any))} << (16 * k);
     }
     crs[w] = c;
-    marks[w] = column(c, m);
+    marks[w] = m;
   }
-  state = column;
+}
+
+// A column's marks from the masks as columnMarksAvx512 makes them, two
+// words a shift (every x86-64 has these).
+void columnMarksSse2(const std::uint64_t* crs, std::uint64_t* marks, std::size_t words, const ColumnWords& column) {
+  const __m128i lo = _mm_cvtsi32_si128(static_cast<int>(column.lo)),
+                mid = _mm_cvtsi32_si128(static_cast<int>(column.mid)),
+                hi = _mm_cvtsi32_si128(static_cast<int>(column.hi));
+  const __m128i loBack = _mm_cvtsi32_si128(static_cast<int>(64 - column.lo)),
+                midBack = _mm_cvtsi32_si128(static_cast<int>(64 - column.mid)),
+                hiBack = _mm_cvtsi32_si128(static_cast<int>(64 - column.hi));
+  __m128i last = _mm_set_epi64x(static_cast<long long>(column.before), 0);  // its high word: the one before
+  std::size_t w = 0;
+  for (; w + 2 <= words; w += 2) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(crs + w));
+    const __m128i before = _mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(last), _mm_castsi128_pd(c), 1));
+    const __m128i starts =
+        _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_sll_epi64(c, lo), _mm_srl_epi64(before, loBack)),
+                                  _mm_or_si128(_mm_sll_epi64(c, mid), _mm_srl_epi64(before, midBack))),
+                     _mm_or_si128(_mm_sll_epi64(c, hi), _mm_srl_epi64(before, hiBack)));
+    auto* at = reinterpret_cast<__m128i*>(marks + w);
+    _mm_storeu_si128(at, _mm_and_si128(starts, _mm_loadu_si128(at)));
+    last = c;
+  }
+  if (w < words) {
+    ColumnWords one = column;
+    if (w > 0) one.before = crs[w - 1];
+    marks[w] = one(crs[w], marks[w]);
+  }
 }
 
 #endif
@@ -525,13 +552,18 @@ void CrFinder::resetColumns(std::string_view text, std::string_view bytes, std::
     columnMarksAvx512(masks_.data(), marks_.data(), marked_.data(), marks_.size(), column);
     return;
   }
-  if (haveAvx2()) {
-    columnsAvx2(p, whole, masks_.data(), marks_.data(), want, column);
-  } else if (haveSse2()) {
-    columnsSse2(p, whole, masks_.data(), marks_.data(), want, column);
-  } else {
-    whole = 0;
+  if (haveSse2()) {
+    // The masks, then the column's marks from them.
+    if (haveAvx2())
+      bytesAvx2(p, whole, masks_.data(), marks_.data(), want);
+    else
+      bytesSse2(p, whole, masks_.data(), marks_.data(), want);
+    for (std::size_t w = whole; w < masks_.size(); ++w) plainWord(p, size_, w, want, masks_[w], marks_[w]);
+    columnMarksSse2(masks_.data(), marks_.data(), marks_.size(), column);
+    findMarkedWords();
+    return;
   }
+  whole = 0;
 #endif
   for (std::size_t w = whole; w < masks_.size(); ++w) {
     std::uint64_t c = 0, m = 0;
