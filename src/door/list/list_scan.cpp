@@ -67,9 +67,10 @@ bool containsText(std::string_view line, std::string_view upperText) {
 }
 
 // Only the lines that hold the bytes a match needs are cut from a block
-// (found with whole-block searches: the key, the text, or a mark); the lines
-// passed over are those on which every test fails at once and which, at
-// that point of the scan, change nothing. Where the lines in between do
+// (found with whole-block searches: the key, the text, or a byte in a
+// column: the mark, the modem letters, the brand); the lines passed over
+// are those on which every test fails at once and which, at that point of
+// the scan, change nothing. Where the lines in between do
 // count (after the area's group has begun, and for the progress line after
 // a shown listing), the scan cuts every line until that is over.
 ScanOutcome scanList(common::BlockReader& reader, const SearchRequest& r, ScanSink& sink,
@@ -112,8 +113,8 @@ ScanOutcome scanList(common::BlockReader& reader, const SearchRequest& r, ScanSi
     shownSinceIndicator = false;
   };
 
-  // The entire-list modem and brand searches: their letters are on most
-  // lines, so every line is tested where it stands.
+  // The entire-list modem and brand searches: their letters are in most
+  // blocks, so the lines are picked by the bytes in their columns.
   const bool columnsOnly = !canSkip && !entireMarks && r.filter != SearchFilter::None;
   const char letter = r.filterValue.empty() ? '\0' : r.filterValue[0];
   common::CrFinder crs;
