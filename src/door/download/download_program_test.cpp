@@ -151,6 +151,26 @@ struct DoorOnSocket : door::testing::BuiltDoor {
     caller.answer("V");
     return view;
   }
+  // A stand-in archive downloaded through `sendBat`: D at the menu, then
+  // Zmodem. Where the caller's bytes for it start, or npos (the failure
+  // reported) when a prompt did not come.
+  std::size_t downloadThrough(const std::string& sendBat, const std::string& dszLog = "") {
+    dir.write("SEND.BAT", sendBat);
+    dir.write("dl/NOVRA124.ZIP", "not an archive");
+    start(dszLog);
+    if (!caller.waitFor("Command? ")) {
+      ADD_FAILURE() << caller.seen << diagnostics();
+      return std::string::npos;
+    }
+    const std::size_t at = caller.seen.size();
+    caller.answer("D");
+    if (!caller.waitFor(kProtocolPrompt, at)) {
+      ADD_FAILURE() << caller.seen.substr(at);
+      return std::string::npos;
+    }
+    caller.answer("Z");
+    return at;
+  }
   // What the door wrote outside the caller's line: a sanitizer's report.
   std::string diagnostics() const { return dir.read("out.txt"); }
 };
@@ -462,15 +482,10 @@ TEST(DownloadProgram, AProtocolAndAnArchiveNameWithControlBytesAreShownNotObeyed
 // the caller's result line shows them with stand-ins.
 TEST(DownloadProgram, ADszlogSpeedWithControlBytesIsShownNotObeyed) {
   DoorOnSocket door;
-  door.dir.write("SEND.BAT", "printf 'Z  46532  2400 bps \\033]0; cps   0 errors\\r\\n' > \"$DSZLOG\"\n");
-  door.dir.write("dl/NOVRA124.ZIP", "not an archive");
-  door.start(door.dir.file("dsz.log"));
+  const std::size_t at = door.downloadThrough(
+      "printf 'Z  46532  2400 bps \\033]0; cps   0 errors\\r\\n' > \"$DSZLOG\"\n", door.dir.file("dsz.log"));
+  ASSERT_NE(at, std::string::npos);
   Caller& caller = door.caller;
-  ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen << door.diagnostics();
-  const std::size_t at = caller.seen.size();
-  caller.answer("D");
-  ASSERT_TRUE(caller.waitFor(kProtocolPrompt, at)) << caller.seen.substr(at);
-  caller.answer("Z");
   EXPECT_TRUE(caller.waitFor("Transfer Successful, John. (Avg cps: .]0;)", at)) << caller.seen.substr(at);
   ASSERT_TRUE(caller.waitFor("Command? ", caller.seen.find("Transfer Successful", at))) << caller.seen.substr(at);
   caller.answer("Q");
@@ -496,15 +511,9 @@ TEST_P(CallsOwnDszlog, TellsTheOutcomeOfADownload) {
   DoorOnSocket door;
   std::string script = "readlink -f \"$(dirname \"$DSZLOG\")\" > \"$(dirname \"$0\")/dszdir.txt\"\n";
   if (c.result != nullptr) script += std::string("printf '") + c.result + "\\r\\n' > \"$DSZLOG\"\n";
-  door.dir.write("SEND.BAT", script);
-  door.dir.write("dl/NOVRA124.ZIP", "not an archive");
-  door.start();  // DSZLOG unset
+  const std::size_t at = door.downloadThrough(script);  // DSZLOG unset
+  ASSERT_NE(at, std::string::npos);
   Caller& caller = door.caller;
-  ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen << door.diagnostics();
-  const std::size_t at = caller.seen.size();
-  caller.answer("D");
-  ASSERT_TRUE(caller.waitFor(kProtocolPrompt, at)) << caller.seen.substr(at);
-  caller.answer("Z");
   ASSERT_TRUE(caller.waitFor("Command? ", at)) << caller.seen.substr(at);
   const std::string after = caller.seen.substr(at);
   const pid_t pid = door.pid;
