@@ -100,16 +100,16 @@ void BackgroundReadAhead::restart(std::unique_lock<std::mutex>& lock, std::int64
   workerWake_.notify_one();
 }
 
-const BackgroundReadAhead::Piece& BackgroundReadAhead::piece(std::int64_t index) {
+const BackgroundReadAhead::Piece& BackgroundReadAhead::piece(std::int64_t index, std::int64_t keep) {
   std::unique_lock lock(mutex_);
   const std::size_t half = std::max<std::size_t>(1, ring_.size() / 2);
   const std::int64_t last = (size_ - 1) / static_cast<std::int64_t>(pieceSize_);
   for (;;) {
     // A jump (a rewind, a skip) or a piece the thread stopped before: read
     // from there afresh.
-    if (index < held_ || index > next_ || (index == next_ && halted_)) restart(lock, index);
-    if (index > held_) {
-      held_ = index;
+    if (keep < held_ || index > next_ || (index == next_ && halted_)) restart(lock, keep);
+    if (keep > held_) {
+      held_ = keep;
       if (workerWaiting_ && canRead(half)) workerWake_.notify_one();
     }
     if (index < next_) return ring_[static_cast<std::size_t>(index) % ring_.size()];
@@ -132,7 +132,7 @@ bool BackgroundReadAhead::viewAt(std::int64_t offset, std::size_t n, std::string
   }
   if (offset < 0 || n > pieceSize_ || offset > size_ - static_cast<std::int64_t>(n)) return false;
   const std::int64_t index = offset / static_cast<std::int64_t>(pieceSize_);
-  const Piece& p = piece(index);
+  const Piece& p = piece(index, index);
   if (p.error != platform::fileerr::kOk) return false;
   const auto at = static_cast<std::size_t>(offset - index * static_cast<std::int64_t>(pieceSize_));
   // Across the end of a full piece: readAt copies it out of both.
@@ -149,8 +149,8 @@ int BackgroundReadAhead::readAt(std::int64_t offset, char* buf, std::size_t n, s
     while (got < n) {
       const std::int64_t at = offset + static_cast<std::int64_t>(got);
       const std::int64_t index = at / static_cast<std::int64_t>(pieceSize_);
-      // Copied before the next piece is asked for: that lets this one go.
-      const Piece& p = piece(index);
+      // The piece the block starts in stays: the next block may start there too.
+      const Piece& p = piece(index, offset / static_cast<std::int64_t>(pieceSize_));
       if (p.error != platform::fileerr::kOk) {
         failed = true;
         break;

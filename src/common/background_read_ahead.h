@@ -52,9 +52,9 @@ class BackgroundReadAhead final : public ByteSource {
   };
 
   void work();
-  // Waits until piece `index` is read and gives it; earlier pieces go back
-  // to the ring.
-  const Piece& piece(std::int64_t index);
+  // Waits until piece `index` is read and gives it; the pieces before
+  // `keep` go back to the ring.
+  const Piece& piece(std::int64_t index, std::int64_t keep);
   // The thread idle and reading nothing more until the next restart.
   void pause(std::unique_lock<std::mutex>& lock);
   void restart(std::unique_lock<std::mutex>& lock, std::int64_t index);

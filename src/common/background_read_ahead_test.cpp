@@ -17,10 +17,13 @@ class TestFile final : public ByteSource {
   int readAt(std::int64_t offset, char* buf, std::size_t n, std::size_t& got) override {
     got = 0;
     if (failAt >= offset && failAt < offset + static_cast<std::int64_t>(n)) return platform::fileerr::kDeviceIo;
-    return MemoryByteSource(bytes_).readAt(offset, buf, n, got);
+    const int error = MemoryByteSource(bytes_).readAt(offset, buf, n, got);
+    bytesRead += got;
+    return error;
   }
   void shortenTo(std::size_t size) { bytes_.resize(size); }
   std::int64_t failAt = -1;
+  std::size_t bytesRead = 0;
 
  private:
   std::string bytes_;
@@ -73,6 +76,9 @@ void expectSameBlocks(const std::string& list, std::size_t blockSize, std::int64
   const Read want = readAll(plain);
   EXPECT_EQ(readAll(fast), want);
   EXPECT_EQ(want.error != 0, failAt >= 0 && failAt < size);
+  ahead.stop();
+  // Every byte read once, however the blocks fall on the pieces.
+  if (failAt < 0 && blockSize <= pieceSize) EXPECT_EQ(aheadFile.bytesRead, list.size());
 }
 
 TEST(BackgroundReadAhead, GivesTheBlocksOfAPlainRead) {
