@@ -37,7 +37,6 @@
 #include <string>
 #include <vector>
 
-#include "common/background_read_ahead.h"
 #include "common/block_reader.h"
 #include "common/edit_field.h"
 #include "common/listing_rules.h"
@@ -176,7 +175,7 @@ int runChild(const std::string& what, const std::string& path, const std::string
     const bool loknovr = kind == "LOKNOVR";
     common::FileByteSource source(file);
     CountingSource counting(source);
-    common::BackgroundReadAhead ahead(counting, file.size());
+    common::ReadAheadSource ahead(counting);
     common::ByteSource& from = plain ? static_cast<common::ByteSource&>(counting) : ahead;
     common::BlockReader reader(from, file.size(), loknovr ? common::kSearcherBlockSize : common::kDoorBlockSize);
     if (kind == "first-start") {
@@ -195,7 +194,6 @@ int runChild(const std::string& what, const std::string& path, const std::string
       count = plain ? door::scanListPlainly(reader, request, sink, {}).count
                     : door::scanList(reader, request, sink, {}).count;
     }
-    ahead.stop();  // its thread reads no more: the count below is complete
     if (bytesRead == 0) bytesRead = counting.bytes;
   }
   std::ofstream(countFile) << count << ' ' << bytesRead << '\n';
