@@ -16,7 +16,6 @@ target_sources(platform PRIVATE
   utf8_line.cpp
   transmit_buffer.cpp
   signals.cpp
-  quiet_thread.cpp
   process.cpp
   commands.cpp
   printer.cpp
@@ -44,5 +43,4 @@ novra_test(process_tests SOURCES
   commands_test.cpp
   printer_test.cpp
   process_test.cpp
-  quiet_thread_test.cpp
   LIBS platform novra_testing util)
