@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -198,32 +199,35 @@ std::string door32Sys(const std::string& fd, const Door32Lines& d, const std::st
 // A caller on a raw telnet connection (`telnet`) sends its window size
 // (IAC SB NAWS 80 x 25 IAC SE, with a printable 'P' in it) inside the
 // search, which the door must take out.
-// Past the welcome pause to the menu prompt. A telnet client still in line
-// mode echoes the Enter typed at the pause itself, so a lost Enter is typed
-// again here.
-void reachMenu(LinePeer& caller) {
-  for (int i = 0; i < 20 && !caller.waitFor("Command? ", 0, std::chrono::seconds(1)); ++i) {
-    if (caller.seen.find("Press (Enter) to continue") != std::string::npos) caller.send("\r");
-  }
-}
+// Past the welcome pause (the peer presses Enter there, once) to the menu.
+void reachMenu(LinePeer& caller) { ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen; }
 
-// The search, back to the menu.
+// The search, back to the menu: N at each More?, then Enter alone at the
+// question for another area code.
 void search(LinePeer& caller, const std::string& phone, bool telnet) {
-  reachMenu(caller);
+  ASSERT_NO_FATAL_FAILURE(reachMenu(caller));
   ASSERT_NE(caller.seen.find("By area code"), std::string::npos) << caller.seen;  // the menu
-  ASSERT_NE(caller.seen.find("Command? "), std::string::npos) << caller.seen;
   std::size_t at = caller.seen.size();
   const std::string windowSize("\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0", 9);
   caller.answer("A" + (telnet ? windowSize : "") + " " + phone.substr(0, 3));
   ASSERT_TRUE(caller.waitFor(phone, at)) << caller.seen.substr(at);
-  // Leave the pages of listings ("More?") and the question for another
-  // area code.
-  for (int i = 0; i < 20 && !caller.waitFor("Command? ", at, std::chrono::seconds(3)); ++i) {
-    const bool more = caller.seen.find("More? ", at) != std::string::npos;
-    at = caller.seen.size();
-    caller.answer(more ? "N" : "");
+  const std::string more = "More? ", question = "(Enter)=none? ";
+  for (;;) {
+    std::size_t m = std::string::npos, q = std::string::npos;
+    ASSERT_TRUE(caller.waitUntil([&] {
+      m = caller.seen.find(more, at);
+      q = caller.seen.find(question, at);
+      return m != std::string::npos || q != std::string::npos;
+    })) << caller.seen.substr(at);
+    if (q < m) {
+      at = q + question.size();
+      caller.send("\r");
+      break;
+    }
+    at = m + more.size();
+    caller.send("N\r");
   }
-  ASSERT_NE(caller.seen.find("Command? ", at), std::string::npos) << caller.seen.substr(at);
+  ASSERT_TRUE(caller.waitFor("Command? ", at)) << caller.seen.substr(at);
 }
 
 void quit(LinePeer& caller) {
@@ -623,6 +627,20 @@ struct DirectRun {
   }
 };
 
+// Debian's telnet starts in line mode and puts its terminal into character
+// mode once the door offers to echo; what was typed into the terminal
+// before that is the client's and never reaches the door. So the caller's
+// first key (the answer to the door's screen-size question) waits for it,
+// as a person's would.
+void awaitCharacterMode(LinePeer& terminal) {
+  terminal.answerPauses = false;
+  ASSERT_TRUE(terminal.waitUntil([&] {
+    termios t{};
+    return ::tcgetattr(terminal.fd, &t) == 0 && (t.c_lflag & ICANON) == 0;
+  })) << terminal.seen;
+  terminal.answerPauses = true;
+}
+
 TEST_P(DirectTelnetEntry, ServesAPlainTelnetClient) {
   const char* const telnet = "/usr/bin/telnet";
   if (::access(telnet, X_OK) != 0) GTEST_SKIP() << "telnet is not installed (scripts/deps.sh installs it)";
@@ -633,10 +651,14 @@ TEST_P(DirectTelnetEntry, ServesAPlainTelnetClient) {
   LinePeer& caller = client.terminal();
   if (front != Front::Socat) {
     ASSERT_TRUE(d.startDoor(front)) << caller.seen;
+    ASSERT_NO_FATAL_FAILURE(awaitCharacterMode(caller));
     // The entry starts the door in its directory, where SEND.BAT's work goes.
-    reachMenu(caller);
+    ASSERT_NO_FATAL_FAILURE(reachMenu(caller));
     std::error_code ec;
     EXPECT_EQ(fs::canonical("/proc/" + std::to_string(d.doorPid) + "/cwd", ec), fs::canonical(d.door.dir.path()));
+  }
+  if (front == Front::Socat) {
+    ASSERT_NO_FATAL_FAILURE(awaitCharacterMode(caller));
   }
   searchAndQuit(caller, d.door.firstPhone);
   EXPECT_TRUE(caller.waitFor("Connection closed by foreign host")) << caller.seen;
