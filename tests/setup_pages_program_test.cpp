@@ -244,12 +244,12 @@ void searchAndQuit(LinePeer& caller, const std::string& phone, bool telnet = fal
 
 // At the menu: D, Zmodem, rz at the caller's end (behind a telnet client
 // when `telnet`), the result, the menu again; the archive arrives whole.
-// After a search D asks which file: the archive is (1). Without a DSZLOG
-// the door can tell no result: no message, no log line.
+// After a search D asks which file: the archive is (1). The result comes
+// from the DSZLOG the host names or, where it names none, the call's own.
 struct DownloadRun {
   bool telnet = false;
   bool afterSearch = true;
-  bool dszLog = true;
+  const char* firstName = "John";  // as the drop file names the caller
 };
 void download(LinePeer& caller, const Door& door, const DownloadRun& how) {
   const bool telnet = how.telnet;
@@ -271,14 +271,13 @@ void download(LinePeer& caller, const Door& door, const DownloadRun& how) {
   EXPECT_TRUE(rz.ended);
   EXPECT_EQ(rz.status, 0);
   caller.seen += rz.afterEnd;
-  if (how.dszLog) {
-    EXPECT_TRUE(caller.waitFor("Transfer Successful, John. (Avg cps: ", transfer)) << caller.seen.substr(transfer);
-  }
+  EXPECT_TRUE(caller.waitFor("Transfer Successful, " + std::string(how.firstName) + ". (Avg cps: ", transfer))
+      << caller.seen.substr(transfer);
   ASSERT_TRUE(caller.waitFor("Command? ", transfer)) << caller.seen.substr(transfer);
   const std::string received = door.dir.read("in/NOVRA124.ZIP");
   EXPECT_EQ(received.size(), door.archive.size());
   EXPECT_TRUE(received == door.archive) << "the received file differs";
-  EXPECT_EQ(door.log().find(" Downloaded NOVRA124.ZIP (") != std::string::npos, how.dszLog) << door.log();
+  EXPECT_NE(door.log().find(" Downloaded NOVRA124.ZIP ("), std::string::npos) << door.log();
 }
 
 // A loopback listener on a port of the system's choosing.
@@ -687,8 +686,8 @@ TEST_P(DirectTelnetEntry, SendsTheArchiveToRzBehindATelnetClient) {
     ASSERT_TRUE(d.startDoor(front));
   }
   ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen;
-  // The page's entries set no DSZLOG (so it says).
-  download(caller, d.door, {.telnet = true, .afterSearch = false, .dszLog = false});
+  // The page's entries set no DSZLOG: the result is the call's own.
+  download(caller, d.door, {.telnet = true, .afterSearch = false, .firstName = "Guest"});
   ASSERT_FALSE(HasFatalFailure());
   quit(caller);
   if (d.doorPid >= 0) {
