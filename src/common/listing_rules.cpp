@@ -1,5 +1,7 @@
 #include "common/listing_rules.h"
 
+#include <array>
+
 namespace common {
 
 long decimalValue(std::string_view text) {
@@ -32,6 +34,17 @@ bool isAreaCodeInput(std::string_view code) {
 }
 
 bool isCodeLetter(char c) { return c >= 'A' && c <= 'Z'; }
+
+std::string_view brandBytes(char letter) {
+  // Every byte once, so that the view of any one of them outlives the call.
+  static const auto bytes = [] {
+    std::array<char, 256> all{};
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<char>(i);
+    return all;
+  }();
+  if (letter == 'R') return "R $";
+  return {&bytes[static_cast<unsigned char>(letter)], 1};
+}
 
 bool isStateInput(std::string_view code) {
   return code.size() == 2 && isCodeLetter(code[0]) && isCodeLetter(code[1]);

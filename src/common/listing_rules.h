@@ -83,9 +83,7 @@ inline bool brandMatches(std::string_view line, char letter) {
 }
 // The bytes of column 46 that brandMatches takes for a letter (a NUL among
 // them never matches: see columnChar).
-inline std::string_view brandBytes(const char& letter) {
-  return letter == 'R' ? std::string_view("R $") : std::string_view(&letter, 1);
-}
+std::string_view brandBytes(char letter);
 // Columns 52-54 contain the letter (a NUL is no letter: a short line's
 // missing columns read as NUL elsewhere).
 inline bool modemMatches(std::string_view line, char letter) {

@@ -99,9 +99,13 @@ TEST(ListingRules, FieldsOfAListing) {
   };
   const Case brands[] = {{'R', 'R', true}, {' ', 'R', true}, {'$', 'R', true}, {'P', 'R', false},
                          {'P', 'P', true}, {' ', 'P', false}, {'$', 'P', false}};
-  for (const auto& c : brands)
+  for (const auto& c : brands) {
     EXPECT_EQ(brandMatches(listing(c.column46, "   ", ' '), c.letter), c.match)
         << "'" << c.column46 << "' for " << c.letter;
+    // The bytes the brand search looks for in the column are the same ones.
+    EXPECT_EQ(brandBytes(c.letter).find(c.column46) != std::string_view::npos, c.match)
+        << "'" << c.column46 << "' for " << c.letter;
+  }
 
   // Short lines have no such columns.
   EXPECT_FALSE(brandMatches("212-555-1212", 'R'));
