@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/cp437.h"
 
@@ -103,7 +104,16 @@ TerminalRenderer::TerminalRenderer(int outFd, TerminalOptions options) : fd_(out
       glyphs_[byte] = "^";
     else
       glyphs_[byte] = std::string(1, static_cast<char>(byte));
+    sgrs_[byte] = sgrForAttr(byte, options_.colour);
   }
+  // A cell's most: a cursor move (two numbers of up to 11 characters), an
+  // attribute and a glyph.
+  std::size_t glyphMost = 0, sgrMost = 0;
+  for (int b = 0; b < 256; ++b) {
+    glyphMost = std::max(glyphMost, glyphs_[static_cast<std::size_t>(b)].size());
+    sgrMost = std::max(sgrMost, sgrs_[static_cast<std::size_t>(b)].size());
+  }
+  cellMost_ = 2 + 11 + 1 + 11 + 1 + sgrMost + glyphMost;
 }
 
 void TerminalRenderer::setTerminalSize(int rows, int cols) {
@@ -132,8 +142,70 @@ void TerminalRenderer::moveTo(std::string& out, int row, int col) {
 
 void TerminalRenderer::setAttr(std::string& out, std::uint8_t attr) {
   if (curAttr_ == attr) return;
-  out += sgrForAttr(attr, options_.colour);
+  out += sgrs_[attr];
   curAttr_ = attr;
+}
+
+namespace {
+
+char* putNumber(char* p, int n) {
+  if (n >= 0 && n < 10) {
+    *p++ = static_cast<char>('0' + n);
+  } else if (n >= 10 && n < 100) {
+    *p++ = static_cast<char>('0' + n / 10);
+    *p++ = static_cast<char>('0' + n % 10);
+  } else {
+    const std::string digits = std::to_string(n);
+    p = std::copy(digits.begin(), digits.end(), p);
+  }
+  return p;
+}
+
+char* putText(char* p, const std::string& s) {
+  std::memcpy(p, s.data(), s.size());
+  return p + s.size();
+}
+
+}  // namespace
+
+// The same bytes as moveTo, setAttr and the glyph cell by cell, put straight
+// into a buffer big enough for the whole row: a page of new listings is
+// most of what a search sends, and the string's own appends cost more than
+// the bytes.
+void TerminalRenderer::appendChangedCells(std::string& out, int row, const Cell* now, Cell* shown, int cols) {
+  scratch_.resize(std::max(scratch_.size(), static_cast<std::size_t>(cols) * cellMost_));
+  char* const start = scratch_.data();
+  char* p = start;
+  int curRow = curRow_, curCol = curCol_, curAttr = curAttr_;
+  for (int c = 1; c <= cols; ++c) {
+    const Cell cell = now[c - 1];
+    if (cell == shown[c - 1]) continue;
+    shown[c - 1] = cell;
+    if (row != curRow || c != curCol) {
+      *p++ = '\x1b';
+      *p++ = '[';
+      p = putNumber(p, row);
+      *p++ = ';';
+      p = putNumber(p, c);
+      *p++ = 'H';
+      curRow = row;
+    }
+    if (curAttr != cell.attr) {
+      p = putText(p, sgrs_[cell.attr]);
+      curAttr = cell.attr;
+    }
+    const std::string& glyph = glyphs_[cell.ch];
+    if (glyph.size() == 1)
+      *p++ = glyph[0];
+    else
+      p = putText(p, glyph);
+    // Past the last column the terminal's own cursor is in doubt.
+    curCol = c + 1 <= cols ? c + 1 : -1;
+  }
+  curRow_ = curRow;
+  curCol_ = curCol;
+  curAttr_ = curAttr;
+  out.append(start, static_cast<std::size_t>(p - start));
 }
 
 std::string TerminalRenderer::update(const TextScreen& screen) {
@@ -159,14 +231,17 @@ std::string TerminalRenderer::update(const TextScreen& screen) {
   for (int r = firstRow; r <= lastRow; ++r) {
     const Cell* row = screen.rowData(r);
     Cell* shownRow = shown_.data() + static_cast<std::size_t>((r - 1) * cols);
-    // A row as shown (a rule, a blank row) is passed over at once.
-    if (!full && std::equal(row, row + drawCols, shownRow)) continue;
+    if (!full) {
+      // A row as shown (a rule, a blank row) is passed over at once.
+      static_assert(sizeof(Cell) == 2, "cells compared as bytes");
+      if (std::memcmp(row, shownRow, static_cast<std::size_t>(drawCols) * sizeof(Cell)) != 0)
+        appendChangedCells(out, r, row, shownRow, drawCols);
+      continue;
+    }
     for (int c = 1; c <= drawCols; ++c) {
       const Cell now = row[c - 1];
-      Cell& was = shownRow[c - 1];
-      if (!full && now == was) continue;
-      was = now;
-      if (full && !hidden) {
+      shownRow[c - 1] = now;
+      if (!hidden) {
         // Keep the cursor out of sight while it runs over the screen.
         out += "\x1b[?25l";
         hidden = true;
