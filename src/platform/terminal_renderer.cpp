@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -161,6 +162,27 @@ char* putNumber(char* p, int n) {
   return p;
 }
 
+// Bit i: cell i of the `n` (up to four) differs from the one shown.
+unsigned changedOfFour(const Cell* now, const Cell* shown, int n) {
+  static_assert(sizeof(Cell) == 2);
+  if (n < 4 || std::endian::native != std::endian::little) {
+    unsigned bits = 0;
+    for (int i = 0; i < n; ++i)
+      if (!(now[i] == shown[i])) bits |= 1u << i;
+    return bits;
+  }
+  std::uint64_t a = 0, b = 0;
+  std::memcpy(&a, now, sizeof a);
+  std::memcpy(&b, shown, sizeof b);
+  const std::uint64_t x = a ^ b;
+  if (x == 0) return 0;
+  // Each cell's two bytes or-ed into its low byte, then 0x100 added where
+  // that byte is not zero; the four carries gathered into bits 48 to 51.
+  const std::uint64_t low = (x | (x >> 8)) & 0x00FF00FF00FF00FFULL;
+  const std::uint64_t carries = ((low + 0x00FF00FF00FF00FFULL) >> 8) & 0x0001000100010001ULL;
+  return static_cast<unsigned>((carries * 0x0001000200040008ULL) >> 48) & 0xF;
+}
+
 char* putText(char* p, const std::string& s) {
   std::memcpy(p, s.data(), s.size());
   return p + s.size();
@@ -177,30 +199,36 @@ void TerminalRenderer::appendChangedCells(std::string& out, int row, const Cell*
   char* const start = scratch_.data();
   char* p = start;
   int curRow = curRow_, curCol = curCol_, curAttr = curAttr_;
-  for (int c = 1; c <= cols; ++c) {
-    const Cell cell = now[c - 1];
-    if (cell == shown[c - 1]) continue;
-    shown[c - 1] = cell;
-    if (row != curRow || c != curCol) {
-      *p++ = '\x1b';
-      *p++ = '[';
-      p = putNumber(p, row);
-      *p++ = ';';
-      p = putNumber(p, c);
-      *p++ = 'H';
-      curRow = row;
+  // Four cells at a time: a group as shown costs one compare, and in a group
+  // that changed only its changed cells are visited, so how the changed and
+  // the unchanged cells alternate costs no guessing.
+  for (int group = 0; group < cols; group += 4) {
+    unsigned changed = changedOfFour(now + group, shown + group, std::min(4, cols - group));
+    for (; changed != 0; changed &= changed - 1) {
+      const int c = group + 1 + __builtin_ctz(changed);
+      const Cell cell = now[c - 1];
+      shown[c - 1] = cell;
+      if (row != curRow || c != curCol) {
+        *p++ = '\x1b';
+        *p++ = '[';
+        p = putNumber(p, row);
+        *p++ = ';';
+        p = putNumber(p, c);
+        *p++ = 'H';
+        curRow = row;
+      }
+      if (curAttr != cell.attr) {
+        p = putText(p, sgrs_[cell.attr]);
+        curAttr = cell.attr;
+      }
+      const std::string& glyph = glyphs_[cell.ch];
+      if (glyph.size() == 1)
+        *p++ = glyph[0];
+      else
+        p = putText(p, glyph);
+      // Past the last column the terminal's own cursor is in doubt.
+      curCol = c + 1 <= cols ? c + 1 : -1;
     }
-    if (curAttr != cell.attr) {
-      p = putText(p, sgrs_[cell.attr]);
-      curAttr = cell.attr;
-    }
-    const std::string& glyph = glyphs_[cell.ch];
-    if (glyph.size() == 1)
-      *p++ = glyph[0];
-    else
-      p = putText(p, glyph);
-    // Past the last column the terminal's own cursor is in doubt.
-    curCol = c + 1 <= cols ? c + 1 : -1;
   }
   curRow_ = curRow;
   curCol_ = curCol;
