@@ -30,15 +30,23 @@ constexpr unsigned char kRawControlStandIn[32] = {
 // A page of changed cells and their codes, mostly, without growing.
 constexpr std::size_t kUpdateReserve = 8192;
 
-void appendNumber(std::string& out, int n) {
+// The decimal digits of n (a minus first), at most 11 characters.
+char* putNumber(char* p, int n) {
   if (n >= 0 && n < 10) {
-    out.push_back(static_cast<char>('0' + n));
+    *p++ = static_cast<char>('0' + n);
   } else if (n >= 10 && n < 100) {
-    out.push_back(static_cast<char>('0' + n / 10));
-    out.push_back(static_cast<char>('0' + n % 10));
+    *p++ = static_cast<char>('0' + n / 10);
+    *p++ = static_cast<char>('0' + n % 10);
   } else {
-    out += std::to_string(n);
+    const std::string digits = std::to_string(n);
+    p = std::copy(digits.begin(), digits.end(), p);
   }
+  return p;
+}
+
+void appendNumber(std::string& out, int n) {
+  char digits[12];
+  out.append(digits, static_cast<std::size_t>(putNumber(digits, n) - digits));
 }
 
 // One write per present; a terminal that is briefly full (flow control) is
@@ -148,19 +156,6 @@ void TerminalRenderer::setAttr(std::string& out, std::uint8_t attr) {
 }
 
 namespace {
-
-char* putNumber(char* p, int n) {
-  if (n >= 0 && n < 10) {
-    *p++ = static_cast<char>('0' + n);
-  } else if (n >= 10 && n < 100) {
-    *p++ = static_cast<char>('0' + n / 10);
-    *p++ = static_cast<char>('0' + n % 10);
-  } else {
-    const std::string digits = std::to_string(n);
-    p = std::copy(digits.begin(), digits.end(), p);
-  }
-  return p;
-}
 
 // Bit i: cell i of the `n` (up to four) differs from the one shown.
 unsigned changedOfFour(const Cell* now, const Cell* shown, int n) {
