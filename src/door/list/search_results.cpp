@@ -6,9 +6,9 @@ namespace door {
 
 namespace {
 
-// Written in pieces of about 16 KiB: few writes, and the buffer never
+// Written in pieces of about 128 KiB: few writes, and the buffer never
 // grows past one piece and one line.
-constexpr std::size_t kFlushAt = 16 * 1024;
+constexpr std::size_t kFlushAt = 128 * 1024;
 constexpr std::size_t kLongestLine = 8192 + 2;
 constexpr std::size_t kCountLineWidth = 79;
 constexpr const char* kCrLf = "\r\n";
