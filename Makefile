@@ -35,10 +35,10 @@ bench:
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build build-bench -j $(JOBS) --target list-search-bench convert-bench results-file-bench output-bench novradex
 	@: > $(BENCH_LOG)
-	$(PIN) build-bench/tools/list-search-bench --sizes $(BENCH_SIZES) | tee -a $(BENCH_LOG)
-	$(PIN) build-bench/tools/convert-bench --sizes 2M,20M | tee -a $(BENCH_LOG)
-	$(PIN) build-bench/tools/results-file-bench --sizes 20M,100M | tee -a $(BENCH_LOG)
-	$(PIN) build-bench/tools/output-bench --bin build-bench/bin --listings 50000 | tee -a $(BENCH_LOG)
+	sh scripts/bench-run.sh $(BENCH_LOG) $(PIN) build-bench/tools/list-search-bench --sizes $(BENCH_SIZES)
+	sh scripts/bench-run.sh $(BENCH_LOG) $(PIN) build-bench/tools/convert-bench --sizes 2M,20M
+	sh scripts/bench-run.sh $(BENCH_LOG) $(PIN) build-bench/tools/results-file-bench --sizes 20M,100M
+	sh scripts/bench-run.sh $(BENCH_LOG) $(PIN) build-bench/tools/output-bench --bin build-bench/bin --listings 50000
 	@sh scripts/bench-table.sh $(BENCH_LOG)
 
 # The fuzz harnesses under libFuzzer (clang), FUZZ_SECONDS each, FUZZ_JOBS at

@@ -4,7 +4,8 @@
 # (goal and verdict "-": a figure shown for comparison, with no goal)
 # Usage: sh scripts/bench-table.sh build-bench/bench.log
 # Fails when the log has none, or when a benchmark found counts that differ
-# from its plain reference ("COUNT DIFFERS").
+# from its plain reference ("COUNT DIFFERS"), or when a benchmark tool
+# itself failed ("FAILED", written by bench-run.sh).
 set -eu
 log=${1:?usage: bench-table.sh BENCH_LOG}
 if [ ! -r "$log" ]; then
@@ -29,5 +30,10 @@ awk -F'|' '
 if grep -q '^COUNT DIFFERS' "$log"; then
   echo "bench-table.sh: a search found other counts than its plain reference:" >&2
   grep '^COUNT DIFFERS' "$log" >&2
+  exit 1
+fi
+if grep -q '^FAILED|' "$log"; then
+  echo "bench-table.sh: a benchmark tool failed (its own message is in the log above it):" >&2
+  grep '^FAILED|' "$log" >&2
   exit 1
 fi

@@ -35,12 +35,14 @@ TEST(Demo, RunsALocalSessionAndEndsCleanly) {
   pane.type("A 212");
   pane.press("Enter");
   ASSERT_TRUE(pane.waitFor("212-")) << pane.row(1);
-  // Leave the page and the question, then quit.
-  for (int i = 0; i < 10 && !pane.waitFor("Command?"); ++i) {
-    pane.type("N");
-    pane.press("Enter");
-    pane.press("Enter");
-  }
+  // N at the first More? stops the listings; Enter alone at the question
+  // for another area code; then quit.
+  ASSERT_TRUE(pane.waitFor("More?")) << pane.row(1);
+  pane.type("N");
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor("(Enter)=none?")) << pane.text();
+  pane.press("Enter");
+  ASSERT_TRUE(pane.waitFor("Command?")) << pane.row(1);
   pane.type("Q");
   pane.press("Enter");
   // Back on the shell's screen: the door's alternate screen, with its

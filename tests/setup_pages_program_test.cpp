@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -198,32 +199,35 @@ std::string door32Sys(const std::string& fd, const Door32Lines& d, const std::st
 // A caller on a raw telnet connection (`telnet`) sends its window size
 // (IAC SB NAWS 80 x 25 IAC SE, with a printable 'P' in it) inside the
 // search, which the door must take out.
-// Past the welcome pause to the menu prompt. A telnet client still in line
-// mode echoes the Enter typed at the pause itself, so a lost Enter is typed
-// again here.
-void reachMenu(LinePeer& caller) {
-  for (int i = 0; i < 20 && !caller.waitFor("Command? ", 0, std::chrono::seconds(1)); ++i) {
-    if (caller.seen.find("Press (Enter) to continue") != std::string::npos) caller.send("\r");
-  }
-}
+// Past the welcome pause (the peer presses Enter there, once) to the menu.
+void reachMenu(LinePeer& caller) { ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen; }
 
-// The search, back to the menu.
+// The search, back to the menu: N at each More?, then Enter alone at the
+// question for another area code.
 void search(LinePeer& caller, const std::string& phone, bool telnet) {
-  reachMenu(caller);
+  ASSERT_NO_FATAL_FAILURE(reachMenu(caller));
   ASSERT_NE(caller.seen.find("By area code"), std::string::npos) << caller.seen;  // the menu
-  ASSERT_NE(caller.seen.find("Command? "), std::string::npos) << caller.seen;
   std::size_t at = caller.seen.size();
   const std::string windowSize("\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0", 9);
   caller.answer("A" + (telnet ? windowSize : "") + " " + phone.substr(0, 3));
   ASSERT_TRUE(caller.waitFor(phone, at)) << caller.seen.substr(at);
-  // Leave the pages of listings ("More?") and the question for another
-  // area code.
-  for (int i = 0; i < 20 && !caller.waitFor("Command? ", at, std::chrono::seconds(3)); ++i) {
-    const bool more = caller.seen.find("More? ", at) != std::string::npos;
-    at = caller.seen.size();
-    caller.answer(more ? "N" : "");
+  const std::string more = "More? ", question = "(Enter)=none? ";
+  for (;;) {
+    std::size_t m = std::string::npos, q = std::string::npos;
+    ASSERT_TRUE(caller.waitUntil([&] {
+      m = caller.seen.find(more, at);
+      q = caller.seen.find(question, at);
+      return m != std::string::npos || q != std::string::npos;
+    })) << caller.seen.substr(at);
+    if (q < m) {
+      at = q + question.size();
+      caller.send("\r");
+      break;
+    }
+    at = m + more.size();
+    caller.send("N\r");
   }
-  ASSERT_NE(caller.seen.find("Command? ", at), std::string::npos) << caller.seen.substr(at);
+  ASSERT_TRUE(caller.waitFor("Command? ", at)) << caller.seen.substr(at);
 }
 
 void quit(LinePeer& caller) {
@@ -240,12 +244,12 @@ void searchAndQuit(LinePeer& caller, const std::string& phone, bool telnet = fal
 
 // At the menu: D, Zmodem, rz at the caller's end (behind a telnet client
 // when `telnet`), the result, the menu again; the archive arrives whole.
-// After a search D asks which file: the archive is (1). Without a DSZLOG
-// the door can tell no result: no message, no log line.
+// After a search D asks which file: the archive is (1). The result comes
+// from the DSZLOG the host names or, where it names none, the call's own.
 struct DownloadRun {
   bool telnet = false;
   bool afterSearch = true;
-  bool dszLog = true;
+  const char* firstName = "John";  // as the drop file names the caller
 };
 void download(LinePeer& caller, const Door& door, const DownloadRun& how) {
   const bool telnet = how.telnet;
@@ -267,14 +271,13 @@ void download(LinePeer& caller, const Door& door, const DownloadRun& how) {
   EXPECT_TRUE(rz.ended);
   EXPECT_EQ(rz.status, 0);
   caller.seen += rz.afterEnd;
-  if (how.dszLog) {
-    EXPECT_TRUE(caller.waitFor("Transfer Successful, John. (Avg cps: ", transfer)) << caller.seen.substr(transfer);
-  }
+  EXPECT_TRUE(caller.waitFor("Transfer Successful, " + std::string(how.firstName) + ". (Avg cps: ", transfer))
+      << caller.seen.substr(transfer);
   ASSERT_TRUE(caller.waitFor("Command? ", transfer)) << caller.seen.substr(transfer);
   const std::string received = door.dir.read("in/NOVRA124.ZIP");
   EXPECT_EQ(received.size(), door.archive.size());
   EXPECT_TRUE(received == door.archive) << "the received file differs";
-  EXPECT_EQ(door.log().find(" Downloaded NOVRA124.ZIP (") != std::string::npos, how.dszLog) << door.log();
+  EXPECT_NE(door.log().find(" Downloaded NOVRA124.ZIP ("), std::string::npos) << door.log();
 }
 
 // A loopback listener on a port of the system's choosing.
@@ -623,6 +626,20 @@ struct DirectRun {
   }
 };
 
+// Debian's telnet starts in line mode and puts its terminal into character
+// mode once the door offers to echo; what was typed into the terminal
+// before that is the client's and never reaches the door. So the caller's
+// first key (the answer to the door's screen-size question) waits for it,
+// as a person's would.
+void awaitCharacterMode(LinePeer& terminal) {
+  terminal.answerPauses = false;
+  ASSERT_TRUE(terminal.waitUntil([&] {
+    termios t{};
+    return ::tcgetattr(terminal.fd, &t) == 0 && (t.c_lflag & ICANON) == 0;
+  })) << terminal.seen;
+  terminal.answerPauses = true;
+}
+
 TEST_P(DirectTelnetEntry, ServesAPlainTelnetClient) {
   const char* const telnet = "/usr/bin/telnet";
   if (::access(telnet, X_OK) != 0) GTEST_SKIP() << "telnet is not installed (scripts/deps.sh installs it)";
@@ -633,10 +650,14 @@ TEST_P(DirectTelnetEntry, ServesAPlainTelnetClient) {
   LinePeer& caller = client.terminal();
   if (front != Front::Socat) {
     ASSERT_TRUE(d.startDoor(front)) << caller.seen;
+    ASSERT_NO_FATAL_FAILURE(awaitCharacterMode(caller));
     // The entry starts the door in its directory, where SEND.BAT's work goes.
-    reachMenu(caller);
+    ASSERT_NO_FATAL_FAILURE(reachMenu(caller));
     std::error_code ec;
     EXPECT_EQ(fs::canonical("/proc/" + std::to_string(d.doorPid) + "/cwd", ec), fs::canonical(d.door.dir.path()));
+  }
+  if (front == Front::Socat) {
+    ASSERT_NO_FATAL_FAILURE(awaitCharacterMode(caller));
   }
   searchAndQuit(caller, d.door.firstPhone);
   EXPECT_TRUE(caller.waitFor("Connection closed by foreign host")) << caller.seen;
@@ -665,8 +686,8 @@ TEST_P(DirectTelnetEntry, SendsTheArchiveToRzBehindATelnetClient) {
     ASSERT_TRUE(d.startDoor(front));
   }
   ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen;
-  // The page's entries set no DSZLOG (so it says).
-  download(caller, d.door, {.telnet = true, .afterSearch = false, .dszLog = false});
+  // The page's entries set no DSZLOG: the result is the call's own.
+  download(caller, d.door, {.telnet = true, .afterSearch = false, .firstName = "Guest"});
   ASSERT_FALSE(HasFatalFailure());
   quit(caller);
   if (d.doorPid >= 0) {

@@ -1,6 +1,7 @@
 #include "common/byte_scan.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 
 #include "common/folded_finder.h"
@@ -43,15 +44,22 @@ Ends endsOf(std::string_view needle, bool folded) {
 
 // How seldom a byte stands in a list: blanks, digits and dashes fill every
 // listing, the common letters most names. A rough order is enough: it only
-// picks which byte of a needle the filter tests besides its ends.
-int rarity(unsigned char c) {
-  if (c == ' ' || c == '-' || (c >= '0' && c <= '9')) return 0;
-  if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 0x20);
-  if (!isUpperLetter(c)) return 4;
-  if (std::string_view("ETAOINSRH").find(static_cast<char>(c)) != npos) return 1;
-  if (std::string_view("LDCUMWFGYPB").find(static_cast<char>(c)) != npos) return 2;
-  return 3;
-}
+// picks which byte of a needle the filter tests besides its ends. A table,
+// as every search of a block asks it for each byte of its needle.
+constexpr std::array<unsigned char, 256> kRarity = [] {
+  std::array<unsigned char, 256> r{};
+  r.fill(4);
+  r[' '] = r['-'] = 0;
+  for (char c = '0'; c <= '9'; ++c) r[static_cast<unsigned char>(c)] = 0;
+  for (char c = 'A'; c <= 'Z'; ++c) r[static_cast<unsigned char>(c)] = r[static_cast<unsigned char>(c + 0x20)] = 3;
+  for (char c : std::string_view("ETAOINSRH"))
+    r[static_cast<unsigned char>(c)] = r[static_cast<unsigned char>(c + 0x20)] = 1;
+  for (char c : std::string_view("LDCUMWFGYPB"))
+    r[static_cast<unsigned char>(c)] = r[static_cast<unsigned char>(c + 0x20)] = 2;
+  return r;
+}();
+
+int rarity(unsigned char c) { return kRarity[c]; }
 
 // A third byte for the filter of a needle of three bytes or more, the
 // seldomest between its ends: first and last byte alone let through every
@@ -142,34 +150,57 @@ __attribute__((target("avx2"))) std::size_t findAvx2(const unsigned char* h, std
   return npos;
 }
 
-// The same 64 positions at a time with one compare each for first and last
-// byte: half the instructions of two 32-byte halves; with `Three`, a third
-// for the needle's middle byte (middleOf).
-template <bool Three>
+// The same 64 positions at a time with one compare each for the first, the
+// middle (middleOf) and the last byte, two steps of 64 to a test of the
+// masks, and the last positions through masked loads, which read nothing
+// past the text: no position is left to the byte-by-byte loop (`i` ends past
+// the text).
 __attribute__((target("avx512f,avx512bw"))) std::size_t findAvx512(const unsigned char* h, std::size_t size,
                                                                    std::size_t& i, std::string_view needle,
                                                                    bool folded) {
   const std::size_t m = needle.size();
   const Ends e = endsOf(needle, folded);
+  const Middle mid = m >= 3 ? middleOf(needle, folded) : Middle{m - 1, e.last, e.lastOr};
   const __m512i wantFirst = _mm512_set1_epi8(static_cast<char>(e.first));
   const __m512i wantLast = _mm512_set1_epi8(static_cast<char>(e.last));
+  const __m512i wantMid = _mm512_set1_epi8(static_cast<char>(mid.want));
   const __m512i orFirst = _mm512_set1_epi8(static_cast<char>(e.firstOr));
   const __m512i orLast = _mm512_set1_epi8(static_cast<char>(e.lastOr));
-  const Middle mid = Three ? middleOf(needle, folded) : Middle{0, 0, 0};
-  const __m512i wantMid = _mm512_set1_epi8(static_cast<char>(mid.want));
   const __m512i orMid = _mm512_set1_epi8(static_cast<char>(mid.orIn));
-  for (; i + m - 1 + 64 <= size; i += 64) {
-    const __m512i a = _mm512_or_si512(_mm512_loadu_si512(h + i), orFirst);
-    const __m512i b = _mm512_or_si512(_mm512_loadu_si512(h + i + m - 1), orLast);
-    std::uint64_t mask = _mm512_cmpeq_epi8_mask(a, wantFirst) & _mm512_cmpeq_epi8_mask(b, wantLast);
-    if constexpr (Three)
-      mask &= _mm512_cmpeq_epi8_mask(_mm512_or_si512(_mm512_loadu_si512(h + i + mid.at), orMid), wantMid);
-    while (mask != 0) {
-      const auto at = i + static_cast<std::size_t>(__builtin_ctzll(mask));
-      if (sameAt(h + at, needle, folded)) return at;
-      mask &= mask - 1;
+  const std::size_t starts = size - m + 1;  // the positions a match can start at: 0 to starts - 1
+  std::size_t at = i;
+  const auto found = [&](std::size_t base, std::uint64_t mask) {
+    for (; mask != 0; mask &= mask - 1) {
+      const std::size_t pos = base + static_cast<std::size_t>(__builtin_ctzll(mask));
+      if (sameAt(h + pos, needle, folded)) return pos;
     }
+    return npos;
+  };
+  for (; at + 128 <= starts; at += 128) {
+    const unsigned char* p = h + at;
+    const std::uint64_t lo =
+        _mm512_cmpeq_epi8_mask(_mm512_or_si512(_mm512_loadu_si512(p), orFirst), wantFirst) &
+        _mm512_cmpeq_epi8_mask(_mm512_or_si512(_mm512_loadu_si512(p + m - 1), orLast), wantLast) &
+        _mm512_cmpeq_epi8_mask(_mm512_or_si512(_mm512_loadu_si512(p + mid.at), orMid), wantMid);
+    const std::uint64_t hi =
+        _mm512_cmpeq_epi8_mask(_mm512_or_si512(_mm512_loadu_si512(p + 64), orFirst), wantFirst) &
+        _mm512_cmpeq_epi8_mask(_mm512_or_si512(_mm512_loadu_si512(p + 64 + m - 1), orLast), wantLast) &
+        _mm512_cmpeq_epi8_mask(_mm512_or_si512(_mm512_loadu_si512(p + 64 + mid.at), orMid), wantMid);
+    if ((lo | hi) == 0) continue;
+    if (const std::size_t pos = found(at, lo); pos != npos) return pos;
+    if (const std::size_t pos = found(at + 64, hi); pos != npos) return pos;
   }
+  for (; at < starts; at += 64) {
+    const std::size_t n = std::min<std::size_t>(64, starts - at);
+    const __mmask64 in = n == 64 ? ~__mmask64{0} : (std::uint64_t{1} << n) - 1;
+    const unsigned char* p = h + at;
+    const std::uint64_t mask =
+        _mm512_cmpeq_epi8_mask(_mm512_or_si512(_mm512_maskz_loadu_epi8(in, p), orFirst), wantFirst) &
+        _mm512_cmpeq_epi8_mask(_mm512_or_si512(_mm512_maskz_loadu_epi8(in, p + m - 1), orLast), wantLast) &
+        _mm512_cmpeq_epi8_mask(_mm512_or_si512(_mm512_maskz_loadu_epi8(in, p + mid.at), orMid), wantMid) & in;
+    if (const std::size_t pos = found(at, mask); pos != npos) return pos;
+  }
+  i = size;
   return npos;
 }
 
@@ -268,8 +299,7 @@ std::size_t findBytes(std::string_view hay, std::size_t from, std::string_view n
   std::size_t i = from;
 #if defined(NOVRA_X86)
   if (haveSse2()) {
-    const std::size_t at = haveAvx512() ? (m >= 3 ? findAvx512<true>(h, hay.size(), i, needle, folded)
-                                                  : findAvx512<false>(h, hay.size(), i, needle, folded))
+    const std::size_t at = haveAvx512() ? findAvx512(h, hay.size(), i, needle, folded)
                            : haveAvx2() ? findAvx2(h, hay.size(), i, needle, folded)
                                         : findSse2(h, hay.size(), i, needle, folded);
     if (at != npos) return at;

@@ -36,9 +36,15 @@ TEST(ByteScan, FindsWhatAPlainSearchFinds) {
     const novra_testing::ScanLevelLimit limit(level);
     ASSERT_EQ(scanLevel(), level);
     std::mt19937 rng(5);
-    for (int round = 0; round < 400; ++round) {
-      const std::string hay = randomText(rng, rng() % 300);
-      const std::string needle = randomText(rng, 1 + rng() % 4);
+    for (int round = 0; round < 800; ++round) {
+      const std::string hay = randomText(rng, rng() % 600);
+      // Short needles match by chance; longer ones (up to past a 64-byte
+      // step) are cut from the text, so that they are found too.
+      std::string needle = randomText(rng, 1 + rng() % 4);
+      if (round % 2 == 1 && hay.size() > 4) {
+        const std::size_t at = rng() % (hay.size() - 4);
+        needle = hay.substr(at, 1 + rng() % std::min<std::size_t>(80, hay.size() - at));
+      }
       std::string upperNeedle = needle;
       for (char& c : upperNeedle) c = static_cast<char>(foldedByte(static_cast<unsigned char>(c)));
       for (std::size_t from : {std::size_t{0}, std::size_t{7}, hay.size() / 2, hay.size()}) {

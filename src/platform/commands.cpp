@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <string_view>
 #include <thread>
 
 namespace platform {
@@ -39,9 +40,23 @@ int movedUp(int fd) {
   return moved >= 0 ? moved : fd;
 }
 
+// The door's environment with `set` ("NAME=value") put over it.
+std::vector<std::string> environmentWith(const std::vector<std::string>& set) {
+  auto nameOf = [](std::string_view v) { return v.substr(0, v.find('=')); };
+  std::vector<std::string> all;
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+    const std::string_view v(*e);
+    bool replaced = false;
+    for (const std::string& s : set) replaced = replaced || nameOf(s) == nameOf(v);
+    if (!replaced) all.emplace_back(v);
+  }
+  all.insert(all.end(), set.begin(), set.end());
+  return all;
+}
+
 // Everything from fork to exec uses only async-signal-safe calls.
-[[noreturn]] void startChild(const char* file, char* const* argv, bool searchPath, const RunOptions& options,
-                             int reportFd, DataPipe data) {
+[[noreturn]] void startChild(const char* file, char* const* argv, char* const* envp, bool searchPath,
+                             const RunOptions& options, int reportFd, DataPipe data) {
   ::signal(SIGPIPE, SIG_DFL);  // ignored here; the program expects the default
   ::signal(SIGXFSZ, SIG_DFL);
   reportFd = movedUp(reportFd);
@@ -82,9 +97,9 @@ int movedUp(int fd) {
       if (flags >= 0) ::fcntl(fd, F_SETFD, flags & ~FD_CLOEXEC);
     }
     if (searchPath) {
-      ::execvp(file, argv);
+      ::execvpe(file, argv, envp);
     } else {
-      ::execv(file, argv);
+      ::execve(file, argv, envp);
     }
     err = errno;
   }
@@ -164,6 +179,12 @@ int runProgram(const std::vector<std::string>& args, bool searchPath, const RunO
   argv.reserve(args.size() + 1);
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  // The environment made before the fork: the child may only exec.
+  const std::vector<std::string> variables = environmentWith(options.variables);
+  std::vector<char*> envp;
+  envp.reserve(variables.size() + 1);
+  for (const auto& v : variables) envp.push_back(const_cast<char*>(v.c_str()));
+  envp.push_back(nullptr);
 
   int data[2] = {-1, -1};
   if (sink != nullptr && ::pipe2(data, O_CLOEXEC) != 0) return kNotRun;
@@ -185,7 +206,7 @@ int runProgram(const std::vector<std::string>& args, bool searchPath, const RunO
   if (pid == 0) {
     ::close(report[0]);
     if (data[0] >= 0) ::close(data[0]);
-    startChild(argv[0], argv.data(), searchPath, options, report[1], DataPipe{data[1], channel});
+    startChild(argv[0], argv.data(), envp.data(), searchPath, options, report[1], DataPipe{data[1], channel});
   }
   // Also here, so that the group exists before anything signals it.
   if (options.ownGroup && !options.noTerminal) ::setpgid(pid, pid);

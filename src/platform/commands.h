@@ -29,6 +29,9 @@ struct RunOptions {
   // polite signal (SIGTERM), then after kEndGrace the forced one (SIGKILL)
   // for whatever is left. Also what the program left behind when it ended.
   bool ownGroup = false;
+  // "NAME=value": set for this program only, over the door's own
+  // environment (which stays as it is).
+  std::vector<std::string> variables;
 };
 inline constexpr int kLineDescriptor = 3;
 inline constexpr int kEndGraceMs = 1000;

@@ -153,6 +153,22 @@ TEST(SystemCommandRunner, RunsInTheWorkingDirectory) {
   EXPECT_EQ(r.out, std::string(real) + "\n");
 }
 
+TEST(SystemCommandRunner, VariablesAreSetForTheProgramOnly) {
+  ::setenv("NOVRA_TEST_KEPT", "door", 1);
+  ::setenv("NOVRA_TEST_OVER", "door", 1);
+  SystemCommandRunner runner;
+  RunOptions o;
+  o.variables = {"NOVRA_TEST_OVER=program", "NOVRA_TEST_NEW=a=b"};
+  auto r = capture([&] {
+    return runner.run({"sh", "-c", "printf '%s|%s|%s' \"$NOVRA_TEST_KEPT\" \"$NOVRA_TEST_OVER\" \"$NOVRA_TEST_NEW\""}, o);
+  });
+  EXPECT_EQ(r.out, "door|program|a=b");
+  EXPECT_STREQ(std::getenv("NOVRA_TEST_OVER"), "door");
+  EXPECT_EQ(std::getenv("NOVRA_TEST_NEW"), nullptr);
+  ::unsetenv("NOVRA_TEST_KEPT");
+  ::unsetenv("NOVRA_TEST_OVER");
+}
+
 TEST(SystemCommandRunner, OnlyTheNamedDescriptorsAreInherited) {
   int p[2];
   ASSERT_EQ(pipe2(p, O_CLOEXEC), 0);

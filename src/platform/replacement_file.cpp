@@ -49,9 +49,10 @@ int ReplacementFile::create(std::string_view finalPath) {
   // or a file someone else prepared under that name.
   const int fd = ::mkostemp(buf.data(), O_CLOEXEC);
   if (fd < 0) return lastError();
-  // A file replaced keeps its permissions; a new one gets the usual ones.
+  // A file replaced keeps its permissions; a new one gets the usual ones,
+  // and so does one that replaces a link (not its target's).
   struct stat old;
-  if (::stat(final_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+  if (::lstat(final_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
     ::fchmod(fd, old.st_mode & 07777);
   } else {
     const mode_t mask = ::umask(0);

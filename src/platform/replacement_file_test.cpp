@@ -62,12 +62,16 @@ TEST_F(ReplacementFileTest, AnAbandonedFileLeavesNothingBehind) {
 
 TEST_F(ReplacementFileTest, ALinkAtTheNameIsReplacedNotFollowed) {
   dir.write("outside/passwd", "secret\n");
+  // A mode of its own, which the new file must not take over from the link's target.
+  fs::permissions(dir.file("outside/passwd"), fs::perms::owner_read | fs::perms::others_read);
   fs::create_symlink(dir.file("outside/passwd"), dir.file("novra1.nws"));
   ReplacementFile f;
   ASSERT_EQ(f.create(dir.file("NOVRA1.NWS")), fileerr::kOk);  // the name in another case
   f.write("news\r\n");
   ASSERT_EQ(f.commit(), fileerr::kOk);
   EXPECT_FALSE(fs::is_symlink(dir.file("novra1.nws")));
+  EXPECT_NE(fs::status(dir.file("novra1.nws")).permissions(), fs::perms::owner_read | fs::perms::others_read);
+  EXPECT_TRUE((fs::status(dir.file("novra1.nws")).permissions() & fs::perms::owner_write) != fs::perms::none);
   EXPECT_EQ(dir.read("novra1.nws"), "news\r\n");
   EXPECT_FALSE(fs::exists(dir.file("NOVRA1.NWS")));
   EXPECT_EQ(dir.read("outside/passwd"), "secret\n");

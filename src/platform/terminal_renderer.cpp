@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "platform/cp437.h"
 
@@ -28,15 +30,23 @@ constexpr unsigned char kRawControlStandIn[32] = {
 // A page of changed cells and their codes, mostly, without growing.
 constexpr std::size_t kUpdateReserve = 8192;
 
-void appendNumber(std::string& out, int n) {
+// The decimal digits of n (a minus first), at most 11 characters.
+char* putNumber(char* p, int n) {
   if (n >= 0 && n < 10) {
-    out.push_back(static_cast<char>('0' + n));
+    *p++ = static_cast<char>('0' + n);
   } else if (n >= 10 && n < 100) {
-    out.push_back(static_cast<char>('0' + n / 10));
-    out.push_back(static_cast<char>('0' + n % 10));
+    *p++ = static_cast<char>('0' + n / 10);
+    *p++ = static_cast<char>('0' + n % 10);
   } else {
-    out += std::to_string(n);
+    const std::string digits = std::to_string(n);
+    p = std::copy(digits.begin(), digits.end(), p);
   }
+  return p;
+}
+
+void appendNumber(std::string& out, int n) {
+  char digits[12];
+  out.append(digits, static_cast<std::size_t>(putNumber(digits, n) - digits));
 }
 
 // One write per present; a terminal that is briefly full (flow control) is
@@ -103,7 +113,16 @@ TerminalRenderer::TerminalRenderer(int outFd, TerminalOptions options) : fd_(out
       glyphs_[byte] = "^";
     else
       glyphs_[byte] = std::string(1, static_cast<char>(byte));
+    sgrs_[byte] = sgrForAttr(byte, options_.colour);
   }
+  // A cell's most: a cursor move (two numbers of up to 11 characters), an
+  // attribute and a glyph.
+  std::size_t glyphMost = 0, sgrMost = 0;
+  for (int b = 0; b < 256; ++b) {
+    glyphMost = std::max(glyphMost, glyphs_[static_cast<std::size_t>(b)].size());
+    sgrMost = std::max(sgrMost, sgrs_[static_cast<std::size_t>(b)].size());
+  }
+  cellMost_ = 2 + 11 + 1 + 11 + 1 + sgrMost + glyphMost;
 }
 
 void TerminalRenderer::setTerminalSize(int rows, int cols) {
@@ -132,8 +151,84 @@ void TerminalRenderer::moveTo(std::string& out, int row, int col) {
 
 void TerminalRenderer::setAttr(std::string& out, std::uint8_t attr) {
   if (curAttr_ == attr) return;
-  out += sgrForAttr(attr, options_.colour);
+  out += sgrs_[attr];
   curAttr_ = attr;
+}
+
+namespace {
+
+// Bit i: cell i of the `n` (up to four) differs from the one shown.
+unsigned changedOfFour(const Cell* now, const Cell* shown, int n) {
+  static_assert(sizeof(Cell) == 2);
+  if (n < 4 || std::endian::native != std::endian::little) {
+    unsigned bits = 0;
+    for (int i = 0; i < n; ++i)
+      if (!(now[i] == shown[i])) bits |= 1u << i;
+    return bits;
+  }
+  std::uint64_t a = 0, b = 0;
+  std::memcpy(&a, now, sizeof a);
+  std::memcpy(&b, shown, sizeof b);
+  const std::uint64_t x = a ^ b;
+  if (x == 0) return 0;
+  // Each cell's two bytes or-ed into its low byte, then 0x100 added where
+  // that byte is not zero; the four carries gathered into bits 48 to 51.
+  const std::uint64_t low = (x | (x >> 8)) & 0x00FF00FF00FF00FFULL;
+  const std::uint64_t carries = ((low + 0x00FF00FF00FF00FFULL) >> 8) & 0x0001000100010001ULL;
+  return static_cast<unsigned>((carries * 0x0001000200040008ULL) >> 48) & 0xF;
+}
+
+char* putText(char* p, const std::string& s) {
+  std::memcpy(p, s.data(), s.size());
+  return p + s.size();
+}
+
+}  // namespace
+
+// The same bytes as moveTo, setAttr and the glyph cell by cell, put straight
+// into a buffer big enough for the whole row: a page of new listings is
+// most of what a search sends, and the string's own appends cost more than
+// the bytes.
+void TerminalRenderer::appendChangedCells(std::string& out, int row, const Cell* now, Cell* shown, int cols) {
+  scratch_.resize(std::max(scratch_.size(), static_cast<std::size_t>(cols) * cellMost_));
+  char* const start = scratch_.data();
+  char* p = start;
+  int curRow = curRow_, curCol = curCol_, curAttr = curAttr_;
+  // Four cells at a time: a group as shown costs one compare, and in a group
+  // that changed only its changed cells are visited, so how the changed and
+  // the unchanged cells alternate costs no guessing.
+  for (int group = 0; group < cols; group += 4) {
+    unsigned changed = changedOfFour(now + group, shown + group, std::min(4, cols - group));
+    for (; changed != 0; changed &= changed - 1) {
+      const int c = group + 1 + __builtin_ctz(changed);
+      const Cell cell = now[c - 1];
+      shown[c - 1] = cell;
+      if (row != curRow || c != curCol) {
+        *p++ = '\x1b';
+        *p++ = '[';
+        p = putNumber(p, row);
+        *p++ = ';';
+        p = putNumber(p, c);
+        *p++ = 'H';
+        curRow = row;
+      }
+      if (curAttr != cell.attr) {
+        p = putText(p, sgrs_[cell.attr]);
+        curAttr = cell.attr;
+      }
+      const std::string& glyph = glyphs_[cell.ch];
+      if (glyph.size() == 1)
+        *p++ = glyph[0];
+      else
+        p = putText(p, glyph);
+      // Past the last column the terminal's own cursor is in doubt.
+      curCol = c + 1 <= cols ? c + 1 : -1;
+    }
+  }
+  curRow_ = curRow;
+  curCol_ = curCol;
+  curAttr_ = curAttr;
+  out.append(start, static_cast<std::size_t>(p - start));
 }
 
 std::string TerminalRenderer::update(const TextScreen& screen) {
@@ -159,14 +254,17 @@ std::string TerminalRenderer::update(const TextScreen& screen) {
   for (int r = firstRow; r <= lastRow; ++r) {
     const Cell* row = screen.rowData(r);
     Cell* shownRow = shown_.data() + static_cast<std::size_t>((r - 1) * cols);
-    // A row as shown (a rule, a blank row) is passed over at once.
-    if (!full && std::equal(row, row + drawCols, shownRow)) continue;
+    if (!full) {
+      // A row as shown (a rule, a blank row) is passed over at once.
+      static_assert(sizeof(Cell) == 2, "cells compared as bytes");
+      if (std::memcmp(row, shownRow, static_cast<std::size_t>(drawCols) * sizeof(Cell)) != 0)
+        appendChangedCells(out, r, row, shownRow, drawCols);
+      continue;
+    }
     for (int c = 1; c <= drawCols; ++c) {
       const Cell now = row[c - 1];
-      Cell& was = shownRow[c - 1];
-      if (!full && now == was) continue;
-      was = now;
-      if (full && !hidden) {
+      shownRow[c - 1] = now;
+      if (!hidden) {
         // Keep the cursor out of sight while it runs over the screen.
         out += "\x1b[?25l";
         hidden = true;

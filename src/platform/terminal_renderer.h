@@ -43,6 +43,8 @@ class TerminalRenderer final : public ScreenRenderer {
  private:
   void moveTo(std::string& out, int row, int col);
   void setAttr(std::string& out, std::uint8_t attr);
+  // The changed cells of row `row` since it was shown, as update() sends them.
+  void appendChangedCells(std::string& out, int row, const Cell* now, Cell* shown, int cols);
   void querySize();
   void noteSize(const TextScreen& screen);
   void send(const std::string& bytes);
@@ -51,6 +53,9 @@ class TerminalRenderer final : public ScreenRenderer {
   bool gone_ = false;
   TerminalOptions options_;
   std::array<std::string, 256> glyphs_;
+  std::array<std::string, 256> sgrs_;  // sgrForAttr of each attribute
+  std::vector<char> scratch_;          // a row's bytes as they are put together
+  std::size_t cellMost_ = 0;           // the most bytes one cell can take
   std::vector<Cell> shown_;  // empty: nothing known on the terminal
   int shownRows_ = 0, shownCols_ = 0;
   int termRows_ = 0, termCols_ = 0;  // 0: unknown, draw everything

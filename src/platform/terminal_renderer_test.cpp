@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/cp437.h"
 #include "testing/vt_screen.h"
 
@@ -129,6 +131,35 @@ TEST(TerminalRenderer, RedrawsOnlyWhatChanged) {
   EXPECT_EQ(tall.rowTrimmed(43), "bottom");
   r.invalidate();
   EXPECT_NE(r.update(s).find("\x1b[2J"), std::string::npos);
+}
+
+// Pages of short writes in a few attributes, each drawn over the last, as a
+// search draws its pages: what the terminal shows is the screen each time,
+// wherever the cells that changed fall (next to each other, apart, at the
+// end of a row).
+TEST(TerminalRenderer, ScreensDrawnOverEachOtherShowAsTheyAre) {
+  std::mt19937 rng(11);
+  const std::string letters = "AB \xC4\xB3 ";  // blanks, a rule and a bar, where pages often agree
+  const std::uint8_t attrs[] = {0x07, 0x1E, 0x1F};
+  TextScreen s;
+  TerminalRenderer r(-1, TerminalOptions{});
+  VtScreen vt;
+  for (int page = 0; page < 60; ++page) {
+    for (int w = 0; w < 30; ++w) {
+      std::string text(1 + rng() % 12, ' ');
+      for (char& c : text) c = letters[rng() % letters.size()];
+      s.write(1 + static_cast<int>(rng() % 25), 1 + static_cast<int>(rng() % 80), text, attrs[rng() % 3]);
+    }
+    s.setCursor(1 + static_cast<int>(rng() % 25), 1 + static_cast<int>(rng() % 80));
+    vt.feed(r.update(s));
+    for (int row = 1; row <= 25; ++row) {
+      ASSERT_EQ(vt.rowCp437(row), s.rowText(row)) << "page " << page << " row " << row;
+      for (int col = 1; col <= 80; ++col)
+        ASSERT_EQ(vt.pcAttr(row, col), s.cell(row, col).attr) << "page " << page << " row " << row << " col " << col;
+    }
+    EXPECT_EQ(vt.cursorRow(), s.cursorRow());
+    EXPECT_EQ(vt.cursorCol(), s.cursorCol());
+  }
 }
 
 TEST(TerminalRenderer, CursorPositionVisibilityAndInsertShape) {

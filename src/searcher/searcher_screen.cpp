@@ -18,7 +18,10 @@ int searcherRows(const platform::DisplayCaps& caps, bool no43) {
   return no43 ? std::min(fit, kClassic) : fit;
 }
 
-std::string ruleLine() { return std::string(80, '\xC4'); }
+const std::string& ruleLine() {
+  static const std::string rule(80, '\xC4');
+  return rule;
+}
 
 void clearWithTitle(platform::TextScreen& screen, const Style& style, std::string_view title) {
   screen.clearAll(style.text);

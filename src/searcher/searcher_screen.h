@@ -53,8 +53,9 @@ inline constexpr std::string_view kUsageText = "Usage: LOKNOVR FILENAME.EXT [/NO
 inline constexpr std::string_view kFinishedText = "LOKNOVR Finished...";
 inline constexpr std::string_view kTamperedText = "LOKNOVR has been altered - please get a fresh copy";
 
-// The 80 single horizontal lines under the header and under each listing.
-std::string ruleLine();
+// The 80 single horizontal lines under the header and under each listing
+// (made once: a search draws one for every listing it shows).
+const std::string& ruleLine();
 
 // Clears the screen in the text colour and writes the title on the bottom row.
 void clearWithTitle(platform::TextScreen& screen, const Style& style, std::string_view title);

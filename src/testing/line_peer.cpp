@@ -44,10 +44,6 @@ void LinePeer::answerPrompts() {
     const std::size_t next = std::min(probe, pause);
     if (next == std::string::npos) return;
     send(next == probe ? "\x1b[1;1R" : "\r");
-    if (next == pause) {
-      enterPending_ = true;
-      enterSentAt_ = Clock::now();
-    }
     handled_ = next + 4;
   }
 }
@@ -64,11 +60,6 @@ bool LinePeer::waitUntil(const std::function<bool()>& done, std::chrono::millise
       if (n <= 0) return false;
       seen.append(buf, static_cast<std::size_t>(n));
       readEnds.push_back(seen.size());
-      enterPending_ = false;
-    } else if (enterPending_ && Clock::now() - enterSentAt_ > std::chrono::milliseconds(500)) {
-      // The Enter came before the pause emptied its input: press it again.
-      send("\r");
-      enterSentAt_ = Clock::now();
     }
   }
   return false;
@@ -98,12 +89,9 @@ bool LinePeer::waitUntilTaken(std::chrono::milliseconds upTo) {
 }
 
 bool LinePeer::typeFirst(const std::string& key) {
-  for (int i = 0; i < 10; ++i) {
-    const std::size_t at = seen.size();
-    send(key);
-    if (waitFor(key, at, std::chrono::seconds(1))) return true;
-  }
-  return false;
+  const std::size_t at = seen.size();
+  send(key);
+  return waitFor(key, at);
 }
 
 bool LinePeer::pressEsc() {
@@ -113,20 +101,12 @@ bool LinePeer::pressEsc() {
   return true;
 }
 
-void LinePeer::answer(const std::string& text) {
-  if (!text.empty()) {
-    typeFirst(text.substr(0, 1));
-    send(text.substr(1));
-  }
-  send("\r");
-}
+void LinePeer::answer(const std::string& text) { send(text + "\r"); }
 
 void LinePeer::pressEnter() {
-  for (int i = 0; i < 10; ++i) {
-    const std::size_t at = seen.size();
-    send("\r");
-    if (waitUntil([&] { return seen.size() > at; }, std::chrono::seconds(1))) return;
-  }
+  const std::size_t at = seen.size();
+  send("\r");
+  waitUntil([&] { return seen.size() > at; });
 }
 
 }  // namespace novra_testing

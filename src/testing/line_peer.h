@@ -46,28 +46,25 @@ class LinePeer {
   // redraws only changed cells need not send a text whole.
   bool waitForScreen(const std::string& text, std::chrono::milliseconds upTo = std::chrono::seconds(20));
 
-  // Types `key` at an input just shown until it shows after what was seen
-  // (input drops what came before it was ready); false when it never did.
+  // Types `key` once at an input just shown and waits for its echo; false
+  // when it never came.
   bool typeFirst(const std::string& key);
   // The Esc key alone: ESC, and nothing more until the program has taken
   // it and kBeyondTheEscWait has passed (a socket line only).
   bool pressEsc();
-  // Types an answer at a prompt just shown, then Enter. Input starts by
-  // dropping what arrived before it, so a first key that is not echoed
-  // came too early and is typed again.
+  // Types an answer at a prompt just shown, then Enter, once: the program
+  // empties its input before the prompt leaves it, so nothing is typed
+  // too early.
   void answer(const std::string& text);
   // Reads on until the program has taken every byte sent to it (a socket
   // line only); false after `upTo`.
   bool waitUntilTaken(std::chrono::milliseconds upTo = std::chrono::seconds(20));
-  // Enter alone at a question: input drops what came before it asked, so
-  // Enter is pressed again (ten times at most) until the program answers.
+  // Enter alone at a question, once, and then whatever the program answers.
   void pressEnter();
 
  private:
   void answerPrompts();
   std::size_t handled_ = 0;
-  bool enterPending_ = false;  // Enter typed at a pause, no output since
-  Clock::time_point enterSentAt_;
 };
 
 }  // namespace novra_testing

@@ -151,6 +151,26 @@ struct DoorOnSocket : door::testing::BuiltDoor {
     caller.answer("V");
     return view;
   }
+  // A stand-in archive downloaded through `sendBat`: D at the menu, then
+  // Zmodem. Where the caller's bytes for it start, or npos (the failure
+  // reported) when a prompt did not come.
+  std::size_t downloadThrough(const std::string& sendBat, const std::string& dszLog = "") {
+    dir.write("SEND.BAT", sendBat);
+    dir.write("dl/NOVRA124.ZIP", "not an archive");
+    start(dszLog);
+    if (!caller.waitFor("Command? ")) {
+      ADD_FAILURE() << caller.seen << diagnostics();
+      return std::string::npos;
+    }
+    const std::size_t at = caller.seen.size();
+    caller.answer("D");
+    if (!caller.waitFor(kProtocolPrompt, at)) {
+      ADD_FAILURE() << caller.seen.substr(at);
+      return std::string::npos;
+    }
+    caller.answer("Z");
+    return at;
+  }
   // What the door wrote outside the caller's line: a sanitizer's report.
   std::string diagnostics() const { return dir.read("out.txt"); }
 };
@@ -462,21 +482,65 @@ TEST(DownloadProgram, AProtocolAndAnArchiveNameWithControlBytesAreShownNotObeyed
 // the caller's result line shows them with stand-ins.
 TEST(DownloadProgram, ADszlogSpeedWithControlBytesIsShownNotObeyed) {
   DoorOnSocket door;
-  door.dir.write("SEND.BAT", "printf 'Z  46532  2400 bps \\033]0; cps   0 errors\\r\\n' > \"$DSZLOG\"\n");
-  door.dir.write("dl/NOVRA124.ZIP", "not an archive");
-  door.start(door.dir.file("dsz.log"));
+  const std::size_t at = door.downloadThrough(
+      "printf 'Z  46532  2400 bps \\033]0; cps   0 errors\\r\\n' > \"$DSZLOG\"\n", door.dir.file("dsz.log"));
+  ASSERT_NE(at, std::string::npos);
   Caller& caller = door.caller;
-  ASSERT_TRUE(caller.waitFor("Command? ")) << caller.seen << door.diagnostics();
-  const std::size_t at = caller.seen.size();
-  caller.answer("D");
-  ASSERT_TRUE(caller.waitFor(kProtocolPrompt, at)) << caller.seen.substr(at);
-  caller.answer("Z");
   EXPECT_TRUE(caller.waitFor("Transfer Successful, John. (Avg cps: .]0;)", at)) << caller.seen.substr(at);
   ASSERT_TRUE(caller.waitFor("Command? ", caller.seen.find("Transfer Successful", at))) << caller.seen.substr(at);
   caller.answer("Q");
   EXPECT_EQ(door.end(), 0);
   EXPECT_EQ(caller.seen.find("\x1b]", at), std::string::npos) << caller.seen.substr(at);
 }
+
+// No DSZLOG from the BBS (a direct entry): the transfer program gets a
+// result file in the call's own work area, so the caller hears how the
+// download went and concurrent calls never share one; a script that
+// writes none leaves the outcome unsaid, as before.
+struct OwnResultCase {
+  const char* name;
+  const char* result;  // what SEND.BAT writes to $DSZLOG; nullptr: nothing
+  const char* told;    // what the caller is told; nullptr: nothing
+  const char* logged;  // in NOVRADEX.LOG; nullptr: no download line
+};
+
+class CallsOwnDszlog : public ::testing::TestWithParam<OwnResultCase> {};
+
+TEST_P(CallsOwnDszlog, TellsTheOutcomeOfADownload) {
+  const OwnResultCase& c = GetParam();
+  DoorOnSocket door;
+  std::string script = "readlink -f \"$(dirname \"$DSZLOG\")\" > \"$(dirname \"$0\")/dszdir.txt\"\n";
+  if (c.result != nullptr) script += std::string("printf '") + c.result + "\\r\\n' > \"$DSZLOG\"\n";
+  const std::size_t at = door.downloadThrough(script);  // DSZLOG unset
+  ASSERT_NE(at, std::string::npos);
+  Caller& caller = door.caller;
+  ASSERT_TRUE(caller.waitFor("Command? ", at)) << caller.seen.substr(at);
+  const std::string after = caller.seen.substr(at);
+  const pid_t pid = door.pid;
+  caller.answer("Q");
+  EXPECT_EQ(door.end(), 0);
+  EXPECT_EQ(door.dir.read("dszdir.txt"), door.dir.path() + "/WORK/NODE1/" + std::to_string(pid) + "\n");
+  if (c.told != nullptr) {
+    EXPECT_NE(after.find(c.told), std::string::npos) << after;
+  } else {
+    EXPECT_EQ(after.find("Transfer "), std::string::npos) << after;
+  }
+  const std::string log = door.dir.read("NOVRADEX.LOG");
+  if (c.logged != nullptr) {
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+  } else {
+    EXPECT_EQ(log.find("NOVRA124.ZIP"), std::string::npos) << log;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, CallsOwnDszlog,
+    ::testing::Values(OwnResultCase{"ASuccess", "Z  46532  2400 bps  100 cps   0 errors",
+                                    "Transfer Successful, John. (Avg cps: 100)", " Downloaded NOVRA124.ZIP ("},
+                      OwnResultCase{"AnError", "E  46532  2400 bps    0 cps   9 errors", "Transfer Aborted...",
+                                    " Aborted -- NOVRA124.ZIP"},
+                      OwnResultCase{"NoResultWritten", nullptr, nullptr, nullptr}),
+    [](const ::testing::TestParamInfo<OwnResultCase>& p) { return std::string(p.param.name); });
 
 TEST(DownloadProgram, ViewShowsAHostileZipMemberWithoutObeyingItAndKeepsTheColumns) {
   door::testkit::CraftedMember evil;

@@ -119,14 +119,10 @@ struct Call {
     if (!command("A " + code)) return false;
     // The question again, with its input field drawn.
     if (!caller.waitFor(closing, mark) || !caller.waitFor(kAreaField, caller.seen.find(closing, mark))) return false;
-    // The door drops what arrived before it began to read the answer (an
-    // Enter sent as the field appeared, say): press again until the menu
-    // comes back. Other output (the idle warning's bells) is no answer.
-    for (int i = 0; i < 10; ++i) {
-      caller.send("\r");
-      if (caller.waitFor("Command? ", mark, std::chrono::seconds(2))) return true;
-    }
-    return false;
+    // One Enter, sent as soon as the field is seen: the door empties its
+    // input before the field leaves it, so the Enter is the answer.
+    caller.send("\r");
+    return caller.waitFor("Command? ", mark);
   }
   // The door's exit status once it has ended.
   int end() {

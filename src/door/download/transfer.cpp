@@ -26,6 +26,10 @@ namespace door {
 
 namespace {
 
+// The transfer program's result file in the call's work area, when the
+// BBS names none.
+constexpr const char* kCallDszLog = "DSZLOG.TXT";
+
 constexpr const char* kBanner = "         (NOVRADEX Shell) * Protocol Transfer - Function Keys Disabled *";
 constexpr std::uint8_t kBannerAttr = 14;  // yellow on black
 constexpr int kBannerRowBottom = 23;      // "B": above the status rows
@@ -92,7 +96,11 @@ void runTransfer(Door& door, ListState& list, const ChosenDownload& chosen, cons
   CallerSession& s = door.session;
   platform::TextScreen& screen = *door.sys.screen;
   const bool remote = !s.local && door.line != nullptr;
-  const bool useDszLog = door.dszLogSet && !door.dszLog.empty();
+  // The program's result line: in the file the BBS names (DSZLOG), or else
+  // in the call's own work area, where no other call's transfer writes.
+  const bool bbsLog = door.dszLogSet && !door.dszLog.empty();
+  const bool ownLog = !bbsLog && door.workArea.isOpen();
+  const std::string logPath = bbsLog ? door.dszLog : ownLog ? door.workArea.path() + kCallDszLog : std::string();
 
   // 1. What the script gets.
   const platform::LineRequest request = callerLineRequest(door);
@@ -125,7 +133,8 @@ void runTransfer(Door& door, ListState& list, const ChosenDownload& chosen, cons
   s.localAttr = 7;
   const bool listWasOpen = list.list.file.isOpen();
   closeList(list);
-  if (useDszLog) platform::deleteFile(door.dszLog);
+  if (bbsLog) platform::deleteFile(door.dszLog);
+  if (ownLog) door.workArea.removeFile(kCallDszLog);
   std::unique_ptr<platform::CallerLine> heldLine;
   if (relayed) {
     heldLine = setLineAside(door);
@@ -143,6 +152,7 @@ void runTransfer(Door& door, ListState& list, const ChosenDownload& chosen, cons
     // The program's own messages go where the PC's program wrote them:
     // the sysop's screen under (or above) the banner.
     platform::RunOptions options = sendRunOptions(handover);
+    if (ownLog) options.variables = {"DSZLOG=" + logPath};
     options.outputFd = relay->outputFd();
     const int top = protocol.bannerBottom ? 1 : kBannerRowTop + 1;
     const int bottom = protocol.bannerBottom ? kBannerRowBottom - 1 : screen.rows();
@@ -153,7 +163,9 @@ void runTransfer(Door& door, ListState& list, const ChosenDownload& chosen, cons
       return carrierGone;
     });
   } else {
-    door.sys.commands->run(argv, sendRunOptions(handover));
+    platform::RunOptions options = sendRunOptions(handover);
+    if (ownLog) options.variables = {"DSZLOG=" + logPath};
+    door.sys.commands->run(argv, options);
   }
   dropSysopKeys(door);
   // Nobody is left to wait for when the caller is gone.
@@ -169,9 +181,12 @@ void runTransfer(Door& door, ListState& list, const ChosenDownload& chosen, cons
   if (listWasOpen) listError = reopenList(door.config.listDirectory, list);
 
   // 9. The result.
+  // A program that writes no result to the call's own file (a script that
+  // knows nothing of DSZLOG) leaves the outcome unsaid, as without a DSZLOG.
+  const bool useDszLog = bbsLog || (ownLog && door.workArea.hasFile(kCallDszLog));
   TransferResult result;
   if (useDszLog) {
-    result = readDszLog(door.dszLog);
+    result = readDszLog(logPath);
     if (result.carrierLost) carrierGone = true;
     logTransfer(door, TransferRecord{chosen.logName.empty() ? chosen.name : chosen.logName, protocol.letter, result});
   }

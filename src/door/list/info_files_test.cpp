@@ -114,6 +114,21 @@ TEST(BuildInfoFiles, ListsWithoutHeaderOrSymbols) {
   EXPECT_EQ(b.sym, "");
 }
 
+TEST(BuildInfoFiles, TheSymbolsStartAtARuleOfFifteenDashesWhereverItFalls) {
+  listgen::ListOptions o;
+  o.listings = 300;
+  std::string head = listgen::makeList(o);
+  head.resize(head.find(std::string(78, '-')));
+  for (std::size_t dashes : {14u, 15u, 16u, 29u}) {
+    for (std::size_t shift = 0; shift < 15; ++shift) {
+      SCOPED_TRACE(::testing::Message() << dashes << " dashes after " << shift);
+      const std::string rule(dashes, '-');
+      const Built b = build(head + std::string(shift, 'x') + "\r\n" + rule + "\r\nkey\r\n");
+      EXPECT_EQ(b.sym, dashes >= 15 ? kHead + rule + "\r\nkey\r\n" : "");
+    }
+  }
+}
+
 TEST(BuildInfoFiles, BuiltOncePerListAndDatedLikeTheArchiveMember) {
   TextRig r;
   listgen::ListOptions o;

@@ -325,13 +325,12 @@ TEST(SmallSysopTerminal, IsToldWhatWasNotShownOnceTheDoorHasEnded) {
   novra_testing::TmuxPane pane(80, 20, argv, door.dir.path());
   ASSERT_TRUE(pane.started());
   ASSERT_TRUE(pane.waitFor("NOVRA")) << pane.row(1);
-  // The prompts may sit below the terminal's last row: answer blind until
-  // the door has ended.
-  for (int i = 0; i < 10 && !pane.waitFor("DOOR-ENDED"); ++i) {
-    pane.press("Enter");
-    pane.type("Q");
-    pane.press("Enter");
-  }
+  // The prompts may sit below the terminal's last row: the sysop's keys
+  // wait in the keyboard for the next input, so Enter at the welcome pause
+  // and Q at the menu are typed at once, each once.
+  pane.press("Enter");
+  pane.type("Q");
+  pane.press("Enter");
   ASSERT_TRUE(pane.waitFor("DOOR-ENDED")) << pane.row(1);
   int shown = 0;
   for (const std::string& row : pane.rows())

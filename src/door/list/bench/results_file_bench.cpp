@@ -112,8 +112,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::filesystem::create_directories(dir);
   const std::string work = dir + "/door/";
+  // The door's own directory: work areas are made below it, never it.
+  std::filesystem::create_directories(work);
 
   std::printf("%-6s %-12s %9s %10s %10s %10s %8s %8s %8s\n", "size", "search", "found", "search s", "during s",
               "again s", "KB", "KB during", "KB again");
