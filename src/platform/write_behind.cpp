@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include <system_error>
+
 namespace platform {
 
 WriteBehind::WriteBehind(File& file, std::size_t pieceRoom) : file_(file) {
@@ -11,8 +13,21 @@ WriteBehind::WriteBehind(File& file, std::size_t pieceRoom) : file_(file) {
   sigset_t all, was;
   ::sigfillset(&all);
   ::pthread_sigmask(SIG_SETMASK, &all, &was);
-  thread_ = std::thread([this] { run(); });
+  try {
+    thread_ = std::thread([this] { run(); });
+  } catch (...) {
+    ::pthread_sigmask(SIG_SETMASK, &was, nullptr);
+    throw;
+  }
   ::pthread_sigmask(SIG_SETMASK, &was, nullptr);
+}
+
+std::unique_ptr<WriteBehind> WriteBehind::start(File& file, std::size_t pieceRoom) {
+  try {
+    return std::make_unique<WriteBehind>(file, pieceRoom);
+  } catch (const std::system_error&) {
+    return nullptr;
+  }
 }
 
 WriteBehind::~WriteBehind() {

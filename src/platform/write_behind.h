@@ -8,6 +8,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,6 +24,9 @@ class WriteBehind {
   // reserved for the writer's piece, so that a handing over allocates
   // nothing.
   WriteBehind(File& file, std::size_t pieceRoom);
+  // One, or null when no thread can be had (a limit on the processes): the
+  // caller then writes in place.
+  static std::unique_ptr<WriteBehind> start(File& file, std::size_t pieceRoom);
   // Waits for the piece in hand and ends the thread.
   ~WriteBehind();
   WriteBehind(const WriteBehind&) = delete;

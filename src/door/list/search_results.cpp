@@ -116,7 +116,7 @@ void beginResults(SearchResults& r, const platform::WorkArea* area, int node, co
   r.writeFailed = false;
   std::size_t at = 0;
   r.buffer.reserve(kFlushAt + kLongestLine);
-  r.behind = std::make_unique<platform::WriteBehind>(r.file, kFlushAt + kLongestLine);
+  r.behind = platform::WriteBehind::start(r.file, kFlushAt + kLongestLine);
   r.buffer += resultsHeader(source, request, at);
   r.countLineAt = static_cast<std::int64_t>(at);
 }
