@@ -414,7 +414,11 @@ int File::openIn(int dirFd, std::string_view name, Mode mode, std::string path) 
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return errno == ELOOP ? fileerr::kAccessDenied : fileerr::fromErrno(errno);
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (mode == Mode::Create && ::ftruncate(fd, 0) != 0)) {
+  // An empty file is not truncated: on ext4 a truncation to nothing makes
+  // the close start writing the file out (the guard for files replaced by
+  // truncation), which a new file gains nothing from.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      (mode == Mode::Create && st.st_size != 0 && ::ftruncate(fd, 0) != 0)) {
     ::close(fd);
     return fileerr::kAccessDenied;
   }

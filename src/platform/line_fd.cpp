@@ -116,12 +116,14 @@ bool FdLine::modemCarrierLow() {
   return (bits & TIOCM_CAR) == 0;
 }
 
-bool FdLine::carrierLost() {
+bool FdLine::carrierLost() { return carrierLostUnless(lookStillHolds()); }
+
+bool FdLine::carrierLostUnless(bool held) {
   if (closed_) return false;
   if (lost_) return true;
   if (carrier_ == CarrierSource::kStream && hangupReceived()) lost_ = true;
   if (lost_) return true;
-  if (lookStillHolds()) return false;
+  if (held) return false;
   // A hang-up shows behind what was received before it; while that is still
   // unread there is no need to look (nor room to read).
   if (input_.empty()) pump();
@@ -139,8 +141,8 @@ bool FdLine::bytesWaiting() {
 }
 
 LineLook FdLine::look() {
-  const bool held = lookStillHolds();
-  const bool lost = carrierLost();  // looks at the descriptor when nothing is held
+  const bool held = lookStillHolds();  // one reading of the clock for both
+  const bool lost = carrierLostUnless(held);  // looks at the descriptor when nothing is held
   if (!held) lookStamp_.take();  // a lost or closed line never asks again: carrierLost says so first
   return LineLook{lost, !closed_ && !input_.empty()};
 }

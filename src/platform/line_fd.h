@@ -80,6 +80,8 @@ class FdLine final : public CallerLine {
   // below a byte's time at the speeds of a serial line, and reads always
   // ask the kernel.
   bool lookStillHolds() const;
+  // carrierLost() with the look's standing already known.
+  bool carrierLostUnless(bool held);
   LookStamp lookStamp_;
   ByteQueue input_;
 };

@@ -45,6 +45,21 @@ TEST(WorkArea, MakesAPrivateAreaOfTheRunsOwnAndTakesItAway) {
   EXPECT_TRUE(fs::is_empty(dir.file("WORK/NODE1")));
 }
 
+TEST(WorkArea, CreatingAFileThatIsThereStartsItEmpty) {
+  novra_testing::TempDir dir;
+  WorkArea area;
+  std::string refusal;
+  ASSERT_EQ(area.open(dir.path(), kLevels, refusal), fileerr::kOk) << refusal;
+  for (const char* before : {"", "an older and longer search\r\n"}) {
+    dir.write("WORK/NODE1/" + own() + "/RESULTS1.LST", before);
+    File f;
+    ASSERT_EQ(area.createFile("RESULTS1.LST", f), fileerr::kOk);
+    ASSERT_EQ(f.write("new\r\n"), fileerr::kOk);
+    f.close();
+    EXPECT_EQ(dir.read("WORK/NODE1/" + own() + "/RESULTS1.LST"), "new\r\n") << before;
+  }
+}
+
 TEST(WorkArea, NeverWritesThroughALinkInTheArea) {
   novra_testing::TempDir dir;
   WorkArea area;

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace door {
 
 namespace {
@@ -21,10 +25,21 @@ bool holdsControlByte(std::uint64_t w) {
   return (below32 | isDel) != 0;
 }
 
-// Where the first control byte of `text` is (its size when none), eight
-// bytes at a time: this runs over every listing line sent.
+// Where the first control byte of `text` is (its size when none), sixteen
+// or eight bytes at a time: this runs over every listing line sent.
 std::size_t firstControlByte(std::string_view text) {
   std::size_t i = 0;
+#if defined(__SSE2__)
+  // As signed bytes a control byte is 0..31 or 127; 128 and up are negative.
+  const __m128i below = _mm_set1_epi8(32), minusOne = _mm_set1_epi8(-1), del = _mm_set1_epi8(127);
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i control = _mm_or_si128(_mm_and_si128(_mm_cmplt_epi8(v, below), _mm_cmpgt_epi8(v, minusOne)),
+                                         _mm_cmpeq_epi8(v, del));
+    if (const int mask = _mm_movemask_epi8(control); mask != 0)
+      return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
   for (; i + 8 <= text.size(); i += 8) {
     std::uint64_t w;
     std::memcpy(&w, text.data() + i, 8);

@@ -75,18 +75,22 @@ TEST(OutsideText, HoldsForOneLineOnlyAndKeepsTheDoorsOwnSequences) {
             "\x1b[0;37;40mown\a\r\n");
 }
 
-// Every byte value at every place of a line longer than the eight bytes
-// looked at together: only C0 and DEL become stand-ins, wherever they sit.
+// Every byte value at every place of lines longer than the sixteen and
+// the eight bytes looked at together (19: one sixteen and a tail; 43: two
+// sixteens, an eight and a tail): only C0 and DEL become stand-ins,
+// wherever they sit.
 TEST(OutsideText, EveryByteAtEveryPlaceOfALongLine) {
-  for (int value = 0; value < 256; ++value) {
-    const char c = static_cast<char>(value);
-    const bool control = value < 32 || value == 127;
-    for (std::size_t at = 0; at < 19; ++at) {
-      std::string text(19, 'A');
-      text[at] = c;
-      std::string expected = text;
-      if (control) expected[at] = kControlStandIn;
-      ASSERT_EQ(outsideText(text), expected) << "byte " << value << " at " << at;
+  for (const std::size_t length : {19u, 43u}) {
+    for (int value = 0; value < 256; ++value) {
+      const char c = static_cast<char>(value);
+      const bool control = value < 32 || value == 127;
+      for (std::size_t at = 0; at < length; ++at) {
+        std::string text(length, 'A');
+        text[at] = c;
+        std::string expected = text;
+        if (control) expected[at] = kControlStandIn;
+        ASSERT_EQ(outsideText(text), expected) << "byte " << value << " at " << at << " of " << length;
+      }
     }
   }
 }
