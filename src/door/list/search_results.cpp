@@ -35,24 +35,11 @@ std::string where(const SearchRequest& r) {
 
 void flush(SearchResults& r) {
   if (r.buffer.empty() || r.writeFailed) return;
-  if (r.behind) {
-    r.behind->hand(r.buffer);
-    return;
-  }
   if (r.file.write(r.buffer) != platform::fileerr::kOk) r.writeFailed = true;
   r.buffer.clear();
 }
 
-// Every piece handed over is in the file (or failed) and the file is this
-// thread's again.
-void finishWrites(SearchResults& r) {
-  if (!r.behind) return;
-  if (r.behind->drain() != platform::fileerr::kOk) r.writeFailed = true;
-  r.behind.reset();
-}
-
 void removeFiles(SearchResults& r) {
-  finishWrites(r);
   r.file.close();
   r.buffer.clear();
   r.buffer.shrink_to_fit();
@@ -116,7 +103,6 @@ void beginResults(SearchResults& r, const platform::WorkArea* area, int node, co
   r.writeFailed = false;
   std::size_t at = 0;
   r.buffer.reserve(kFlushAt + kLongestLine);
-  r.behind = platform::WriteBehind::start(r.file, kFlushAt + kLongestLine);
   r.buffer += resultsHeader(source, request, at);
   r.countLineAt = static_cast<std::int64_t>(at);
 }
@@ -131,7 +117,6 @@ void recordListing(SearchResults& r, std::string_view line) {
 
 void finishResults(SearchResults& r, bool complete, bool stopped) {
   flush(r);
-  finishWrites(r);
   const int count = r.count;
   if (complete && count > 0 && !r.writeFailed && r.file.isOpen() && r.file.seek(r.countLineAt) == platform::fileerr::kOk &&
       r.file.write(countLine(count, stopped)) == platform::fileerr::kOk) {

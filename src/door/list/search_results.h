@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -17,7 +16,6 @@
 #include "platform/commands.h"
 #include "platform/files.h"
 #include "platform/work_area.h"
-#include "platform/write_behind.h"
 
 namespace door {
 
@@ -28,7 +26,6 @@ struct SearchResults {
   // While a search writes.
   platform::File file;
   std::string buffer;
-  std::unique_ptr<platform::WriteBehind> behind;  // writes the filled pieces while the search goes on
   std::int64_t countLineAt = -1;
   bool writeFailed = false;
 
