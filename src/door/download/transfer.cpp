@@ -148,11 +148,11 @@ void runTransfer(Door& door, ListState& list, const ChosenDownload& chosen, cons
   waitTicks(door, kTicksBefore);
   screen.flush();
   bool carrierGone = false;
+  platform::RunOptions options = sendRunOptions(handover);
+  if (ownLog) options.variables = {"DSZLOG=" + logPath};
   if (relayed) {
     // The program's own messages go where the PC's program wrote them:
     // the sysop's screen under (or above) the banner.
-    platform::RunOptions options = sendRunOptions(handover);
-    if (ownLog) options.variables = {"DSZLOG=" + logPath};
     options.outputFd = relay->outputFd();
     const int top = protocol.bannerBottom ? 1 : kBannerRowTop + 1;
     const int bottom = protocol.bannerBottom ? kBannerRowBottom - 1 : screen.rows();
@@ -163,8 +163,6 @@ void runTransfer(Door& door, ListState& list, const ChosenDownload& chosen, cons
       return carrierGone;
     });
   } else {
-    platform::RunOptions options = sendRunOptions(handover);
-    if (ownLog) options.variables = {"DSZLOG=" + logPath};
     door.sys.commands->run(argv, options);
   }
   dropSysopKeys(door);
