@@ -62,16 +62,6 @@ class CrFinder {
     const std::size_t at = 64 * w + 63 - static_cast<std::size_t>(__builtin_clzll(m));
     return at >= floor ? at : std::string_view::npos;
   }
-  // f(at) for every carriage return, in order, while f returns true; false
-  // when f stopped it: a walk over the lines of a block that looks at every
-  // one of them costs a few instructions a line this way.
-  template <typename F>
-  bool each(F f) const {
-    for (std::size_t w = 0; w < masks_.size(); ++w)
-      for (std::uint64_t m = masks_[w]; m != 0; m &= m - 1)
-        if (!f(64 * w + static_cast<std::size_t>(__builtin_ctzll(m)))) return false;
-    return true;
-  }
   // The carriage returns of a text, and the places where one of the bytes
   // of `bytes` (one to three) stands `first` to `last` bytes into a line
   // (0-based, last - first <= 2, last <= 60) counted from each place a line

@@ -67,19 +67,6 @@ TEST(ByteScan, CarriageReturnsAndMarksComeInOrderFromAnyPosition) {
       const std::string text = randomText(rng, rng() % 400);
       crs.reset(text);
       both.reset(text, '*', '@');
-      // The walk over all of them gives the same, and stops when told.
-      std::vector<std::size_t> walked, wanted;
-      for (std::size_t at = text.find('\r'); at != std::string::npos; at = text.find('\r', at + 1)) wanted.push_back(at);
-      EXPECT_TRUE(crs.each([&walked](std::size_t at) {
-        walked.push_back(at);
-        return true;
-      }));
-      ASSERT_EQ(walked, wanted) << round;
-      if (wanted.size() >= 2) {
-        int taken = 0;
-        EXPECT_FALSE(both.each([&taken](std::size_t) { return ++taken < 2; }));
-        EXPECT_EQ(taken, 2);
-      }
       for (std::size_t from = 0; from <= text.size() + 1; ++from) {
         ASSERT_EQ(crs.next(from), text.find('\r', from)) << round << " from " << from;
         ASSERT_EQ(both.next(from), text.find('\r', from)) << round << " from " << from;
