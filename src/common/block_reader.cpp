@@ -22,22 +22,29 @@ int MemoryByteSource::readAt(std::int64_t offset, char* buf, std::size_t n, std:
   return platform::fileerr::kOk;
 }
 
+ReadAheadSource::ReadAheadSource(ByteSource& inner, std::size_t pieceSize)
+    : inner_(inner),
+      pieceSize_(pieceSize == 0 ? kReadAheadSize : pieceSize),
+      memory_(pageBuffer(pieceSize_ + kPageSize)),
+      piece_(memory_.get()) {}
+
 bool ReadAheadSource::viewAt(std::int64_t offset, std::size_t n, std::string_view& bytes) {
   const std::int64_t end = start_ + static_cast<std::int64_t>(have_);
   const bool covered = valid_ && offset >= start_ && offset + static_cast<std::int64_t>(n) <= end;
   // A short piece ended at the end of the file: a block from it gets what is there.
-  const bool atEnd = valid_ && have_ < piece_.size() && offset >= start_ && offset <= end;
+  const bool atEnd = valid_ && have_ < pieceSize_ && offset >= start_ && offset <= end;
   if (!covered && !atEnd) {
     valid_ = false;
-    if (n > piece_.size() || offset < 0) return false;
+    if (n > pieceSize_ || offset < 0) return false;
+    piece_ = memory_.get() + static_cast<std::size_t>(offset) % kPageSize;
     std::size_t read = 0;
-    if (inner_.readAt(offset, piece_.data(), piece_.size(), read) != platform::fileerr::kOk) return false;
+    if (inner_.readAt(offset, piece_, pieceSize_, read) != platform::fileerr::kOk) return false;
     start_ = offset;
     have_ = read;
     valid_ = true;
   }
   const auto at = static_cast<std::size_t>(offset - start_);
-  bytes = std::string_view(piece_.data() + at, std::min(n, have_ - at));
+  bytes = std::string_view(piece_ + at, std::min(n, have_ - at));
   return true;
 }
 

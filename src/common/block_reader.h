@@ -14,6 +14,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,20 +67,34 @@ class MemoryByteSource final : public ByteSource {
 // read call per piece instead of a seek and a read per block. A piece that
 // cannot be read is not an error yet: the block asked for is then read on
 // its own, so an error shows at the block where it happens.
+//
+// A piece lands in memory at the same place within a page as it has in the
+// file: the kernel copies page-aligned source to page-aligned destination
+// about a fifth faster than to an address 16 bytes off, which is where a
+// plain heap buffer of this size starts.
 inline constexpr std::size_t kReadAheadSize = 512 * 1024;
+inline constexpr std::size_t kPageSize = 4096;
+
+// Memory that starts at a page boundary.
+struct PageFree {
+  void operator()(char* p) const { ::operator delete[](p, std::align_val_t{kPageSize}); }
+};
+using PageBuffer = std::unique_ptr<char[], PageFree>;
+inline PageBuffer pageBuffer(std::size_t n) { return PageBuffer(new (std::align_val_t{kPageSize}) char[n]); }
 
 class ReadAheadSource final : public ByteSource {
  public:
-  explicit ReadAheadSource(ByteSource& inner, std::size_t pieceSize = kReadAheadSize)
-      : inner_(inner), piece_(pieceSize) {}
+  explicit ReadAheadSource(ByteSource& inner, std::size_t pieceSize = kReadAheadSize);
   int readAt(std::int64_t offset, char* buf, std::size_t n, std::size_t& got) override;
   bool viewAt(std::int64_t offset, std::size_t n, std::string_view& bytes) override;
 
  private:
   ByteSource& inner_;
-  std::vector<char> piece_;
-  std::int64_t start_ = 0;  // file offset of piece_[0]
-  std::size_t have_ = 0;    // bytes of the piece read
+  std::size_t pieceSize_;
+  PageBuffer memory_;  // pieceSize_ + a page, page-aligned
+  char* piece_ = nullptr;    // where the current piece starts in memory_
+  std::int64_t start_ = 0;   // file offset of piece_[0]
+  std::size_t have_ = 0;     // bytes of the piece read
   bool valid_ = false;
 };
 

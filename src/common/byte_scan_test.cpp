@@ -259,6 +259,14 @@ TEST(ReadAhead, BlocksAreTheSameFromFewerReads) {
   EXPECT_FALSE(fast.next());
   EXPECT_LE(under.reads, 8);
   EXPECT_GT(blocks, 90);
+  // Each piece sits at its file offset's place within a page (the kernel's
+  // copy is fastest so).
+  for (std::int64_t at : {0, 1, 4095, 4097, 70001}) {
+    std::string_view view;
+    ASSERT_TRUE(ahead.viewAt(at, 100, view));
+    EXPECT_EQ((reinterpret_cast<std::uintptr_t>(view.data()) - static_cast<std::uintptr_t>(at)) % kPageSize, 0u) << at;
+    EXPECT_EQ(view, std::string_view(list).substr(static_cast<std::size_t>(at), 100));
+  }
 }
 
 TEST(ReadAhead, AnErrorShowsAtTheBlockItHitsAndNotBefore) {

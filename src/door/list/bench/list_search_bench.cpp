@@ -162,11 +162,13 @@ int runChild(const std::string& what, const std::string& path, const std::string
   long count = 0;
   std::uint64_t bytesRead = 0;
   if (what == "read") {
-    // The read() limit: the whole file through one 512 KiB buffer.
-    std::vector<char> buf(512 * 1024);
+    // The read() limit: the whole file through one page-aligned 512 KiB
+    // buffer (as cat aligns its own: the kernel copies to it fastest).
+    constexpr std::size_t kBuffer = 512 * 1024;
+    const common::PageBuffer buf = common::pageBuffer(kBuffer);
     const int fd = ::open(path.c_str(), O_RDONLY);
     ssize_t n;
-    while ((n = ::read(fd, buf.data(), buf.size())) > 0) bytesRead += static_cast<std::uint64_t>(n);
+    while ((n = ::read(fd, buf.get(), kBuffer)) > 0) bytesRead += static_cast<std::uint64_t>(n);
     ::close(fd);
   } else {
     const bool plain = what.rfind("plain ", 0) == 0;
