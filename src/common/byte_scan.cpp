@@ -206,23 +206,46 @@ __attribute__((target("avx2"))) std::size_t findAvx2(const unsigned char* h, std
   return npos;
 }
 
-// The same 64 positions at a time with one compare each for the first, the
-// middle (middleOf) and the last byte, two steps of 64 to a test of the
-// masks, and the last positions through masked loads, which read nothing
-// past the text: no position is left to the byte-by-byte loop (`i` ends past
-// the text).
+// The needle's three filter bytes as findAvx512 tests them.
+struct Wanted {
+  __m512i first, last, middle, keep;
+  std::size_t lastAt, middleAt;
+};
+
+// Where the three bytes differ from the ones wanted, or-ed: 0 (but for the
+// bits `keep` leaves out) where all three are as wanted.
+__attribute__((target("avx512f,avx512bw"))) inline __m512i differencesAvx512(__m512i first, __m512i last,
+                                                                            __m512i middle, const Wanted& w) {
+  constexpr int kOrOfThree = 0xFE;
+  return _mm512_ternarylogic_epi32(_mm512_xor_si512(first, w.first), _mm512_xor_si512(last, w.last),
+                                   _mm512_xor_si512(middle, w.middle), kOrOfThree);
+}
+
+// Bit j: position p + j may start the needle.
+__attribute__((target("avx512f,avx512bw"))) inline __mmask64 candidatesAvx512(const unsigned char* p,
+                                                                             const Wanted& w) {
+  return _mm512_testn_epi8_mask(
+      differencesAvx512(_mm512_loadu_si512(p), _mm512_loadu_si512(p + w.lastAt), _mm512_loadu_si512(p + w.middleAt), w),
+      w.keep);
+}
+
+// 64 positions a step: the first, the middle (middleOf) and the last byte
+// each xor-ed with the byte wanted, the three or-ed in one instruction and
+// tested once, where a case-folded letter leaves only its 20h bit (which the
+// test ignores, `keep`); an unfolded search keeps every bit. A folded
+// non-letter then lets its 20h twin through as well, which the full compare
+// turns away. Four steps to a test of the masks, and the last positions
+// through masked loads, which read nothing past the text: no position is
+// left to the byte-by-byte loop (`i` ends past the text).
 __attribute__((target("avx512f,avx512bw"))) std::size_t findAvx512(const unsigned char* h, std::size_t size,
                                                                    std::size_t& i, std::string_view needle,
                                                                    bool folded) {
   const std::size_t m = needle.size();
   const Ends e = endsOf(needle, folded);
   const Middle mid = m >= 3 ? middleOf(needle, folded) : Middle{m - 1, e.last, e.lastOr};
-  const __m512i wantFirst = _mm512_set1_epi8(static_cast<char>(e.first));
-  const __m512i wantLast = _mm512_set1_epi8(static_cast<char>(e.last));
-  const __m512i wantMid = _mm512_set1_epi8(static_cast<char>(mid.want));
-  const __m512i orFirst = _mm512_set1_epi8(static_cast<char>(e.firstOr));
-  const __m512i orLast = _mm512_set1_epi8(static_cast<char>(e.lastOr));
-  const __m512i orMid = _mm512_set1_epi8(static_cast<char>(mid.orIn));
+  const Wanted w{_mm512_set1_epi8(static_cast<char>(e.first)), _mm512_set1_epi8(static_cast<char>(e.last)),
+                 _mm512_set1_epi8(static_cast<char>(mid.want)),
+                 _mm512_set1_epi8(static_cast<char>(folded ? 0xDF : 0xFF)), m - 1, mid.at};
   const std::size_t starts = size - m + 1;  // the positions a match can start at: 0 to starts - 1
   std::size_t at = i;
   const auto found = [&](std::size_t base, std::uint64_t mask) {
@@ -232,29 +255,26 @@ __attribute__((target("avx512f,avx512bw"))) std::size_t findAvx512(const unsigne
     }
     return npos;
   };
-  for (; at + 128 <= starts; at += 128) {
+  for (; at + 256 <= starts; at += 256) {
     const unsigned char* p = h + at;
-    const std::uint64_t lo =
-        _mm512_cmpeq_epi8_mask(_mm512_or_si512(_mm512_loadu_si512(p), orFirst), wantFirst) &
-        _mm512_cmpeq_epi8_mask(_mm512_or_si512(_mm512_loadu_si512(p + m - 1), orLast), wantLast) &
-        _mm512_cmpeq_epi8_mask(_mm512_or_si512(_mm512_loadu_si512(p + mid.at), orMid), wantMid);
-    const std::uint64_t hi =
-        _mm512_cmpeq_epi8_mask(_mm512_or_si512(_mm512_loadu_si512(p + 64), orFirst), wantFirst) &
-        _mm512_cmpeq_epi8_mask(_mm512_or_si512(_mm512_loadu_si512(p + 64 + m - 1), orLast), wantLast) &
-        _mm512_cmpeq_epi8_mask(_mm512_or_si512(_mm512_loadu_si512(p + 64 + mid.at), orMid), wantMid);
-    if ((lo | hi) == 0) continue;
-    if (const std::size_t pos = found(at, lo); pos != npos) return pos;
-    if (const std::size_t pos = found(at + 64, hi); pos != npos) return pos;
+    const __mmask64 a = candidatesAvx512(p, w), b = candidatesAvx512(p + 64, w), c = candidatesAvx512(p + 128, w),
+                    d = candidatesAvx512(p + 192, w);
+    const __mmask64 any = _kor_mask64(_kor_mask64(a, b), _kor_mask64(c, d));
+    if (_kortestz_mask64_u8(any, any)) continue;
+    if (const std::size_t pos = found(at, _cvtmask64_u64(a)); pos != npos) return pos;
+    if (const std::size_t pos = found(at + 64, _cvtmask64_u64(b)); pos != npos) return pos;
+    if (const std::size_t pos = found(at + 128, _cvtmask64_u64(c)); pos != npos) return pos;
+    if (const std::size_t pos = found(at + 192, _cvtmask64_u64(d)); pos != npos) return pos;
   }
-  for (; at < starts; at += 64) {
-    const std::size_t n = std::min<std::size_t>(64, starts - at);
-    const __mmask64 in = n == 64 ? ~__mmask64{0} : (std::uint64_t{1} << n) - 1;
+  for (; at + 64 <= starts; at += 64)
+    if (const std::size_t pos = found(at, _cvtmask64_u64(candidatesAvx512(h + at, w))); pos != npos) return pos;
+  if (at < starts) {
+    const __mmask64 in = (std::uint64_t{1} << (starts - at)) - 1;
     const unsigned char* p = h + at;
-    const std::uint64_t mask =
-        _mm512_cmpeq_epi8_mask(_mm512_or_si512(_mm512_maskz_loadu_epi8(in, p), orFirst), wantFirst) &
-        _mm512_cmpeq_epi8_mask(_mm512_or_si512(_mm512_maskz_loadu_epi8(in, p + m - 1), orLast), wantLast) &
-        _mm512_cmpeq_epi8_mask(_mm512_or_si512(_mm512_maskz_loadu_epi8(in, p + mid.at), orMid), wantMid) & in;
-    if (const std::size_t pos = found(at, mask); pos != npos) return pos;
+    const __m512i d = differencesAvx512(_mm512_maskz_loadu_epi8(in, p), _mm512_maskz_loadu_epi8(in, p + m - 1),
+                                        _mm512_maskz_loadu_epi8(in, p + mid.at), w);
+    if (const std::size_t pos = found(at, _cvtmask64_u64(_mm512_mask_testn_epi8_mask(in, d, w.keep))); pos != npos)
+      return pos;
   }
   i = size;
   return npos;

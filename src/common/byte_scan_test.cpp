@@ -22,9 +22,11 @@ std::size_t plainFind(std::string_view hay, std::size_t from, std::string_view n
 
 // Random texts over a small alphabet (so that matches are frequent and
 // fall at every offset of the 16- and 32-byte steps), letters of both
-// cases, CP437 bytes whose low bits are those of letters, carriage returns.
+// cases, CP437 bytes whose low bits are those of letters, carriage returns,
+// and bytes that differ only by 20h from others (a dash and a carriage
+// return, a star and a line feed).
 std::string randomText(std::mt19937& rng, std::size_t size) {
-  static const std::string alphabet = "aAbB\xC1\xE1\r\n*@ ";
+  static const std::string alphabet = "aAbB\xC1\xE1\r\n*@ -";
   std::string s(size, ' ');
   for (char& c : s) c = alphabet[rng() % alphabet.size()];
   return s;
@@ -37,7 +39,7 @@ TEST(ByteScan, FindsWhatAPlainSearchFinds) {
     ASSERT_EQ(scanLevel(), level);
     std::mt19937 rng(5);
     for (int round = 0; round < 800; ++round) {
-      const std::string hay = randomText(rng, rng() % 600);
+      const std::string hay = randomText(rng, rng() % 1200);
       // Short needles match by chance; longer ones (up to past a 64-byte
       // step) are cut from the text, so that they are found too.
       std::string needle = randomText(rng, 1 + rng() % 4);
