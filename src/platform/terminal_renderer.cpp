@@ -114,7 +114,10 @@ TerminalRenderer::TerminalRenderer(int outFd, TerminalOptions options) : fd_(out
     else
       glyphs_[byte] = std::string(1, static_cast<char>(byte));
     sgrs_[byte] = sgrForAttr(byte, options_.colour);
+    oneByteGlyphs_[byte] = glyphs_[byte].size() == 1 && glyphs_[byte][0] != 0 ? glyphs_[byte][0] : 0;
   }
+  for (int b = 0x20; b < 0x7F; ++b)
+    if (glyphs_[static_cast<std::size_t>(b)] != std::string(1, static_cast<char>(b))) asciiIsItself_ = false;
   // A cell's most: a cursor move (two numbers of up to 11 characters), an
   // attribute and a glyph.
   std::size_t glyphMost = 0, sgrMost = 0;
@@ -157,25 +160,60 @@ void TerminalRenderer::setAttr(std::string& out, std::uint8_t attr) {
 
 namespace {
 
-// Bit i: cell i of the `n` (up to four) differs from the one shown.
-unsigned changedOfFour(const Cell* now, const Cell* shown, int n) {
+// Bit i: cell i of the `n` (up to 64) differs from the one shown. Four cells
+// a 64-bit compare and no branch on the cells: which of them changed is as
+// good as random, and a guess per group cost more than the compare.
+std::uint64_t changedCells(const Cell* now, const Cell* shown, int n) {
   static_assert(sizeof(Cell) == 2);
-  if (n < 4 || std::endian::native != std::endian::little) {
-    unsigned bits = 0;
-    for (int i = 0; i < n; ++i)
-      if (!(now[i] == shown[i])) bits |= 1u << i;
-    return bits;
+  std::uint64_t bits = 0;
+  int i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 4 <= n; i += 4) {
+      std::uint64_t a = 0, b = 0;
+      std::memcpy(&a, now + i, sizeof a);
+      std::memcpy(&b, shown + i, sizeof b);
+      const std::uint64_t x = a ^ b;
+      // Each cell's two bytes or-ed into its low byte, then 0x100 added where
+      // that byte is not zero; the four carries gathered into bits 48 to 51.
+      const std::uint64_t low = (x | (x >> 8)) & 0x00FF00FF00FF00FFULL;
+      const std::uint64_t carries = ((low + 0x00FF00FF00FF00FFULL) >> 8) & 0x0001000100010001ULL;
+      bits |= (((carries * 0x0001000200040008ULL) >> 48) & 0xF) << i;
+    }
   }
-  std::uint64_t a = 0, b = 0;
-  std::memcpy(&a, now, sizeof a);
-  std::memcpy(&b, shown, sizeof b);
-  const std::uint64_t x = a ^ b;
-  if (x == 0) return 0;
-  // Each cell's two bytes or-ed into its low byte, then 0x100 added where
-  // that byte is not zero; the four carries gathered into bits 48 to 51.
-  const std::uint64_t low = (x | (x >> 8)) & 0x00FF00FF00FF00FFULL;
-  const std::uint64_t carries = ((low + 0x00FF00FF00FF00FFULL) >> 8) & 0x0001000100010001ULL;
-  return static_cast<unsigned>((carries * 0x0001000200040008ULL) >> 48) & 0xF;
+  for (; i < n; ++i)
+    if (!(now[i] == shown[i])) bits |= std::uint64_t{1} << i;
+  return bits;
+}
+
+// The characters of a row as bytes into `chars` (cols + 16 of them), when
+// every cell has the attribute of the first and is printable ASCII (20h to
+// 7Eh): what a terminal whose glyphs of those are the characters themselves
+// gets for them. False otherwise (`chars` then holds nothing of use). Four
+// cells a 64-bit step, without a branch on the cells.
+bool plainRow(const Cell* cells, int cols, char* chars) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  constexpr std::uint64_t lanes = 0x0001000100010001ULL;
+  const std::uint64_t attrs = std::uint64_t{cells[0].attr} * lanes;
+  std::uint64_t odd = 0;  // any bit: a cell of another attribute, or not printable ASCII
+  int i = 0;
+  for (; i + 4 <= cols; i += 4) {
+    std::uint64_t x = 0;
+    std::memcpy(&x, cells + i, sizeof x);
+    const std::uint64_t ch = x & (0xFF * lanes);
+    // Bit 8 of each lane: the character is 20h or more, or 7Fh or more.
+    const std::uint64_t atLeastBlank = (ch + 0xE0 * lanes) & (0x100 * lanes);
+    const std::uint64_t pastTilde = (ch + 0x81 * lanes) & (0x100 * lanes);
+    odd |= ((x >> 8 & (0xFF * lanes)) ^ attrs) | (atLeastBlank ^ (0x100 * lanes)) | pastTilde;
+    const std::uint64_t pairs = (ch | (ch >> 8)) & 0x0000FFFF0000FFFFULL;
+    const auto four = static_cast<std::uint32_t>(pairs | (pairs >> 16));
+    std::memcpy(chars + i, &four, sizeof four);
+  }
+  for (; i < cols; ++i) {
+    const Cell c = cells[i];
+    odd |= static_cast<std::uint64_t>(c.attr != cells[0].attr || c.ch < 0x20 || c.ch > 0x7E);
+    chars[i] = static_cast<char>(c.ch);
+  }
+  return odd == 0;
 }
 
 char* putText(char* p, const std::string& s) {
@@ -183,48 +221,86 @@ char* putText(char* p, const std::string& s) {
   return p + s.size();
 }
 
+char* putMove(char* p, int row, int col) {
+  *p++ = '\x1b';
+  *p++ = '[';
+  p = putNumber(p, row);
+  *p++ = ';';
+  p = putNumber(p, col);
+  *p++ = 'H';
+  return p;
+}
+
+// The changed cells of one run of at most 64 cells: the first and how many,
+// taken out of `changed`.
+struct Run {
+  int first, length;
+};
+Run nextRun(std::uint64_t& changed) {
+  const int first = __builtin_ctzll(changed);
+  const std::uint64_t from = changed >> first;
+  const int length = ~from == 0 ? 64 - first : __builtin_ctzll(~from);
+  changed = first + length >= 64 ? 0 : changed & (~std::uint64_t{0} << (first + length));
+  return {first, length};
+}
+
+constexpr std::size_t kRunSlack = 16;  // what a run's copy may write past its end
+
 }  // namespace
 
 // The same bytes as moveTo, setAttr and the glyph cell by cell, put straight
 // into a buffer big enough for the whole row: a page of new listings is
 // most of what a search sends, and the string's own appends cost more than
-// the bytes.
+// the bytes. The changed cells are taken a run at a time (64 cells a mask):
+// a run needs at most one cursor move, at its start. A row of one attribute
+// and printable ASCII (a listing) then copies each run's characters as they
+// are, 16 bytes a copy; any other row goes cell by cell.
 void TerminalRenderer::appendChangedCells(std::string& out, int row, const Cell* now, Cell* shown, int cols) {
-  scratch_.resize(std::max(scratch_.size(), static_cast<std::size_t>(cols) * cellMost_));
+  const auto width = static_cast<std::size_t>(cols);
+  scratch_.resize(std::max(scratch_.size(), width * cellMost_ + kRunSlack));
+  rowChars_.resize(std::max(rowChars_.size(), width + kRunSlack));
   char* const start = scratch_.data();
   char* p = start;
   int curRow = curRow_, curCol = curCol_, curAttr = curAttr_;
-  // Four cells at a time: a group as shown costs one compare, and in a group
-  // that changed only its changed cells are visited, so how the changed and
-  // the unchanged cells alternate costs no guessing.
-  for (int group = 0; group < cols; group += 4) {
-    unsigned changed = changedOfFour(now + group, shown + group, std::min(4, cols - group));
-    for (; changed != 0; changed &= changed - 1) {
-      const int c = group + 1 + __builtin_ctz(changed);
-      const Cell cell = now[c - 1];
-      shown[c - 1] = cell;
+  const bool plain = asciiIsItself_ && plainRow(now, cols, rowChars_.data());
+  for (int base = 0; base < cols; base += 64) {
+    std::uint64_t changed = changedCells(now + base, shown + base, std::min(64, cols - base));
+    while (changed != 0) {
+      const Run run = nextRun(changed);
+      const int c = base + 1 + run.first;  // the run's first column
       if (row != curRow || c != curCol) {
-        *p++ = '\x1b';
-        *p++ = '[';
-        p = putNumber(p, row);
-        *p++ = ';';
-        p = putNumber(p, c);
-        *p++ = 'H';
+        p = putMove(p, row, c);
         curRow = row;
       }
-      if (curAttr != cell.attr) {
-        p = putText(p, sgrs_[cell.attr]);
-        curAttr = cell.attr;
+      if (plain) {
+        if (curAttr != now[0].attr) {
+          p = putText(p, sgrs_[now[0].attr]);
+          curAttr = now[0].attr;
+        }
+        const char* chars = rowChars_.data() + (c - 1);
+        if (run.length <= static_cast<int>(kRunSlack))
+          std::memcpy(p, chars, kRunSlack);
+        else
+          std::memcpy(p, chars, static_cast<std::size_t>(run.length));
+        p += run.length;
+      } else {
+        for (const Cell *cell = now + (c - 1), *end = cell + run.length; cell != end; ++cell) {
+          if (curAttr != cell->attr) {
+            p = putText(p, sgrs_[cell->attr]);
+            curAttr = cell->attr;
+          }
+          if (const char one = oneByteGlyphs_[cell->ch]; one != 0)
+            *p++ = one;
+          else
+            p = putText(p, glyphs_[cell->ch]);
+        }
       }
-      const std::string& glyph = glyphs_[cell.ch];
-      if (glyph.size() == 1)
-        *p++ = glyph[0];
-      else
-        p = putText(p, glyph);
       // Past the last column the terminal's own cursor is in doubt.
-      curCol = c + 1 <= cols ? c + 1 : -1;
+      curCol = c + run.length <= cols ? c + run.length : -1;
     }
   }
+  // The cells not changed are the same already.
+  std::memcpy(shown, now, width * sizeof(Cell));
   curRow_ = curRow;
   curCol_ = curCol;
   curAttr_ = curAttr;

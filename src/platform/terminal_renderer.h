@@ -54,7 +54,10 @@ class TerminalRenderer final : public ScreenRenderer {
   TerminalOptions options_;
   std::array<std::string, 256> glyphs_;
   std::array<std::string, 256> sgrs_;  // sgrForAttr of each attribute
+  std::array<char, 256> oneByteGlyphs_;  // a glyph of one byte, or 0 for a longer one
+  bool asciiIsItself_ = true;            // printable ASCII is drawn as itself
   std::vector<char> scratch_;          // a row's bytes as they are put together
+  std::vector<char> rowChars_;         // a plain row's characters as bytes
   std::size_t cellMost_ = 0;           // the most bytes one cell can take
   std::vector<Cell> shown_;  // empty: nothing known on the terminal
   int shownRows_ = 0, shownCols_ = 0;

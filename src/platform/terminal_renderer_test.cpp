@@ -133,32 +133,50 @@ TEST(TerminalRenderer, RedrawsOnlyWhatChanged) {
   EXPECT_NE(r.update(s).find("\x1b[2J"), std::string::npos);
 }
 
-// Pages of short writes in a few attributes, each drawn over the last, as a
-// search draws its pages: what the terminal shows is the screen each time,
-// wherever the cells that changed fall (next to each other, apart, at the
-// end of a row).
+// Pages drawn over each other, as a search draws its pages: what the
+// terminal shows is the screen each time, wherever the cells that changed
+// fall (next to each other, apart, at the end of a row, across column 64).
+// Short writes in a few attributes; whole rows of one attribute and
+// printable ASCII, as listings are; and those on a screen wider than two
+// masks of 64 cells.
 TEST(TerminalRenderer, ScreensDrawnOverEachOtherShowAsTheyAre) {
-  std::mt19937 rng(11);
-  const std::string letters = "AB \xC4\xB3 ";  // blanks, a rule and a bar, where pages often agree
+  struct Case {
+    const char* name;
+    std::string letters;  // blanks, a rule and a bar, where pages often agree
+    bool wholeRows;       // each write a whole row of one attribute
+    int cols;
+  } cases[] = {
+      {"short writes", "AB \xC4\xB3 ", false, 80},
+      {"listing rows", "AB  1-", true, 80},
+      {"listing rows and a rule now and then", "AB  1-", true, 80},
+      {"listing rows on a wide screen", "AB  1-", true, 150},
+  };
   const std::uint8_t attrs[] = {0x07, 0x1E, 0x1F};
-  TextScreen s;
-  TerminalRenderer r(-1, TerminalOptions{});
-  VtScreen vt;
-  for (int page = 0; page < 60; ++page) {
-    for (int w = 0; w < 30; ++w) {
-      std::string text(1 + rng() % 12, ' ');
-      for (char& c : text) c = letters[rng() % letters.size()];
-      s.write(1 + static_cast<int>(rng() % 25), 1 + static_cast<int>(rng() % 80), text, attrs[rng() % 3]);
+  for (const Case& c : cases) {
+    std::mt19937 rng(11);
+    TextScreen s(25, c.cols);
+    TerminalRenderer r(-1, TerminalOptions{});
+    VtScreen vt(25, c.cols);
+    const bool rules = std::string_view(c.name).find("rule") != std::string_view::npos;
+    for (int page = 0; page < 60; ++page) {
+      for (int w = 0; w < 30; ++w) {
+        const int row = 1 + static_cast<int>(rng() % 25);
+        std::string text(c.wholeRows ? static_cast<std::size_t>(c.cols) : 1 + rng() % 12, ' ');
+        for (char& ch : text) ch = c.letters[rng() % c.letters.size()];
+        if (rules && rng() % 8 == 0) text[rng() % text.size()] = '\xC4';
+        s.write(row, c.wholeRows ? 1 : 1 + static_cast<int>(rng() % 80), text, attrs[rng() % 3]);
+      }
+      s.setCursor(1 + static_cast<int>(rng() % 25), 1 + static_cast<int>(rng() % c.cols));
+      vt.feed(r.update(s));
+      for (int row = 1; row <= 25; ++row) {
+        ASSERT_EQ(vt.rowCp437(row), s.rowText(row)) << c.name << " page " << page << " row " << row;
+        for (int col = 1; col <= c.cols; ++col)
+          ASSERT_EQ(vt.pcAttr(row, col), s.cell(row, col).attr)
+              << c.name << " page " << page << " row " << row << " col " << col;
+      }
+      EXPECT_EQ(vt.cursorRow(), s.cursorRow()) << c.name;
+      EXPECT_EQ(vt.cursorCol(), s.cursorCol()) << c.name;
     }
-    s.setCursor(1 + static_cast<int>(rng() % 25), 1 + static_cast<int>(rng() % 80));
-    vt.feed(r.update(s));
-    for (int row = 1; row <= 25; ++row) {
-      ASSERT_EQ(vt.rowCp437(row), s.rowText(row)) << "page " << page << " row " << row;
-      for (int col = 1; col <= 80; ++col)
-        ASSERT_EQ(vt.pcAttr(row, col), s.cell(row, col).attr) << "page " << page << " row " << row << " col " << col;
-    }
-    EXPECT_EQ(vt.cursorRow(), s.cursorRow());
-    EXPECT_EQ(vt.cursorCol(), s.cursorCol());
   }
 }
 
