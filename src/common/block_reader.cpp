@@ -6,9 +6,7 @@
 namespace common {
 
 int FileByteSource::readAt(std::int64_t offset, char* buf, std::size_t n, std::size_t& got) {
-  got = 0;
-  if (int e = file_.seek(offset)) return e;
-  int e = file_.read(buf, n, got);
+  const int e = file_.readAt(offset, buf, n, got);
   return e == platform::fileerr::kEndOfFile ? platform::fileerr::kOk : e;
 }
 

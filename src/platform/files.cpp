@@ -449,6 +449,23 @@ int File::read(void* buf, std::size_t n, std::size_t& got) {
   return (got == 0 && n > 0) ? fileerr::kEndOfFile : fileerr::kOk;
 }
 
+int File::readAt(std::int64_t offset, void* buf, std::size_t n, std::size_t& got) {
+  got = 0;
+  if (fd_ < 0) return fileerr::kBadHandle;
+  if (offset < 0) return fileerr::kBadRecord;
+  char* p = static_cast<char*>(buf);
+  while (got < n) {
+    const ssize_t r = ::pread(fd_, p + got, n - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return fileerr::fromErrno(errno);
+    }
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return (got == 0 && n > 0) ? fileerr::kEndOfFile : fileerr::kOk;
+}
+
 int File::write(std::string_view bytes) {
   if (fd_ < 0) return fileerr::kBadHandle;
   return writeAll(fd_, bytes);

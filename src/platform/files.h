@@ -103,6 +103,8 @@ class File {
   void close();
   // Reads up to n bytes; `got` is what arrived. kEndOfFile when none.
   int read(void* buf, std::size_t n, std::size_t& got);
+  // The same at `offset`, in one call and without moving the file's position.
+  int readAt(std::int64_t offset, void* buf, std::size_t n, std::size_t& got);
   int write(std::string_view bytes);
   int seek(std::int64_t offset);
   std::int64_t position() const;

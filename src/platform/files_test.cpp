@@ -111,6 +111,33 @@ TEST_F(FilesTest, OpenReadSeekWrite) {
   EXPECT_EQ(rw.open(at("absent"), File::Mode::ReadWrite), fileerr::kNotFound);
 }
 
+// A read at an offset gets the bytes there and leaves the position where
+// the reads before it left it.
+TEST_F(FilesTest, ReadAtAnOffsetLeavesThePosition) {
+  put("data.bin", "0123456789");
+  File r;
+  ASSERT_EQ(r.open(at("data.bin"), File::Mode::Read), fileerr::kOk);
+  char buf[8];
+  std::size_t got = 0;
+  ASSERT_EQ(r.read(buf, 2, got), fileerr::kOk);
+  struct Case {
+    std::int64_t offset;
+    std::size_t n;
+    int error;
+    std::string bytes;
+  } cases[] = {{0, 4, fileerr::kOk, "0123"}, {6, 8, fileerr::kOk, "6789"}, {10, 8, fileerr::kEndOfFile, ""},
+               {99, 8, fileerr::kEndOfFile, ""}, {-1, 8, fileerr::kBadRecord, ""}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(r.readAt(c.offset, buf, c.n, got), c.error) << c.offset;
+    EXPECT_EQ(std::string(buf, got), c.bytes) << c.offset;
+  }
+  EXPECT_EQ(r.position(), 2);
+  ASSERT_EQ(r.read(buf, 3, got), fileerr::kOk);
+  EXPECT_EQ(std::string(buf, got), "234");
+  File closed;
+  EXPECT_EQ(closed.readAt(0, buf, 1, got), fileerr::kBadHandle);
+}
+
 TEST_F(FilesTest, StampRenameCopyDelete) {
   put("a.lst", "abc");
   FileStamp s{CalendarDate{1992, 12, 20}, 23 * 3600 + 50 * 60 + 8};

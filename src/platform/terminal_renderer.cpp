@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "platform/cp437.h"
 
 namespace platform {
@@ -136,6 +137,11 @@ void TerminalRenderer::setTerminalSize(int rows, int cols) {
 }
 
 void TerminalRenderer::querySize() {
+  // A size asked stands until the next wait or the kernel clock's next tick:
+  // a search that answers its pages at once presents thousands of times a
+  // second, and a resize is still seen within a tick.
+  if (sizeLook_.holds()) return;
+  sizeLook_.take();
   winsize ws{};
   if (fd_ >= 0 && ::ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
     setTerminalSize(ws.ws_row, ws.ws_col);

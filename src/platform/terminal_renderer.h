@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 
@@ -62,6 +63,7 @@ class TerminalRenderer final : public ScreenRenderer {
   std::vector<Cell> shown_;  // empty: nothing known on the terminal
   int shownRows_ = 0, shownCols_ = 0;
   int termRows_ = 0, termCols_ = 0;  // 0: unknown, draw everything
+  LookStamp sizeLook_;               // when the terminal's size was last asked
   // The first time the screen did not fit: terminal and screen sizes.
   int cutTermRows_ = 0, cutTermCols_ = 0, cutRows_ = 0, cutCols_ = 0;
   // Terminal state as our last output left it; -1 unknown.

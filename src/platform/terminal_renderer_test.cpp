@@ -1,12 +1,14 @@
 #include "platform/terminal_renderer.h"
 
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <random>
 
+#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "testing/vt_screen.h"
 
@@ -238,6 +240,30 @@ TEST(TerminalRenderer, SizeNoteSaysWhatASmallTerminalDidNotShow) {
     r.present(s);
     EXPECT_EQ(r.sizeNote(), c.note);
   }
+}
+
+// The size is asked again after a wait (the program's pause for a key), so
+// a window made smaller meanwhile is drawn as it now is.
+TEST(TerminalRenderer, ATerminalMadeSmallerIsSeenAfterTheNextWait) {
+  int master = -1, slave = -1;
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+  TextScreen s;
+  TerminalRenderer r(slave, TerminalOptions{});
+  s.setRenderer(&r);
+  s.write(25, 1, "status", 7);
+  s.flush();
+  EXPECT_EQ(r.sizeNote(), "");
+  ws.ws_row = 20;
+  ASSERT_EQ(::ioctl(slave, TIOCSWINSZ, &ws), 0);
+  platform::SystemClock().idle(std::chrono::milliseconds(1));
+  s.write(24, 1, "more", 7);
+  s.flush();
+  EXPECT_EQ(r.sizeNote(), "The 80 x 20 terminal was too small: rows 21 to 25 of the screen were not shown.");
+  ::close(master);
+  ::close(slave);
 }
 
 TEST(TerminalRenderer, GivesUpOnATerminalThatHungUp) {
