@@ -229,14 +229,26 @@ __attribute__((target("avx512f,avx512bw"))) inline __mmask64 candidatesAvx512(co
       w.keep);
 }
 
+// The same for the first n (1 to 64) positions only, through masked loads
+// that read nothing past the bytes they need.
+__attribute__((target("avx512f,avx512bw"))) inline std::uint64_t firstCandidatesAvx512(const unsigned char* p,
+                                                                                      std::size_t n,
+                                                                                      const Wanted& w) {
+  const __mmask64 in = n >= 64 ? ~__mmask64{0} : (std::uint64_t{1} << n) - 1;
+  const __m512i d = differencesAvx512(_mm512_maskz_loadu_epi8(in, p), _mm512_maskz_loadu_epi8(in, p + w.lastAt),
+                                      _mm512_maskz_loadu_epi8(in, p + w.middleAt), w);
+  return _cvtmask64_u64(_mm512_mask_testn_epi8_mask(in, d, w.keep));
+}
+
 // 64 positions a step: the first, the middle (middleOf) and the last byte
 // each xor-ed with the byte wanted, the three or-ed in one instruction and
 // tested once, where a case-folded letter leaves only its 20h bit (which the
 // test ignores, `keep`); an unfolded search keeps every bit. A folded
 // non-letter then lets its 20h twin through as well, which the full compare
-// turns away. Four steps to a test of the masks, and the last positions
-// through masked loads, which read nothing past the text: no position is
-// left to the byte-by-byte loop (`i` ends past the text).
+// turns away. Four steps to a test of the masks from a 64-byte boundary on,
+// and the first and last positions through masked loads, which read nothing
+// past the text: no position is left to the byte-by-byte loop (`i` ends
+// past the text).
 __attribute__((target("avx512f,avx512bw"))) std::size_t findAvx512(const unsigned char* h, std::size_t size,
                                                                    std::size_t& i, std::string_view needle,
                                                                    bool folded) {
@@ -255,6 +267,14 @@ __attribute__((target("avx512f,avx512bw"))) std::size_t findAvx512(const unsigne
     }
     return npos;
   };
+  const auto maskedStep = [&](std::size_t n) { return found(at, firstCandidatesAvx512(h + at, n, w)); };
+  // Up to a 64-byte boundary first: the loads of the first bytes then never
+  // straddle two cache lines.
+  if (const std::size_t head = (64 - reinterpret_cast<std::uintptr_t>(h + at) % 64) % 64; head > 0) {
+    const std::size_t n = std::min(head, starts - at);
+    if (const std::size_t pos = maskedStep(n); pos != npos) return pos;
+    at += n;
+  }
   for (; at + 256 <= starts; at += 256) {
     const unsigned char* p = h + at;
     const __mmask64 a = candidatesAvx512(p, w), b = candidatesAvx512(p + 64, w), c = candidatesAvx512(p + 128, w),
@@ -268,14 +288,8 @@ __attribute__((target("avx512f,avx512bw"))) std::size_t findAvx512(const unsigne
   }
   for (; at + 64 <= starts; at += 64)
     if (const std::size_t pos = found(at, _cvtmask64_u64(candidatesAvx512(h + at, w))); pos != npos) return pos;
-  if (at < starts) {
-    const __mmask64 in = (std::uint64_t{1} << (starts - at)) - 1;
-    const unsigned char* p = h + at;
-    const __m512i d = differencesAvx512(_mm512_maskz_loadu_epi8(in, p), _mm512_maskz_loadu_epi8(in, p + m - 1),
-                                        _mm512_maskz_loadu_epi8(in, p + mid.at), w);
-    if (const std::size_t pos = found(at, _cvtmask64_u64(_mm512_mask_testn_epi8_mask(in, d, w.keep))); pos != npos)
-      return pos;
-  }
+  if (at < starts)
+    if (const std::size_t pos = maskedStep(starts - at); pos != npos) return pos;
   i = size;
   return npos;
 }
