@@ -1,12 +1,14 @@
 // The NOVRA list as the door reads it: the block reader (at a block size
 // the input picks, and with a size that may claim more than is there, as a
 // list that shrank after the start), the lines of each block, the listing
-// tests on every line, and the scan of a search over the whole list, which
-// must show what the scan written plainly shows (at every vector level of
-// the machine, and when the blocks come through the read-ahead).
+// tests on every line, the rule of dashes in each block, and the scan of a
+// search over the whole list, which must show what the scan written plainly
+// shows (at every vector level of the machine, and when the blocks come
+// through the read-ahead).
 #include <string>
 
 #include "common/block_reader.h"
+#include "common/byte_runs.h"
 #include "common/listing_rules.h"
 #include "door/list/list_scan.h"
 #include "door/list/scan_reference.h"
@@ -78,6 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (reader.text().size() > reader.raw().size()) novra_fuzz::fail("a block's text is longer than its bytes");
     common::LineCutter lines(reader.text());
     for (std::string_view line; lines.next(line);) testLine(line);
+    // The rule before the symbols section, found at every vector level as a
+    // plain search finds it.
+    const bool rule = reader.text().find(std::string(15, '-')) != std::string_view::npos;
+    for (const common::ScanLevel level : novra_testing::scanLevelsOfThisMachine()) {
+      const novra_testing::ScanLevelLimit limit(level);
+      if (common::holdsRun(reader.text(), '-', 15) != rule) novra_fuzz::fail("a rule found where there is none, or missed");
+    }
   }
   for (const std::string& line : common::splitLines(list.substr(0, 4096), true, true)) testLine(line);
 

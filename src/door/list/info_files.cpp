@@ -1,10 +1,10 @@
 #include "door/list/info_files.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
+#include "common/byte_runs.h"
 #include "common/date_text.h"
 #include "door/io/output_channel.h"
 #include "door/io/page_length.h"
@@ -92,44 +92,8 @@ void advanceDots(Door& door, int& cycle) {
 
 bool startsWith(std::string_view line, std::string_view head) { return line.substr(0, head.size()) == head; }
 
-// Whether the text holds a rule: a run of at least 15 '-'. Any such run
-// covers a pair of dashes starting at a multiple of 14, so only every 14th
-// pair is looked at, eight at a time with one branch; a listing has no two
-// dashes together (its phone number has single ones), so nearly no pair
-// needs a closer look.
-constexpr std::size_t kRule = 15;
-constexpr std::size_t kStep = kRule - 1;
-
-bool dashPair(const char* p) {
-  std::uint16_t two;
-  std::memcpy(&two, p, sizeof two);
-  return two == 0x2d2d;  // "--" in either byte order
-}
-
-// The run of dashes through the pair at `at` is a rule.
-bool ruleThrough(std::string_view text, std::size_t at) {
-  std::size_t from = at, to = at + 2;
-  while (from > 0 && text[from - 1] == '-') --from;
-  while (to < text.size() && text[to] == '-' && to - from < kRule) ++to;
-  return to - from >= kRule;
-}
-
-bool holdsRule(std::string_view text) {
-  constexpr std::size_t kGroup = 8;
-  const char* base = text.data();
-  const std::size_t size = text.size();
-  std::size_t at = 0;
-  for (; at + (kGroup - 1) * kStep + 1 < size; at += kGroup * kStep) {
-    bool any = false;
-    for (std::size_t k = 0; k < kGroup; ++k) any |= dashPair(base + at + k * kStep);
-    if (!any) continue;
-    for (std::size_t k = 0; k < kGroup; ++k)
-      if (dashPair(base + at + k * kStep) && ruleThrough(text, at + k * kStep)) return true;
-  }
-  for (; at + 1 < size; at += kStep)
-    if (dashPair(base + at) && ruleThrough(text, at)) return true;
-  return false;
-}
+// The rule before the symbols section: a run of at least 15 '-'.
+bool holdsRule(std::string_view text) { return common::holdsRun(text, '-', 15); }
 
 }  // namespace
 
