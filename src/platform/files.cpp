@@ -433,12 +433,15 @@ void File::close() {
   fd_ = -1;
 }
 
-int File::read(void* buf, std::size_t n, std::size_t& got) {
-  got = 0;
-  if (fd_ < 0) return fileerr::kBadHandle;
+namespace {
+
+// Reads until n bytes or the end of the file: at the file's position when
+// `offset` is negative, else at `offset` without moving the position.
+int readFully(int fd, std::int64_t offset, void* buf, std::size_t n, std::size_t& got) {
   char* p = static_cast<char*>(buf);
   while (got < n) {
-    ssize_t r = ::read(fd_, p + got, n - got);
+    const ssize_t r = offset < 0 ? ::read(fd, p + got, n - got)
+                                 : ::pread(fd, p + got, n - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
     if (r < 0) {
       if (errno == EINTR) continue;
       return fileerr::fromErrno(errno);
@@ -449,21 +452,19 @@ int File::read(void* buf, std::size_t n, std::size_t& got) {
   return (got == 0 && n > 0) ? fileerr::kEndOfFile : fileerr::kOk;
 }
 
+}  // namespace
+
+int File::read(void* buf, std::size_t n, std::size_t& got) {
+  got = 0;
+  if (fd_ < 0) return fileerr::kBadHandle;
+  return readFully(fd_, -1, buf, n, got);
+}
+
 int File::readAt(std::int64_t offset, void* buf, std::size_t n, std::size_t& got) {
   got = 0;
   if (fd_ < 0) return fileerr::kBadHandle;
   if (offset < 0) return fileerr::kBadRecord;
-  char* p = static_cast<char*>(buf);
-  while (got < n) {
-    const ssize_t r = ::pread(fd_, p + got, n - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return fileerr::fromErrno(errno);
-    }
-    if (r == 0) break;
-    got += static_cast<std::size_t>(r);
-  }
-  return (got == 0 && n > 0) ? fileerr::kEndOfFile : fileerr::kOk;
+  return readFully(fd_, offset, buf, n, got);
 }
 
 int File::write(std::string_view bytes) {
