@@ -137,8 +137,12 @@ void plainWord(const unsigned char* p, std::size_t size, std::size_t w, const ch
 
 #if defined(NOVRA_X86)
 ScanLevel detectedLevel() {
-  if (__builtin_cpu_supports("avx512bw")) return ScanLevel::Avx512;
-  if (__builtin_cpu_supports("avx2")) return ScanLevel::Avx2;
+  // The two upper levels also count bits in one instruction each (every
+  // machine with AVX2 has them; one without them stays at SSE2).
+  const bool counting = __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
+                        __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("lzcnt");
+  if (counting && __builtin_cpu_supports("avx512bw")) return ScanLevel::Avx512;
+  if (counting && __builtin_cpu_supports("avx2")) return ScanLevel::Avx2;
   return ScanLevel::Sse2;  // every x86-64
 }
 #else
@@ -437,8 +441,9 @@ void bytesSse2(const unsigned char* p, std::size_t words, std::uint64_t* crs, st
   }
 }
 
-// A column's marks from the masks as columnMarksAvx512 makes them, two
-// words a shift (every x86-64 has these).
+// A column's marks from the masks of the carriage returns and of the
+// wanted bytes: word w's shifts by `k` are (crs[w] << k) | (crs[w - 1] >>
+// (64 - k)), two words a shift (every x86-64 has these).
 void columnMarksSse2(const std::uint64_t* crs, std::uint64_t* marks, std::size_t words, const ColumnWords& column) {
   const __m128i lo = _mm_cvtsi32_si128(static_cast<int>(column.lo)),
                 mid = _mm_cvtsi32_si128(static_cast<int>(column.mid)),
@@ -501,66 +506,73 @@ std::size_t findBytes(std::string_view hay, std::size_t from, std::string_view n
 
 void CrFinder::reset(std::string_view text, char a, char b) {
   size_ = text.size();
-  masks_.resize((size_ + 63) / 64);
-  marks_.resize(masks_.size());
+  sizeMasks();
+  marks_.resize(words_);
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t whole = 0;
 #if defined(NOVRA_X86)
   whole = size_ / 64;
   if (haveAvx512()) {
-    marksAvx512(p, whole, size_ % 64, masks_.data(), marks_.data(), a, b);
-    whole = masks_.size();
+    marksAvx512(p, whole, size_ % 64, crWords(), marks_.data(), a, b);
+    whole = words_;
   } else if (haveAvx2()) {
-    marksAvx2(p, whole, masks_.data(), marks_.data(), a, b);
+    marksAvx2(p, whole, crWords(), marks_.data(), a, b);
   } else if (haveSse2()) {
-    marksSse2(p, whole, masks_.data(), marks_.data(), a, b);
+    marksSse2(p, whole, crWords(), marks_.data(), a, b);
   } else {
     whole = 0;
   }
 #endif
   const char want[3] = {a, b, b};
-  for (std::size_t w = whole; w < masks_.size(); ++w) plainWord(p, size_, w, want, masks_[w], marks_[w]);
+  for (std::size_t w = whole; w < words_; ++w) plainWord(p, size_, w, want, crWords()[w], marks_[w]);
   findMarkedWords();
+  findMarkedLines();
 }
 
 void CrFinder::reset(std::string_view text) {
   size_ = text.size();
-  masks_.resize((size_ + 63) / 64);
+  sizeMasks();
   marks_.clear();  // nothing marked
   marked_.clear();
+  lineCount_ = 0;
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t whole = 0;
 #if defined(NOVRA_X86)
   whole = size_ / 64;
   if (haveAvx512()) {
-    marksAvx512(p, whole, size_ % 64, masks_.data(), nullptr, 0, 0);
-    whole = masks_.size();
+    marksAvx512(p, whole, size_ % 64, crWords(), nullptr, 0, 0);
+    whole = words_;
   } else if (haveAvx2()) {
-    crMasksAvx2(p, whole, masks_.data());
+    crMasksAvx2(p, whole, crWords());
   } else if (haveSse2()) {
-    crMasksSse2(p, whole, masks_.data());
+    crMasksSse2(p, whole, crWords());
   } else {
     whole = 0;
   }
 #endif
-  for (std::size_t w = whole; w < masks_.size(); ++w) {
+  for (std::size_t w = whole; w < words_; ++w) {
     std::uint64_t mask = 0;
     for (std::size_t k = 64 * w; k < size_ && k < 64 * w + 64; ++k)
       if (p[k] == '\r') mask |= std::uint64_t{1} << (k % 64);
-    masks_[w] = mask;
+    crWords()[w] = mask;
   }
 }
 
 void CrFinder::resetColumns(std::string_view text, std::string_view bytes, std::size_t first, std::size_t last) {
   if (bytes.empty()) {
     reset(text);
-    marks_.assign(masks_.size(), 0);
+    marks_.assign(words_, 0);
     marked_.assign((marks_.size() + 63) / 64, 0);
     return;
   }
+  marksOfColumns(text, bytes, first, last);
+  findMarkedLines();
+}
+
+void CrFinder::marksOfColumns(std::string_view text, std::string_view bytes, std::size_t first, std::size_t last) {
   size_ = text.size();
-  masks_.resize((size_ + 63) / 64);
-  marks_.resize(masks_.size());
+  sizeMasks();
+  marks_.resize(words_);
   marked_.resize((marks_.size() + 63) / 64);
   last = std::min<std::size_t>(last, 60);
   first = std::min(first, last);
@@ -578,30 +590,36 @@ void CrFinder::resetColumns(std::string_view text, std::string_view bytes, std::
     // The masks of the carriage returns and of the wanted bytes, then the
     // column's marks from them.
     const bool three = want[0] != want[1] || want[0] != want[2];
-    (three ? bytesAvx512<3> : bytesAvx512<1>)(p, whole, size_ % 64, masks_.data(), marks_.data(), want);
-    columnMarksAvx512(masks_.data(), marks_.data(), marked_.data(), marks_.size(), column);
+    (three ? bytesAvx512<3> : bytesAvx512<1>)(p, whole, size_ % 64, crWords(), marks_.data(), want);
+    columnMarksAvx512(crWords(), marks_.data(), marked_.data(), marks_.size(), column);
     return;
   }
   if (haveSse2()) {
     // The masks, then the column's marks from them.
     if (haveAvx2())
-      bytesAvx2(p, whole, masks_.data(), marks_.data(), want);
+      bytesAvx2(p, whole, crWords(), marks_.data(), want);
     else
-      bytesSse2(p, whole, masks_.data(), marks_.data(), want);
-    for (std::size_t w = whole; w < masks_.size(); ++w) plainWord(p, size_, w, want, masks_[w], marks_[w]);
-    columnMarksSse2(masks_.data(), marks_.data(), marks_.size(), column);
+      bytesSse2(p, whole, crWords(), marks_.data(), want);
+    for (std::size_t w = whole; w < words_; ++w) plainWord(p, size_, w, want, crWords()[w], marks_[w]);
+    columnMarksSse2(crWords(), marks_.data(), marks_.size(), column);
     findMarkedWords();
     return;
   }
   whole = 0;
 #endif
-  for (std::size_t w = whole; w < masks_.size(); ++w) {
+  for (std::size_t w = whole; w < words_; ++w) {
     std::uint64_t c = 0, m = 0;
     plainWord(p, size_, w, want, c, m);
-    masks_[w] = c;
+    crWords()[w] = c;
     marks_[w] = column(c, m);
   }
   findMarkedWords();
+}
+
+void CrFinder::sizeMasks() {
+  words_ = (size_ + 63) / 64;
+  masks_.resize(words_ + 3);
+  masks_[0] = masks_[words_ + 1] = masks_[words_ + 2] = 0;
 }
 
 void CrFinder::findMarkedWords() {
