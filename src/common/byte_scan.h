@@ -81,7 +81,7 @@ class CrFinder {
   template <typename F>
   bool eachMarkedLine(F f) const {
     for (std::size_t i = 0; i < lineCount_; ++i)
-      if (!f(lines_[i].start, lines_[i].end)) return false;
+      if (!f(starts_[i], ends_[i])) return false;
     return true;
   }
   // The first of the bytes given to reset at or after `from`, or npos.
@@ -97,9 +97,6 @@ class CrFinder {
   }
 
  private:
-  struct Line {
-    std::size_t start, end;
-  };
   // Word w of the carriage returns; word -1 and the two after the last are 0.
   std::uint64_t crWord(std::size_t w) const { return masks_[w + 1]; }
   std::uint64_t* crWords() { return masks_.data() + 1; }
@@ -110,11 +107,19 @@ class CrFinder {
   void marksOfColumns(std::string_view text, std::string_view bytes, std::size_t first, std::size_t last);
   // marked_ from marks_.
   void findMarkedWords();
-  // lines_ from marks_ and marked_ (the same lines either way; the second
-  // with the bit-counting instructions of the machines that have AVX2).
+  // The lines of the marks (starts_, ends_, lineCount_) from marks_ and
+  // marked_: the same lines every way, the second with the bit-counting
+  // instructions of the machines that have AVX2, the third eight marks a
+  // step with AVX-512 (false, having done nothing, for a text with a word
+  // of several marks).
   void findMarkedLines();
   void findMarkedLinesCounting();
+  bool findMarkedLinesAvx512();
   void markedLines();
+  // Adds the line of the mark at `hit` the careful way: `count` lines so
+  // far, `lastStart` the last one's start, `pos` the line start after it.
+  // False when the text has no line end from the mark on.
+  bool addLineOf(std::size_t hit, std::size_t& count, std::size_t& lastStart, std::size_t& pos);
   // The start of the line that holds byte `at`, when `from` (<= at) is a
   // line start; npos when `at` is the byte after a line's carriage return.
   // `window`: the carriage returns of the 64 bytes before `at` (bit 63 the
@@ -142,7 +147,8 @@ class CrFinder {
   std::vector<std::uint64_t> marks_;   // bit i of word w: byte 64 w + i is marked
   std::vector<std::uint64_t> marked_;  // bit i of word g: word 64 g + i of marks_ is not 0
   std::vector<std::size_t> hits_;      // the marked bytes, in order (room for a word's more)
-  std::vector<Line> lines_;            // their lines, the first lineCount_
+  std::vector<std::uint64_t> hitWords_, hitIndex_;  // the marked words of marks_ and their numbers
+  std::vector<std::size_t> starts_, ends_;          // the marked lines, the first lineCount_
   std::size_t lineCount_ = 0;
 };
 

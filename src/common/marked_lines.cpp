@@ -42,9 +42,12 @@ inline std::size_t ifThen(bool b) { return std::size_t{0} - std::size_t{b}; }
       m &= m - 1;
       for (out += 2; m != 0; m &= m - 1) *out++ = base + trailingZeros(m);
     }
-  if (lines_.size() < n) lines_.resize(n);
+  if (starts_.size() < n) {
+    starts_.resize(n);
+    ends_.resize(n);
+  }
 
-  // Each place's line. A line is written at lines_[count] every time and
+  // Each place's line. A line is written at [count] every time and
   // kept (count moved on) when it is a line and not the last one again.
   const std::uint64_t* crs = masks_.data() + 1;  // crs[-1], crs[words_] and crs[words_ + 1] are 0
   std::size_t count = 0;
@@ -61,26 +64,20 @@ inline std::size_t ifThen(bool b) { return std::size_t{0} - std::size_t{b}; }
     const std::uint64_t back = ((here << 1) << (63 - b)) | (before >> b);
     const std::uint64_t ahead = (here >> b) | ((after << 1) << (63 - b));
     const std::uint64_t ahead2 = (after >> b) | ((further << 1) << (63 - b));
-    std::size_t start, end;
-    bool line;
     if ((back & (back << 1)) != 0 || (back <= 1 && hit >= 64) || (ahead | ahead2) == 0) [[unlikely]] {
       // Two carriage returns in a row, or none near enough: the careful way.
-      if (hit < pos) continue;  // in the line kept last
-      start = lineStartBefore(hit, pos, back);
-      if (start == npos) continue;  // the byte after a carriage return
-      end = next(hit);
-      if (end == npos) break;  // text after the last carriage return is no line
-      line = true;
-    } else {
-      // The line starts two bytes after the carriage return before the mark
-      // (at the text's start when there is none) and ends at the first one
-      // from it; the byte right after a carriage return is in no line.
-      start = (hit + 1 - leadingZeros(back)) & ifThen(back != 0);
-      const std::size_t near = trailingZeros(ahead);
-      end = hit + near + (trailingZeros(ahead2) & ifThen(near == 64));
-      line = (back >> 63) == 0;
+      if (!addLineOf(hit, count, lastStart, pos)) break;
+      continue;
     }
-    lines_[count] = {start, end};
+    // The line starts two bytes after the carriage return before the mark
+    // (at the text's start when there is none) and ends at the first one
+    // from it; the byte right after a carriage return is in no line.
+    const std::size_t start = (hit + 1 - leadingZeros(back)) & ifThen(back != 0);
+    const std::size_t near = trailingZeros(ahead);
+    const std::size_t end = hit + near + (trailingZeros(ahead2) & ifThen(near == 64));
+    const bool line = (back >> 63) == 0;
+    starts_[count] = start;
+    ends_[count] = end;
     const bool keep = line && start != lastStart;
     count += keep;
     lastStart ^= (lastStart ^ start) & ifThen(keep);
@@ -89,8 +86,26 @@ inline std::size_t ifThen(bool b) { return std::size_t{0} - std::size_t{b}; }
   lineCount_ = count;
 }
 
+bool CrFinder::addLineOf(std::size_t hit, std::size_t& count, std::size_t& lastStart, std::size_t& pos) {
+  if (hit < pos) return true;  // in the line kept last
+  const std::size_t w = hit / 64;
+  const unsigned b = hit % 64;
+  const std::uint64_t back = ((crWord(w) << 1) << (63 - b)) | (w > 0 ? crWord(w - 1) >> b : 0);
+  const std::size_t start = lineStartBefore(hit, pos, back);
+  if (start == std::string_view::npos) return true;  // the byte after a carriage return
+  const std::size_t end = next(hit);
+  if (end == std::string_view::npos) return false;  // text after the last carriage return is no line
+  starts_[count] = start;
+  ends_[count] = end;
+  ++count;
+  lastStart = start;
+  pos = end + 2;
+  return true;
+}
+
 void CrFinder::findMarkedLines() {
 #if defined(__x86_64__) || defined(__i386__)
+  if (scanLevel() >= ScanLevel::Avx512 && findMarkedLinesAvx512()) return;
   if (scanLevel() >= ScanLevel::Avx2) return findMarkedLinesCounting();
 #endif
   markedLines();
