@@ -103,8 +103,10 @@ class CrFinder {
   bool isCr(std::size_t at) const { return (crWord(at / 64) >> (at % 64)) & 1; }
   // masks_ sized for a text of size_ bytes, its padding words 0.
   void sizeMasks();
-  // masks_, marks_ and marked_ of resetColumns.
-  void marksOfColumns(std::string_view text, std::string_view bytes, std::size_t first, std::size_t last);
+  // masks_ and marks_ of resetColumns, and either marked_ (npos) or the
+  // count of marked words left in hitWords_ and hitIndex_ for
+  // linesOfMarkedWordsAvx512.
+  std::size_t marksOfColumns(std::string_view text, std::string_view bytes, std::size_t first, std::size_t last);
   // marked_ from marks_.
   void findMarkedWords();
   // The lines of the marks (starts_, ends_, lineCount_) from marks_ and
@@ -115,6 +117,7 @@ class CrFinder {
   void findMarkedLines();
   void findMarkedLinesCounting();
   bool findMarkedLinesAvx512();
+  void linesOfMarkedWordsAvx512(std::size_t n);
   void markedLines();
   // Adds the line of the mark at `hit` the careful way: `count` lines so
   // far, `lastStart` the last one's start, `pos` the line start after it.

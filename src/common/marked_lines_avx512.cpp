@@ -37,6 +37,13 @@ __attribute__((target("avx512f,avx512bw,avx512cd,popcnt,bmi,lzcnt"))) bool CrFin
     number = _mm512_add_epi64(number, eight);
   }
   if (several != 0) return false;
+  linesOfMarkedWordsAvx512(n);
+  return true;
+}
+
+__attribute__((target("avx512f,avx512bw,avx512cd,popcnt,bmi,lzcnt"))) void CrFinder::linesOfMarkedWordsAvx512(
+    std::size_t n) {
+  const __m512i one = _mm512_set1_epi64(1);
   if (starts_.size() < n + 8) {
     starts_.resize(n + 8);
     ends_.resize(n + 8);
@@ -49,8 +56,9 @@ __attribute__((target("avx512f,avx512bw,avx512cd,popcnt,bmi,lzcnt"))) bool CrFin
   const __m512i sixtyFour = _mm512_set1_epi64(64), top = _mm512_set1_epi64(static_cast<long long>(1ULL << 63));
   const __m512i none = _mm512_set1_epi64(-1), zero = _mm512_setzero_si512();
   std::size_t count = 0;
-  std::size_t lastStart = std::string_view::npos;
-  std::size_t pos = 0;  // a line start: the text's, or the one after the last line kept
+  // The start of the last line kept in every lane: the step's loop carries
+  // it in a register, not through memory.
+  __m512i lastStart = none;
   for (std::size_t j = 0; j < n; j += 8) {
     const __mmask8 in = n - j >= 8 ? __mmask8{0xFF} : static_cast<__mmask8>((1u << (n - j)) - 1);
     const __m512i w = _mm512_maskz_loadu_epi64(in, hitIndex_.data() + j);
@@ -77,12 +85,15 @@ __attribute__((target("avx512f,avx512bw,avx512cd,popcnt,bmi,lzcnt"))) bool CrFin
       // Two carriage returns in a row, or none near enough: the careful way.
       alignas(64) std::uint64_t hits[8];
       _mm512_store_si512(hits, hit);
+      std::size_t last = count > 0 ? starts_[count - 1] : std::string_view::npos;
+      std::size_t pos = count > 0 ? ends_[count - 1] + 2 : 0;  // the line start after the last line kept
       const std::size_t lanes = std::min<std::size_t>(8, n - j);
       for (std::size_t k = 0; k < lanes; ++k)
-        if (!addLineOf(hits[k], count, lastStart, pos)) {
+        if (!addLineOf(hits[k], count, last, pos)) {
           lineCount_ = count;
-          return true;
+          return;
         }
+      lastStart = _mm512_set1_epi64(static_cast<long long>(last));
       continue;
     }
     // The line starts two bytes after the carriage return before the mark
@@ -99,18 +110,16 @@ __attribute__((target("avx512f,avx512bw,avx512cd,popcnt,bmi,lzcnt"))) bool CrFin
     // A line is kept when it is not the one of the mark before (the marks
     // of one line stand together, no mark in no line between them).
     const __m512i starts = _mm512_mask_mov_epi64(none, line, start);
-    const __m512i previous = _mm512_maskz_alignr_epi64(kAll, starts, _mm512_set1_epi64(static_cast<long long>(lastStart)), 7);
+    const __m512i previous = _mm512_maskz_alignr_epi64(kAll, starts, lastStart, 7);
     const __mmask8 keep = line & _mm512_cmpneq_epu64_mask(starts, previous);
-    _mm512_storeu_si512(starts_.data() + count, _mm512_maskz_compress_epi64(keep, start));
+    const __m512i kept = _mm512_maskz_compress_epi64(keep, start);
+    _mm512_storeu_si512(starts_.data() + count, kept);
     _mm512_storeu_si512(ends_.data() + count, _mm512_maskz_compress_epi64(keep, end));
-    if (keep != 0) {
-      count += static_cast<std::size_t>(std::popcount(static_cast<unsigned>(keep)));
-      lastStart = starts_[count - 1];
-      pos = ends_[count - 1] + 2;
-    }
+    const auto k = static_cast<std::size_t>(std::popcount(static_cast<unsigned>(keep)));
+    count += k;
+    if (k != 0) lastStart = _mm512_maskz_permutexvar_epi64(kAll, _mm512_set1_epi64(static_cast<long long>(k - 1)), kept);
   }
   lineCount_ = count;
-  return true;
 }
 
 }  // namespace common
@@ -119,6 +128,7 @@ __attribute__((target("avx512f,avx512bw,avx512cd,popcnt,bmi,lzcnt"))) bool CrFin
 
 namespace common {
 bool CrFinder::findMarkedLinesAvx512() { return false; }
+void CrFinder::linesOfMarkedWordsAvx512(std::size_t) {}
 }  // namespace common
 
 #endif
