@@ -376,17 +376,20 @@ struct MarkedWords {
   bool several = false;
 };
 
-// A column's marks from the masks of the carriage returns and of the
-// wanted bytes of eight words from `w` (fewer at the end): word w's shifts
-// by `k` are (crs[w] << k) | (crs[w - 1] >> (64 - k)) in each 64-bit lane,
-// the words before coming from the lanes one to the left (of `last` for
-// the first). A few vector instructions for eight words, where the same in
-// scalar code takes a dozen a word. The marked words are compressed out in
-// the same step.
-__attribute__((target("avx512f,popcnt"))) inline void columnStepAvx512(std::uint64_t* crs, std::uint64_t* marks,
-                                                                     std::size_t w, std::size_t words,
-                                                                     const ColumnWords& column, __m512i& last,
-                                                                     MarkedWords& out) {
+// The carriage returns and a column's marks of a text: the compares of
+// bytesAvx512, then the column's marks from the masks they left, eight
+// words at a time: word w's shifts by `k` are (crs[w] << k) | (crs[w - 1]
+// >> (64 - k)) in each 64-bit lane, the words before coming from the lanes
+// one to the left. A few vector instructions for eight words, where the
+// same in scalar code takes a dozen a word; the marked words are
+// compressed out in the same step. (One loop doing both measured slower.)
+// `out` needs room for the text's words and eight more.
+template <int Wants>
+__attribute__((target("avx512f,avx512bw,popcnt"))) void columnScanAvx512(const unsigned char* p, std::size_t size,
+                                                                        std::uint64_t* crs, std::uint64_t* marks,
+                                                                        const char* want, const ColumnWords& column,
+                                                                        MarkedWords& out) {
+  bytesAvx512<Wants>(p, size / 64, size % 64, crs, marks, want);
   // Lanes as unsigned numbers, shifted with the vector operators (the
   // unmasked shift intrinsics take a source GCC counts as uninitialised).
   using Lanes = unsigned long long __attribute__((vector_size(64)));
@@ -395,38 +398,32 @@ __attribute__((target("avx512f,popcnt"))) inline void columnStepAvx512(std::uint
   const Lanes hi = {column.hi, column.hi, column.hi, column.hi, column.hi, column.hi, column.hi, column.hi};
   const Lanes all = {64, 64, 64, 64, 64, 64, 64, 64};
   constexpr __mmask8 kEight = 0xFF;
-  const std::size_t n = std::min<std::size_t>(8, words - w);
-  const __mmask8 in = static_cast<__mmask8>((1u << n) - 1);
-  const __m512i c = _mm512_maskz_loadu_epi64(in, crs + w);
-  const auto now = reinterpret_cast<Lanes>(c);
-  const auto before = reinterpret_cast<Lanes>(_mm512_maskz_alignr_epi64(kEight, c, last, 7));
-  const Lanes starts = (now << lo) | (before >> (all - lo)) | (now << mid) | (before >> (all - mid)) |
-                       (now << hi) | (before >> (all - hi));
-  const __m512i m = _mm512_and_si512(reinterpret_cast<__m512i>(starts), _mm512_maskz_loadu_epi64(in, marks + w));
-  _mm512_mask_storeu_epi64(marks + w, in, m);
-  const __mmask8 marked = _mm512_mask_test_epi64_mask(in, m, m);
-  out.several |= _mm512_mask_test_epi64_mask(in, m, _mm512_maskz_sub_epi64(kEight, m, _mm512_set1_epi64(1))) != 0;
-  const __m512i numbers = _mm512_maskz_add_epi64(kEight, _mm512_set1_epi64(static_cast<long long>(w)),
-                                                 _mm512_setr_epi64(0, 1, 2, 3, 4, 5, 6, 7));
-  _mm512_storeu_si512(out.words + out.count, _mm512_maskz_compress_epi64(marked, m));
-  _mm512_storeu_si512(out.numbers + out.count, _mm512_maskz_compress_epi64(marked, numbers));
-  out.count += static_cast<std::size_t>(__builtin_popcount(marked));
-  last = c;
-}
-
-// The carriage returns and a column's marks of a text: the compares of
-// bytesAvx512, then the column's steps over the masks they left (one loop
-// that does both is slower: its steps wait for the masks just stored).
-// `out` needs room for the text's words and eight more.
-template <int Wants>
-__attribute__((target("avx512f,avx512bw,popcnt"))) void columnScanAvx512(const unsigned char* p, std::size_t size,
-                                                                        std::uint64_t* crs, std::uint64_t* marks,
-                                                                        const char* want, const ColumnWords& column,
-                                                                        MarkedWords& out) {
-  bytesAvx512<Wants>(p, size / 64, size % 64, crs, marks, want);
+  const __m512i one = _mm512_set1_epi64(1), eight = _mm512_set1_epi64(8);
   const std::size_t words = (size + 63) / 64;
   __m512i last = _mm512_set_epi64(static_cast<long long>(column.before), 0, 0, 0, 0, 0, 0, 0);  // lane 7
-  for (std::size_t w = 0; w < words; w += 8) columnStepAvx512(crs, marks, w, words, column, last, out);
+  __m512i numbers = _mm512_setr_epi64(0, 1, 2, 3, 4, 5, 6, 7);
+  std::size_t count = 0;
+  __mmask8 several = 0;
+  for (std::size_t w = 0; w < words; w += 8) {
+    const std::size_t n = std::min<std::size_t>(8, words - w);
+    const __mmask8 in = static_cast<__mmask8>((1u << n) - 1);
+    const __m512i c = _mm512_maskz_loadu_epi64(in, crs + w);
+    const auto now = reinterpret_cast<Lanes>(c);
+    const auto before = reinterpret_cast<Lanes>(_mm512_maskz_alignr_epi64(kEight, c, last, 7));
+    const Lanes starts = (now << lo) | (before >> (all - lo)) | (now << mid) | (before >> (all - mid)) |
+                         (now << hi) | (before >> (all - hi));
+    const __m512i m = _mm512_and_si512(reinterpret_cast<__m512i>(starts), _mm512_maskz_loadu_epi64(in, marks + w));
+    _mm512_mask_storeu_epi64(marks + w, in, m);
+    const __mmask8 marked = _mm512_mask_test_epi64_mask(in, m, m);
+    several |= _mm512_mask_test_epi64_mask(marked, m, _mm512_maskz_sub_epi64(kEight, m, one));
+    _mm512_storeu_si512(out.words + count, _mm512_maskz_compress_epi64(marked, m));
+    _mm512_storeu_si512(out.numbers + count, _mm512_maskz_compress_epi64(marked, numbers));
+    count += static_cast<std::size_t>(__builtin_popcount(marked));
+    numbers = _mm512_maskz_add_epi64(kEight, numbers, eight);
+    last = c;
+  }
+  out.count = count;
+  out.several = several != 0;
 }
 
 __attribute__((target("avx2"))) inline std::uint64_t anyOfAvx2(__m256i v, __m256i a, __m256i b, __m256i c) {
