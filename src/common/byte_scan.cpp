@@ -10,6 +10,7 @@
 #include "common/folded_finder.h"
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define NOVRA_X86 1
 #endif
@@ -136,11 +137,18 @@ void plainWord(const unsigned char* p, std::size_t size, std::size_t w, const ch
 }
 
 #if defined(NOVRA_X86)
+// LZCNT, which not every compiler's __builtin_cpu_supports names: bit 5 of
+// ECX of CPUID leaf 80000001h.
+bool haveLzcnt() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  return __get_cpuid(0x80000001u, &a, &b, &c, &d) != 0 && (c & (1u << 5)) != 0;
+}
+
 ScanLevel detectedLevel() {
   // The two upper levels also count bits in one instruction each (every
   // machine with AVX2 has them; one without them stays at SSE2).
   const bool counting = __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
-                        __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("lzcnt");
+                        __builtin_cpu_supports("bmi2") && haveLzcnt();
   if (counting && __builtin_cpu_supports("avx512bw")) return ScanLevel::Avx512;
   if (counting && __builtin_cpu_supports("avx2")) return ScanLevel::Avx2;
   return ScanLevel::Sse2;  // every x86-64
@@ -531,7 +539,7 @@ std::size_t findBytes(std::string_view hay, std::size_t from, std::string_view n
 void CrFinder::reset(std::string_view text, char a, char b) {
   size_ = text.size();
   sizeMasks();
-  marks_.resize(words_);
+  marking_ = true;
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t whole = 0;
 #if defined(NOVRA_X86)
@@ -556,8 +564,7 @@ void CrFinder::reset(std::string_view text, char a, char b) {
 void CrFinder::reset(std::string_view text) {
   size_ = text.size();
   sizeMasks();
-  marks_.clear();  // nothing marked
-  marked_.clear();
+  marking_ = false;  // nothing marked
   lineCount_ = 0;
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t whole = 0;
@@ -584,9 +591,7 @@ void CrFinder::reset(std::string_view text) {
 
 void CrFinder::resetColumns(std::string_view text, std::string_view bytes, std::size_t first, std::size_t last) {
   if (bytes.empty()) {
-    reset(text);
-    marks_.assign(words_, 0);
-    marked_.assign((marks_.size() + 63) / 64, 0);
+    reset(text);  // nothing to mark
     return;
   }
   const std::size_t marked = marksOfColumns(text, bytes, first, last);
@@ -600,8 +605,7 @@ std::size_t CrFinder::marksOfColumns(std::string_view text, std::string_view byt
                                      std::size_t last) {
   size_ = text.size();
   sizeMasks();
-  marks_.resize(words_);
-  marked_.resize((marks_.size() + 63) / 64);
+  marking_ = true;
   last = std::min<std::size_t>(last, 60);
   first = std::min(first, last);
   last = std::min(last, first + 2);
@@ -635,7 +639,7 @@ std::size_t CrFinder::marksOfColumns(std::string_view text, std::string_view byt
     else
       bytesSse2(p, whole, crWords(), marks_.data(), want);
     for (std::size_t w = whole; w < words_; ++w) plainWord(p, size_, w, want, crWords()[w], marks_[w]);
-    columnMarksSse2(crWords(), marks_.data(), marks_.size(), column);
+    columnMarksSse2(crWords(), marks_.data(), words_, column);
     findMarkedWords();
     return std::string_view::npos;
   }
@@ -652,16 +656,21 @@ std::size_t CrFinder::marksOfColumns(std::string_view text, std::string_view byt
 }
 
 void CrFinder::sizeMasks() {
+  // Sized once for the largest text so far: the texts of a scan (its
+  // blocks) differ by a word or so, and a vector's resize to a larger size
+  // is a call.
   words_ = (size_ + 63) / 64;
-  masks_.resize(words_ + 3);
+  groups_ = (words_ + 63) / 64;
+  if (masks_.size() < words_ + 3) masks_.resize(words_ + 3);
+  if (marks_.size() < words_) marks_.resize(words_);
+  if (marked_.size() < groups_) marked_.resize(groups_);
   masks_[0] = masks_[words_ + 1] = masks_[words_ + 2] = 0;
 }
 
 void CrFinder::findMarkedWords() {
-  marked_.resize((marks_.size() + 63) / 64);
-  for (std::size_t g = 0; g < marked_.size(); ++g) {
+  for (std::size_t g = 0; g < groups_; ++g) {
     std::uint64_t bits = 0;
-    for (std::size_t w = 64 * g; w < marks_.size() && w < 64 * g + 64; ++w)
+    for (std::size_t w = 64 * g; w < words_ && w < 64 * g + 64; ++w)
       bits |= std::uint64_t{marks_[w] != 0} << (w % 64);
     marked_[g] = bits;
   }

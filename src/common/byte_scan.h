@@ -86,11 +86,11 @@ class CrFinder {
   }
   // The first of the bytes given to reset at or after `from`, or npos.
   std::size_t nextMark(std::size_t from) const {
-    if (from >= size_ || marks_.empty()) return std::string_view::npos;
+    if (from >= size_ || !marking_) return std::string_view::npos;
     std::size_t w = from / 64;
     std::uint64_t m = marks_[w] & (~std::uint64_t{0} << (from % 64));
     while (m == 0) {
-      if (++w == marks_.size()) return std::string_view::npos;
+      if (++w == words_) return std::string_view::npos;
       m = marks_[w];
     }
     return 64 * w + static_cast<std::size_t>(__builtin_ctzll(m));
@@ -146,6 +146,9 @@ class CrFinder {
 
   std::size_t size_ = 0;
   std::size_t words_ = 0;              // (size_ + 63) / 64
+  std::size_t groups_ = 0;             // (words_ + 63) / 64
+  bool marking_ = false;               // marks_ holds the text's marks
+  // The first words_ + 3, words_ and groups_ words of these are the text's.
   std::vector<std::uint64_t> masks_;   // bit i of word w + 1: byte 64 w + i is a carriage return
   std::vector<std::uint64_t> marks_;   // bit i of word w: byte 64 w + i is marked
   std::vector<std::uint64_t> marked_;  // bit i of word g: word 64 g + i of marks_ is not 0

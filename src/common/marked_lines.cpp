@@ -28,7 +28,7 @@ inline std::size_t ifThen(bool b) { return std::size_t{0} - std::size_t{b}; }
   // The places of the marks, two written for every marked word whether it
   // has them or not (a word seldom has more): no branch on how many.
   std::size_t n = 0;
-  for (std::size_t g = 0; g < marked_.size(); ++g)
+  for (std::size_t g = 0; g < groups_; ++g)
     for (std::uint64_t words = marked_[g]; words != 0; words &= words - 1) {
       const std::size_t w = 64 * g + trailingZeros(words);
       if (hits_.size() < n + 66) hits_.resize(2 * (n + 66));

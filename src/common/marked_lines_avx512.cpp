@@ -17,7 +17,7 @@ namespace common {
 
 __attribute__((target("avx512f,avx512bw,avx512cd,popcnt,bmi,lzcnt"))) bool CrFinder::findMarkedLinesAvx512() {
   // The marked words and their numbers, in order.
-  const std::size_t words = marks_.size();
+  const std::size_t words = words_;
   if (hitWords_.size() < words + 8) {
     hitWords_.resize(words + 8);
     hitIndex_.resize(words + 8);
