@@ -391,8 +391,9 @@ struct MarkedWords {
 // one to the left. A few vector instructions for eight words, where the
 // same in scalar code takes a dozen a word; the marked words are
 // compressed out in the same step. (One loop doing both measured slower.)
-// `out` needs room for the text's words and eight more.
-template <int Wants>
+// `out` needs room for the text's words and eight more. One column (lo,
+// mid and hi the same) takes one shift each way.
+template <int Wants, bool OneColumn>
 __attribute__((target("avx512f,avx512bw,popcnt"))) void columnScanAvx512(const unsigned char* p, std::size_t size,
                                                                         std::uint64_t* crs, std::uint64_t* marks,
                                                                         const char* want, const ColumnWords& column,
@@ -418,8 +419,8 @@ __attribute__((target("avx512f,avx512bw,popcnt"))) void columnScanAvx512(const u
     const __m512i c = _mm512_maskz_loadu_epi64(in, crs + w);
     const auto now = reinterpret_cast<Lanes>(c);
     const auto before = reinterpret_cast<Lanes>(_mm512_maskz_alignr_epi64(kEight, c, last, 7));
-    const Lanes starts = (now << lo) | (before >> (all - lo)) | (now << mid) | (before >> (all - mid)) |
-                         (now << hi) | (before >> (all - hi));
+    Lanes starts = (now << lo) | (before >> (all - lo));
+    if constexpr (!OneColumn) starts |= (now << mid) | (before >> (all - mid)) | (now << hi) | (before >> (all - hi));
     const __m512i m = _mm512_and_si512(reinterpret_cast<__m512i>(starts), _mm512_maskz_loadu_epi64(in, marks + w));
     _mm512_mask_storeu_epi64(marks + w, in, m);
     const __mmask8 marked = _mm512_mask_test_epi64_mask(in, m, m);
@@ -627,7 +628,11 @@ std::size_t CrFinder::marksOfColumns(std::string_view text, std::string_view byt
     }
     MarkedWords out{hitWords_.data(), hitIndex_.data()};
     const bool three = want[0] != want[1] || want[0] != want[2];
-    (three ? columnScanAvx512<3> : columnScanAvx512<1>)(p, size_, crWords(), marks_.data(), want, column, out);
+    using Scan = void (*)(const unsigned char*, std::size_t, std::uint64_t*, std::uint64_t*, const char*,
+                          const ColumnWords&, MarkedWords&);
+    static constexpr Scan scans[2][2] = {{columnScanAvx512<1, false>, columnScanAvx512<1, true>},
+                                         {columnScanAvx512<3, false>, columnScanAvx512<3, true>}};
+    scans[three ? 1 : 0][first == last ? 1 : 0](p, size_, crWords(), marks_.data(), want, column, out);
     if (!out.several) return out.count;
     findMarkedWords();
     return std::string_view::npos;
