@@ -156,11 +156,21 @@ std::vector<std::pair<std::size_t, std::size_t>> walkedLines(const CrFinder& crs
   return lines;
 }
 
+// One of `bytes` standing `first` to `last` bytes into a line, counted
+// from each place a line may start.
+struct Column {
+  std::string bytes;
+  std::size_t first, last;
+
+  bool marks(std::string_view text, std::size_t p) const {
+    if (bytes.find(text[p]) == std::string::npos) return false;
+    for (std::size_t k = first; k <= last; ++k)
+      if (p == k || (p >= k + 2 && text[p - k - 2] == '\r')) return true;
+    return false;
+  }
+};
+
 TEST(ByteScan, AColumnIsMarkedWhereALineMayStartThatFarBefore) {
-  struct Column {
-    std::string bytes;
-    std::size_t first, last;
-  };
   const std::vector<Column> columns = {
       {"H", 51, 53}, {"R $", 45, 45}, {"x", 45, 45}, {"R", 0, 0}, {"H", 0, 2}, {"$r", 60, 60}, {std::string(1, '\0'), 2, 3}};
   for (const common::ScanLevel level : novra_testing::scanLevelsOfThisMachine()) {
@@ -173,12 +183,7 @@ TEST(ByteScan, AColumnIsMarkedWhereALineMayStartThatFarBefore) {
       for (const Column& c : columns) {
         SCOPED_TRACE(std::to_string(round) + " column " + c.bytes + " " + std::to_string(c.first));
         crs.resetColumns(text, c.bytes, c.first, c.last);
-        auto wanted = [&](std::size_t p) {
-          if (c.bytes.find(text[p]) == std::string::npos) return false;
-          for (std::size_t k = c.first; k <= c.last; ++k)
-            if (p == k || (p >= k + 2 && text[p - k - 2] == '\r')) return true;
-          return false;
-        };
+        auto wanted = [&](std::size_t p) { return c.marks(text, p); };
         std::size_t want = std::string::npos;
         for (std::size_t p = text.size(); p-- > 0;)
           if (wanted(p)) want = p;
@@ -225,10 +230,6 @@ std::string listingText(std::mt19937& rng, std::size_t lines, char wanted) {
 }
 
 TEST(ByteScan, TheLinesOfAColumnAreTheOnesTheLineCutterGivesWhateverTheLinesAround) {
-  struct Column {
-    std::string bytes;
-    std::size_t first, last;
-  };
   const std::vector<Column> columns = {{"H", 51, 53}, {"R $", 45, 45}, {"H", 45, 46}, {"*@", 57, 57}};
   for (const common::ScanLevel level : novra_testing::scanLevelsOfThisMachine()) {
     SCOPED_TRACE(novra_testing::scanLevelName(level));
@@ -241,12 +242,7 @@ TEST(ByteScan, TheLinesOfAColumnAreTheOnesTheLineCutterGivesWhateverTheLinesArou
         text.resize(text.size() - rng() % std::min<std::size_t>(text.size(), 70));  // any size, not whole words
         SCOPED_TRACE(std::to_string(round) + " column " + c.bytes + " size " + std::to_string(text.size()));
         crs.resetColumns(text, c.bytes, c.first, c.last);
-        const auto want = linesOwning(text, [&](std::size_t p) {
-          if (c.bytes.find(text[p]) == std::string::npos) return false;
-          for (std::size_t k = c.first; k <= c.last; ++k)
-            if (p == k || (p >= k + 2 && text[p - k - 2] == '\r')) return true;
-          return false;
-        });
+        const auto want = linesOwning(text, [&](std::size_t p) { return c.marks(text, p); });
         ASSERT_EQ(walkedLines(crs), want);
         if (want.size() >= 3) {
           const auto three = walkedLines(crs, 3);
