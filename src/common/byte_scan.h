@@ -80,8 +80,12 @@ class CrFinder {
   // taken, so this is a plain loop.
   template <typename F>
   bool eachMarkedLine(F f) const {
-    for (std::size_t i = 0; i < lineCount_; ++i)
-      if (!f(starts_[i], ends_[i])) return false;
+    // Held here: f's calls out of line would make the compiler read them
+    // again for every line.
+    const std::size_t *starts = starts_.data(), *ends = ends_.data();
+    const std::size_t count = lineCount_;
+    for (std::size_t i = 0; i < count; ++i)
+      if (!f(starts[i], ends[i])) return false;
     return true;
   }
   // The first of the bytes given to reset at or after `from`, or npos.
