@@ -104,11 +104,12 @@ TEST(ByteScan, TheLineOfAByteIsTheOneTheLineCutterGives) {
 }
 
 // Texts with lines long enough to reach the listing columns: mostly
-// letters and blanks (and bytes that differ from a carriage return or an H
-// only in their top bit), now and then a line end, a run of carriage
-// returns, a carriage return with no line feed, or a line feed alone.
+// letters and blanks (and bytes that differ from a carriage return, an H,
+// an R, a blank or a "$" in one bit only), now and then a line end, a run
+// of carriage returns, a carriage return with no line feed, or a line feed
+// alone.
 std::string columnText(std::mt19937& rng, std::size_t size) {
-  static const std::string filler = std::string("HRrx $\x8D\xC8") + '\0';
+  static const std::string filler = std::string("HRrxV $\x04\xA4\x8D\xC8") + '\0';
   static const std::vector<std::string> ends = {"\r\n", "\r\n", "\r\n", "\r\r", "\r\r\r\n", "\rH", "\n", "\r"};
   std::string s;
   while (s.size() < size) {
@@ -172,7 +173,8 @@ struct Column {
 
 TEST(ByteScan, AColumnIsMarkedWhereALineMayStartThatFarBefore) {
   const std::vector<Column> columns = {
-      {"H", 51, 53}, {"R $", 45, 45}, {"x", 45, 45}, {"R", 0, 0}, {"H", 0, 2}, {"$r", 60, 60}, {std::string(1, '\0'), 2, 3}};
+      {"H", 51, 53}, {"R $", 45, 45}, {"x", 45, 45}, {"R", 0, 0},           {"H", 0, 2},
+      {"$r", 60, 60}, {std::string(1, '\0'), 2, 3}, {"$VR", 45, 45}, {"\x04r ", 5, 7}};
   for (const common::ScanLevel level : novra_testing::scanLevelsOfThisMachine()) {
     SCOPED_TRACE(novra_testing::scanLevelName(level));
     const novra_testing::ScanLevelLimit limit(level);
