@@ -114,10 +114,12 @@ class CrFinder {
   // marked_ from marks_.
   void findMarkedWords();
   // The lines of the marks (starts_, ends_, lineCount_) from marks_ and
-  // marked_: the same lines every way, the second with the bit-counting
-  // instructions of the machines that have AVX2, the third eight marks a
-  // step with AVX-512 (false, having done nothing, for a text with a word
-  // of several marks).
+  // marked_, the widest way the scan level allows; every way gives the same
+  // lines. markedLines one mark at a time, findMarkedLinesCounting the same
+  // with the bit-counting instructions, findMarkedLinesAvx512 eight marks a
+  // step (false, having done nothing, when a word holds several marks), of
+  // which linesOfMarkedWordsAvx512 is the second half: the lines of the n
+  // marked words in hitWords_ and hitIndex_.
   void findMarkedLines();
   void findMarkedLinesCounting();
   bool findMarkedLinesAvx512();

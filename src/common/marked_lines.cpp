@@ -1,10 +1,10 @@
 // CrFinder's marked lines: the marks flattened into a list of places, then
-// the line of each place from the carriage-return words around it. Both
-// loops run a known number of times with no branch on the bytes, so the
-// branch predictor has nothing to miss once a block: a listing costs the
-// same whatever the ones before it held. The rare lines the words around a
-// mark do not settle (a run of carriage returns, a line end more than two
-// words away) take the careful way, one by one.
+// the line of each place from the carriage-return words around it, in a
+// loop that runs a known number of times with no branch on the bytes. A
+// listing then costs the same whatever the lines before it held, where a
+// walk over the bits of the marks missed a branch or two at each. The rare
+// marks the words around them do not settle (a run of carriage returns, a
+// line end more than two words away) take the careful way, one by one.
 #include <bit>
 
 #include "common/byte_scan.h"
@@ -47,8 +47,9 @@ inline std::size_t ifThen(bool b) { return std::size_t{0} - std::size_t{b}; }
     ends_.resize(n);
   }
 
-  // Each place's line. A line is written at [count] every time and
-  // kept (count moved on) when it is a line and not the last one again.
+  // Each place's line, written at starts_[count] and ends_[count] every
+  // time and kept (count moved on) when it is a line and not the last one
+  // again.
   const std::uint64_t* crs = masks_.data() + 1;  // crs[-1], crs[words_] and crs[words_ + 1] are 0
   std::size_t count = 0;
   std::size_t lastStart = npos;
