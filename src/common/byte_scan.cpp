@@ -10,6 +10,7 @@
 #include "common/folded_finder.h"
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define NOVRA_X86 1
 #endif
@@ -136,9 +137,20 @@ void plainWord(const unsigned char* p, std::size_t size, std::size_t w, const ch
 }
 
 #if defined(NOVRA_X86)
+// LZCNT, which not every compiler's __builtin_cpu_supports names: bit 5 of
+// ECX of CPUID leaf 80000001h.
+bool haveLzcnt() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  return __get_cpuid(0x80000001u, &a, &b, &c, &d) != 0 && (c & (1u << 5)) != 0;
+}
+
 ScanLevel detectedLevel() {
-  if (__builtin_cpu_supports("avx512bw")) return ScanLevel::Avx512;
-  if (__builtin_cpu_supports("avx2")) return ScanLevel::Avx2;
+  // The two upper levels also count bits in one instruction each (every
+  // machine with AVX2 has them; one without them stays at SSE2).
+  const bool counting = __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
+                        __builtin_cpu_supports("bmi2") && haveLzcnt();
+  if (counting && __builtin_cpu_supports("avx512bw")) return ScanLevel::Avx512;
+  if (counting && __builtin_cpu_supports("avx2")) return ScanLevel::Avx2;
   return ScanLevel::Sse2;  // every x86-64
 }
 #else
@@ -397,15 +409,30 @@ __attribute__((target("avx512f,avx512bw"))) void bytesAvx512(const unsigned char
   }
 }
 
-// A column's marks from the masks of the carriage returns and of the
-// wanted bytes, eight words at a time: word w's shifts by `k` are
-// (crs[w] << k) | (crs[w - 1] >> (64 - k)) in each 64-bit lane, the words
-// before coming from the lanes one to the left. A few vector instructions
-// for eight words, where the same in scalar code takes a dozen a word. The
-// marked words' bits come in the same pass.
-__attribute__((target("avx512f"))) void columnMarksAvx512(const std::uint64_t* crs, std::uint64_t* marks,
-                                                          std::uint64_t* marked, std::size_t words,
-                                                          const ColumnWords& column) {
+// What the AVX-512 column scan leaves beside the masks: the marked words
+// and their numbers, in order, and whether a word holds several marks.
+struct MarkedWords {
+  std::uint64_t* words;
+  std::uint64_t* numbers;
+  std::size_t count = 0;
+  bool several = false;
+};
+
+// The carriage returns and a column's marks of a text: the compares of
+// bytesAvx512, then the column's marks from the masks they left, eight
+// words at a time: word w's shifts by `k` are (crs[w] << k) | (crs[w - 1]
+// >> (64 - k)) in each 64-bit lane, the words before coming from the lanes
+// one to the left. A few vector instructions for eight words, where the
+// same in scalar code takes a dozen a word; the marked words are
+// compressed out in the same step. (One loop doing both measured slower.)
+// `out` needs room for the text's words and eight more. One column (lo,
+// mid and hi the same) takes one shift each way.
+template <int Wants, bool OneColumn>
+__attribute__((target("avx512f,avx512bw,popcnt"))) void columnScanAvx512(const unsigned char* p, std::size_t size,
+                                                                        std::uint64_t* crs, std::uint64_t* marks,
+                                                                        const char* want, const ColumnWords& column,
+                                                                        MarkedWords& out) {
+  bytesAvx512<Wants>(p, size / 64, size % 64, crs, marks, want);
   // Lanes as unsigned numbers, shifted with the vector operators (the
   // unmasked shift intrinsics take a source GCC counts as uninitialised).
   using Lanes = unsigned long long __attribute__((vector_size(64)));
@@ -414,22 +441,32 @@ __attribute__((target("avx512f"))) void columnMarksAvx512(const std::uint64_t* c
   const Lanes hi = {column.hi, column.hi, column.hi, column.hi, column.hi, column.hi, column.hi, column.hi};
   const Lanes all = {64, 64, 64, 64, 64, 64, 64, 64};
   constexpr __mmask8 kEight = 0xFF;
+  const __m512i one = _mm512_set1_epi64(1), eight = _mm512_set1_epi64(8);
+  const std::size_t words = (size + 63) / 64;
   __m512i last = _mm512_set_epi64(static_cast<long long>(column.before), 0, 0, 0, 0, 0, 0, 0);  // lane 7
-  std::uint64_t bits = 0;
+  __m512i numbers = _mm512_setr_epi64(0, 1, 2, 3, 4, 5, 6, 7);
+  std::size_t count = 0;
+  __mmask8 several = 0;
   for (std::size_t w = 0; w < words; w += 8) {
     const std::size_t n = std::min<std::size_t>(8, words - w);
     const __mmask8 in = static_cast<__mmask8>((1u << n) - 1);
     const __m512i c = _mm512_maskz_loadu_epi64(in, crs + w);
     const auto now = reinterpret_cast<Lanes>(c);
     const auto before = reinterpret_cast<Lanes>(_mm512_maskz_alignr_epi64(kEight, c, last, 7));
-    const Lanes starts = (now << lo) | (before >> (all - lo)) | (now << mid) | (before >> (all - mid)) |
-                         (now << hi) | (before >> (all - hi));
+    Lanes starts = (now << lo) | (before >> (all - lo));
+    if constexpr (!OneColumn) starts |= (now << mid) | (before >> (all - mid)) | (now << hi) | (before >> (all - hi));
     const __m512i m = _mm512_and_si512(reinterpret_cast<__m512i>(starts), _mm512_maskz_loadu_epi64(in, marks + w));
     _mm512_mask_storeu_epi64(marks + w, in, m);
-    bits |= std::uint64_t{_mm512_mask_test_epi64_mask(in, m, m)} << (w % 64);
-    if (w % 64 == 56 || w + 8 >= words) marked[w / 64] = std::exchange(bits, 0);
+    const __mmask8 marked = _mm512_mask_test_epi64_mask(in, m, m);
+    several |= _mm512_mask_test_epi64_mask(marked, m, _mm512_maskz_sub_epi64(kEight, m, one));
+    _mm512_storeu_si512(out.words + count, _mm512_maskz_compress_epi64(marked, m));
+    _mm512_storeu_si512(out.numbers + count, _mm512_maskz_compress_epi64(marked, numbers));
+    count += static_cast<std::size_t>(__builtin_popcount(marked));
+    numbers = _mm512_maskz_add_epi64(kEight, numbers, eight);
     last = c;
   }
+  out.count = count;
+  out.several = several != 0;
 }
 
 __attribute__((target("avx2"))) inline std::uint64_t anyOfAvx2(__m256i v, __m256i a, __m256i b, __m256i c) {
@@ -471,8 +508,9 @@ void bytesSse2(const unsigned char* p, std::size_t words, std::uint64_t* crs, st
   }
 }
 
-// A column's marks from the masks as columnMarksAvx512 makes them, two
-// words a shift (every x86-64 has these).
+// A column's marks from the masks of the carriage returns and of the
+// wanted bytes: word w's shifts by `k` are (crs[w] << k) | (crs[w - 1] >>
+// (64 - k)), two words a shift (every x86-64 has these).
 void columnMarksSse2(const std::uint64_t* crs, std::uint64_t* marks, std::size_t words, const ColumnWords& column) {
   const __m128i lo = _mm_cvtsi32_si128(static_cast<int>(column.lo)),
                 mid = _mm_cvtsi32_si128(static_cast<int>(column.mid)),
@@ -535,67 +573,74 @@ std::size_t findBytes(std::string_view hay, std::size_t from, std::string_view n
 
 void CrFinder::reset(std::string_view text, char a, char b) {
   size_ = text.size();
-  masks_.resize((size_ + 63) / 64);
-  marks_.resize(masks_.size());
+  sizeMasks();
+  marking_ = true;
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t whole = 0;
 #if defined(NOVRA_X86)
   whole = size_ / 64;
   if (haveAvx512()) {
-    marksAvx512(p, whole, size_ % 64, masks_.data(), marks_.data(), a, b);
-    whole = masks_.size();
+    marksAvx512(p, whole, size_ % 64, crWords(), marks_.data(), a, b);
+    whole = words_;
   } else if (haveAvx2()) {
-    marksAvx2(p, whole, masks_.data(), marks_.data(), a, b);
+    marksAvx2(p, whole, crWords(), marks_.data(), a, b);
   } else if (haveSse2()) {
-    marksSse2(p, whole, masks_.data(), marks_.data(), a, b);
+    marksSse2(p, whole, crWords(), marks_.data(), a, b);
   } else {
     whole = 0;
   }
 #endif
   const char want[3] = {a, b, b};
-  for (std::size_t w = whole; w < masks_.size(); ++w) plainWord(p, size_, w, want, masks_[w], marks_[w]);
+  for (std::size_t w = whole; w < words_; ++w) plainWord(p, size_, w, want, crWords()[w], marks_[w]);
   findMarkedWords();
+  findMarkedLines();
 }
 
 void CrFinder::reset(std::string_view text) {
   size_ = text.size();
-  masks_.resize((size_ + 63) / 64);
-  marks_.clear();  // nothing marked
-  marked_.clear();
+  sizeMasks();
+  marking_ = false;  // nothing marked
+  lineCount_ = 0;
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t whole = 0;
 #if defined(NOVRA_X86)
   whole = size_ / 64;
   if (haveAvx512()) {
-    marksAvx512(p, whole, size_ % 64, masks_.data(), nullptr, 0, 0);
-    whole = masks_.size();
+    marksAvx512(p, whole, size_ % 64, crWords(), nullptr, 0, 0);
+    whole = words_;
   } else if (haveAvx2()) {
-    crMasksAvx2(p, whole, masks_.data());
+    crMasksAvx2(p, whole, crWords());
   } else if (haveSse2()) {
-    crMasksSse2(p, whole, masks_.data());
+    crMasksSse2(p, whole, crWords());
   } else {
     whole = 0;
   }
 #endif
-  for (std::size_t w = whole; w < masks_.size(); ++w) {
+  for (std::size_t w = whole; w < words_; ++w) {
     std::uint64_t mask = 0;
     for (std::size_t k = 64 * w; k < size_ && k < 64 * w + 64; ++k)
       if (p[k] == '\r') mask |= std::uint64_t{1} << (k % 64);
-    masks_[w] = mask;
+    crWords()[w] = mask;
   }
 }
 
 void CrFinder::resetColumns(std::string_view text, std::string_view bytes, std::size_t first, std::size_t last) {
   if (bytes.empty()) {
-    reset(text);
-    marks_.assign(masks_.size(), 0);
-    marked_.assign((marks_.size() + 63) / 64, 0);
+    reset(text);  // nothing to mark
     return;
   }
+  const std::size_t marked = marksOfColumns(text, bytes, first, last);
+  if (marked != std::string_view::npos)
+    linesOfMarkedWordsAvx512(marked);
+  else
+    findMarkedLines();
+}
+
+std::size_t CrFinder::marksOfColumns(std::string_view text, std::string_view bytes, std::size_t first,
+                                     std::size_t last) {
   size_ = text.size();
-  masks_.resize((size_ + 63) / 64);
-  marks_.resize(masks_.size());
-  marked_.resize((marks_.size() + 63) / 64);
+  sizeMasks();
+  marking_ = true;
   last = std::min<std::size_t>(last, 60);
   first = std::min(first, last);
   last = std::min(last, first + 2);
@@ -609,40 +654,62 @@ void CrFinder::resetColumns(std::string_view text, std::string_view bytes, std::
 #if defined(NOVRA_X86)
   whole = size_ / 64;
   if (haveAvx512()) {
-    // The masks of the carriage returns and of the wanted bytes, then the
-    // column's marks from them.
+    // The masks and the column's marks in one pass, which also picks out
+    // the marked words for the lines.
+    if (hitWords_.size() < words_ + 8) {
+      hitWords_.resize(words_ + 8);
+      hitIndex_.resize(words_ + 8);
+    }
+    MarkedWords out{hitWords_.data(), hitIndex_.data()};
     const bool three = want[0] != want[1] || want[0] != want[2];
-    (three ? bytesAvx512<3> : bytesAvx512<1>)(p, whole, size_ % 64, masks_.data(), marks_.data(), want);
-    columnMarksAvx512(masks_.data(), marks_.data(), marked_.data(), marks_.size(), column);
-    return;
+    using Scan = void (*)(const unsigned char*, std::size_t, std::uint64_t*, std::uint64_t*, const char*,
+                          const ColumnWords&, MarkedWords&);
+    static constexpr Scan scans[2][2] = {{columnScanAvx512<1, false>, columnScanAvx512<1, true>},
+                                         {columnScanAvx512<3, false>, columnScanAvx512<3, true>}};
+    scans[three ? 1 : 0][first == last ? 1 : 0](p, size_, crWords(), marks_.data(), want, column, out);
+    if (!out.several) return out.count;
+    findMarkedWords();
+    return std::string_view::npos;
   }
   if (haveSse2()) {
     // The masks, then the column's marks from them.
     if (haveAvx2())
-      bytesAvx2(p, whole, masks_.data(), marks_.data(), want);
+      bytesAvx2(p, whole, crWords(), marks_.data(), want);
     else
-      bytesSse2(p, whole, masks_.data(), marks_.data(), want);
-    for (std::size_t w = whole; w < masks_.size(); ++w) plainWord(p, size_, w, want, masks_[w], marks_[w]);
-    columnMarksSse2(masks_.data(), marks_.data(), marks_.size(), column);
+      bytesSse2(p, whole, crWords(), marks_.data(), want);
+    for (std::size_t w = whole; w < words_; ++w) plainWord(p, size_, w, want, crWords()[w], marks_[w]);
+    columnMarksSse2(crWords(), marks_.data(), words_, column);
     findMarkedWords();
-    return;
+    return std::string_view::npos;
   }
   whole = 0;
 #endif
-  for (std::size_t w = whole; w < masks_.size(); ++w) {
+  for (std::size_t w = whole; w < words_; ++w) {
     std::uint64_t c = 0, m = 0;
     plainWord(p, size_, w, want, c, m);
-    masks_[w] = c;
+    crWords()[w] = c;
     marks_[w] = column(c, m);
   }
   findMarkedWords();
+  return std::string_view::npos;
+}
+
+void CrFinder::sizeMasks() {
+  // Sized once for the largest text so far: the texts of a scan (its
+  // blocks) differ by a word or so, and a vector's resize to a larger size
+  // is a call.
+  words_ = (size_ + 63) / 64;
+  groups_ = (words_ + 63) / 64;
+  if (masks_.size() < words_ + 3) masks_.resize(words_ + 3);
+  if (marks_.size() < words_) marks_.resize(words_);
+  if (marked_.size() < groups_) marked_.resize(groups_);
+  masks_[0] = masks_[words_ + 1] = masks_[words_ + 2] = 0;
 }
 
 void CrFinder::findMarkedWords() {
-  marked_.resize((marks_.size() + 63) / 64);
-  for (std::size_t g = 0; g < marked_.size(); ++g) {
+  for (std::size_t g = 0; g < groups_; ++g) {
     std::uint64_t bits = 0;
-    for (std::size_t w = 64 * g; w < marks_.size() && w < 64 * g + 64; ++w)
+    for (std::size_t w = 64 * g; w < words_ && w < 64 * g + 64; ++w)
       bits |= std::uint64_t{marks_[w] != 0} << (w % 64);
     marked_[g] = bits;
   }

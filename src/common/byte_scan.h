@@ -13,7 +13,8 @@
 
 namespace common {
 
-// The widest vector instructions the scans use. Every level finds the same
+// The widest vector instructions the scans use (Avx2 and Avx512 with the
+// bit-counting ones: popcnt, lzcnt, tzcnt). Every level finds the same
 // bytes; the tests run each one this machine has.
 enum class ScanLevel { Plain, Sse2, Avx2, Avx512 };
 // What this machine has (Plain where there is no x86 vector code).
@@ -41,10 +42,10 @@ class CrFinder {
   std::size_t next(std::size_t from) const {
     if (from >= size_) return std::string_view::npos;
     std::size_t w = from / 64;
-    std::uint64_t m = masks_[w] & (~std::uint64_t{0} << (from % 64));
+    std::uint64_t m = crWord(w) & (~std::uint64_t{0} << (from % 64));
     while (m == 0) {
-      if (++w == masks_.size()) return std::string_view::npos;
-      m = masks_[w];
+      if (++w == words_) return std::string_view::npos;
+      m = crWord(w);
     }
     return 64 * w + static_cast<std::size_t>(__builtin_ctzll(m));
   }
@@ -54,10 +55,10 @@ class CrFinder {
     const std::size_t last = before - 1;
     std::size_t w = last / 64;
     const unsigned bit = static_cast<unsigned>(last % 64);
-    std::uint64_t m = masks_[w] & (bit == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (bit + 1)) - 1);
+    std::uint64_t m = crWord(w) & (bit == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (bit + 1)) - 1);
     while (m == 0) {
       if (w == 0 || 64 * w <= floor) return std::string_view::npos;
-      m = masks_[--w];
+      m = crWord(--w);
     }
     const std::size_t at = 64 * w + 63 - static_cast<std::size_t>(__builtin_clzll(m));
     return at >= floor ? at : std::string_view::npos;
@@ -68,63 +69,66 @@ class CrFinder {
   // may start: the text's start and two bytes after every carriage return.
   // They are a superset of the column's bytes in the lines cut as
   // LineCutter cuts; where a later carriage return stands between, or the
-  // carriage return is the skipped byte after another one, the caller finds
-  // the line of the place and tests it. nextMark and eachMarkedLine walk
-  // them.
+  // carriage return is the skipped byte after another one, the line of the
+  // place is the one LineCutter gives all the same, for the caller to test.
+  // nextMark and eachMarkedLine walk them.
   void resetColumns(std::string_view text, std::string_view bytes, std::size_t first, std::size_t last);
   // f(start, end) for every line (as LineCutter cuts the text: `end` is its
   // carriage return) that holds a byte marked by reset or resetColumns (its
   // carriage return included), in order and once each, while f returns
-  // true; false when f stopped it. The carriage returns around a mark come
-  // from the words next to it without a loop; only a line whose start or
-  // end is farther than a word from the mark takes the longer way.
+  // true; false when f stopped it. The lines are found when the text is
+  // taken, so this is a plain loop.
   template <typename F>
   bool eachMarkedLine(F f) const {
-    std::size_t pos = 0;  // a line start: the text's, or the one after the last line given
-    // Word by word only where the words hold marks: the loops' branches then
-    // follow the marks, not the empty words between them.
-    for (std::size_t g = 0; g < marked_.size(); ++g)
-      for (std::uint64_t words = marked_[g]; words != 0; words &= words - 1) {
-        const std::size_t w = 64 * g + static_cast<std::size_t>(__builtin_ctzll(words));
-        for (std::uint64_t m = marks_[w]; m != 0; m &= m - 1) {
-          const std::size_t hit = 64 * w + static_cast<std::size_t>(__builtin_ctzll(m));
-          if (hit < pos) continue;  // in the line given last
-          // The 64 bytes before the mark and the 64 from it, from the words
-          // around it.
-          const unsigned b = hit % 64;
-          const std::uint64_t before = w > 0 ? masks_[w - 1] : 0, here = masks_[w];
-          const std::uint64_t after = w + 1 < masks_.size() ? masks_[w + 1] : 0;
-          const std::uint64_t back = ((here << 1) << (63 - b)) | (before >> b);  // bit 63: byte hit - 1
-          const std::uint64_t ahead = (here >> b) | ((after << 1) << (63 - b));  // bit 0: byte hit
-          const std::size_t start = lineStartBefore(hit, pos, back);
-          if (start == std::string_view::npos) {  // the byte after a carriage return
-            pos = hit + 1;
-            continue;
-          }
-          const std::size_t end = ahead != 0 ? hit + static_cast<std::size_t>(__builtin_ctzll(ahead)) : next(hit + 64);
-          if (end == std::string_view::npos) return true;  // text after the last carriage return is no line
-          if (!f(start, end)) return false;
-          pos = end + 2;
-        }
-      }
+    // Held here: f's calls out of line would make the compiler read them
+    // again for every line.
+    const std::size_t *starts = starts_.data(), *ends = ends_.data();
+    const std::size_t count = lineCount_;
+    for (std::size_t i = 0; i < count; ++i)
+      if (!f(starts[i], ends[i])) return false;
     return true;
   }
   // The first of the bytes given to reset at or after `from`, or npos.
   std::size_t nextMark(std::size_t from) const {
-    if (from >= size_ || marks_.empty()) return std::string_view::npos;
+    if (from >= size_ || !marking_) return std::string_view::npos;
     std::size_t w = from / 64;
     std::uint64_t m = marks_[w] & (~std::uint64_t{0} << (from % 64));
     while (m == 0) {
-      if (++w == marks_.size()) return std::string_view::npos;
+      if (++w == words_) return std::string_view::npos;
       m = marks_[w];
     }
     return 64 * w + static_cast<std::size_t>(__builtin_ctzll(m));
   }
 
  private:
-  bool isCr(std::size_t at) const { return (masks_[at / 64] >> (at % 64)) & 1; }
+  // Word w of the carriage returns; word -1 and the two after the last are 0.
+  std::uint64_t crWord(std::size_t w) const { return masks_[w + 1]; }
+  std::uint64_t* crWords() { return masks_.data() + 1; }
+  bool isCr(std::size_t at) const { return (crWord(at / 64) >> (at % 64)) & 1; }
+  // masks_ sized for a text of size_ bytes, its padding words 0.
+  void sizeMasks();
+  // masks_ and marks_ of resetColumns, and either marked_ (npos) or the
+  // count of marked words left in hitWords_ and hitIndex_ for
+  // linesOfMarkedWordsAvx512.
+  std::size_t marksOfColumns(std::string_view text, std::string_view bytes, std::size_t first, std::size_t last);
   // marked_ from marks_.
   void findMarkedWords();
+  // The lines of the marks (starts_, ends_, lineCount_) from marks_ and
+  // marked_, the widest way the scan level allows; every way gives the same
+  // lines. markedLines one mark at a time, findMarkedLinesCounting the same
+  // with the bit-counting instructions, findMarkedLinesAvx512 eight marks a
+  // step (false, having done nothing, when a word holds several marks), of
+  // which linesOfMarkedWordsAvx512 is the second half: the lines of the n
+  // marked words in hitWords_ and hitIndex_.
+  void findMarkedLines();
+  void findMarkedLinesCounting();
+  bool findMarkedLinesAvx512();
+  void linesOfMarkedWordsAvx512(std::size_t n);
+  void markedLines();
+  // Adds the line of the mark at `hit` the careful way: `count` lines so
+  // far, `lastStart` the last one's start, `pos` the line start after it.
+  // False when the text has no line end from the mark on.
+  bool addLineOf(std::size_t hit, std::size_t& count, std::size_t& lastStart, std::size_t& pos);
   // The start of the line that holds byte `at`, when `from` (<= at) is a
   // line start; npos when `at` is the byte after a line's carriage return.
   // `window`: the carriage returns of the 64 bytes before `at` (bit 63 the
@@ -147,9 +151,17 @@ class CrFinder {
   }
 
   std::size_t size_ = 0;
-  std::vector<std::uint64_t> masks_;  // bit i of word w: byte 64 w + i is a carriage return
-  std::vector<std::uint64_t> marks_;  // the same for the marked bytes
+  std::size_t words_ = 0;              // (size_ + 63) / 64
+  std::size_t groups_ = 0;             // (words_ + 63) / 64
+  bool marking_ = false;               // marks_ holds the text's marks
+  // The first words_ + 3, words_ and groups_ words of these are the text's.
+  std::vector<std::uint64_t> masks_;   // bit i of word w + 1: byte 64 w + i is a carriage return
+  std::vector<std::uint64_t> marks_;   // bit i of word w: byte 64 w + i is marked
   std::vector<std::uint64_t> marked_;  // bit i of word g: word 64 g + i of marks_ is not 0
+  std::vector<std::size_t> hits_;      // the marked bytes, in order (room for a word's more)
+  std::vector<std::uint64_t> hitWords_, hitIndex_;  // the marked words of marks_ and their numbers
+  std::vector<std::size_t> starts_, ends_;          // the marked lines, the first lineCount_
+  std::size_t lineCount_ = 0;
 };
 
 }  // namespace common

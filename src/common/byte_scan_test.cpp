@@ -106,11 +106,12 @@ TEST(ByteScan, TheLineOfAByteIsTheOneTheLineCutterGives) {
 }
 
 // Texts with lines long enough to reach the listing columns: mostly
-// letters and blanks (and bytes that differ from a carriage return or an H
-// only in their top bit), now and then a line end, a run of carriage
-// returns, a carriage return with no line feed, or a line feed alone.
+// letters and blanks (and bytes that differ from a carriage return, an H,
+// an R, a blank or a "$" in one bit only), now and then a line end, a run
+// of carriage returns, a carriage return with no line feed, or a line feed
+// alone.
 std::string columnText(std::mt19937& rng, std::size_t size) {
-  static const std::string filler = std::string("HRrx $\x8D\xC8") + '\0';
+  static const std::string filler = std::string("HRrxV $\x04\xA4\x8D\xC8") + '\0';
   static const std::vector<std::string> ends = {"\r\n", "\r\n", "\r\n", "\r\r", "\r\r\r\n", "\rH", "\n", "\r"};
   std::string s;
   while (s.size() < size) {
@@ -158,13 +159,24 @@ std::vector<std::pair<std::size_t, std::size_t>> walkedLines(const CrFinder& crs
   return lines;
 }
 
+// One of `bytes` standing `first` to `last` bytes into a line, counted
+// from each place a line may start.
+struct Column {
+  std::string bytes;
+  std::size_t first, last;
+
+  bool marks(std::string_view text, std::size_t p) const {
+    if (bytes.find(text[p]) == std::string::npos) return false;
+    for (std::size_t k = first; k <= last; ++k)
+      if (p == k || (p >= k + 2 && text[p - k - 2] == '\r')) return true;
+    return false;
+  }
+};
+
 TEST(ByteScan, AColumnIsMarkedWhereALineMayStartThatFarBefore) {
-  struct Column {
-    std::string bytes;
-    std::size_t first, last;
-  };
   const std::vector<Column> columns = {
-      {"H", 51, 53}, {"R $", 45, 45}, {"x", 45, 45}, {"R", 0, 0}, {"H", 0, 2}, {"$r", 60, 60}, {std::string(1, '\0'), 2, 3}};
+      {"H", 51, 53}, {"R $", 45, 45}, {"x", 45, 45}, {"R", 0, 0},           {"H", 0, 2},
+      {"$r", 60, 60}, {std::string(1, '\0'), 2, 3}, {"$VR", 45, 45}, {"\x04r ", 5, 7}};
   for (const common::ScanLevel level : novra_testing::scanLevelsOfThisMachine()) {
     SCOPED_TRACE(novra_testing::scanLevelName(level));
     const novra_testing::ScanLevelLimit limit(level);
@@ -175,12 +187,7 @@ TEST(ByteScan, AColumnIsMarkedWhereALineMayStartThatFarBefore) {
       for (const Column& c : columns) {
         SCOPED_TRACE(std::to_string(round) + " column " + c.bytes + " " + std::to_string(c.first));
         crs.resetColumns(text, c.bytes, c.first, c.last);
-        auto wanted = [&](std::size_t p) {
-          if (c.bytes.find(text[p]) == std::string::npos) return false;
-          for (std::size_t k = c.first; k <= c.last; ++k)
-            if (p == k || (p >= k + 2 && text[p - k - 2] == '\r')) return true;
-          return false;
-        };
+        auto wanted = [&](std::size_t p) { return c.marks(text, p); };
         std::size_t want = std::string::npos;
         for (std::size_t p = text.size(); p-- > 0;)
           if (wanted(p)) want = p;
@@ -199,6 +206,53 @@ TEST(ByteScan, AColumnIsMarkedWhereALineMayStartThatFarBefore) {
       crs.reset(text);
       ASSERT_EQ(crs.nextMark(0), std::string::npos);
       ASSERT_TRUE(walkedLines(crs).empty());
+    }
+  }
+}
+
+// Texts of lines shaped like listings around a column: lengths that end
+// just before, in and just after the column, lines as long as a word or
+// two past it, the wanted bytes in the column and in the ones next to it,
+// and now and then a run of carriage returns, a carriage return with no
+// line feed, or a line feed alone.
+std::string listingText(std::mt19937& rng, std::size_t lines, char wanted) {
+  static const std::vector<std::size_t> lengths = {0,  1,  44, 45,  46,  47,  50,  51,  52,  53,  54,  55,  56,
+                                                   60, 63, 64, 65,  100, 107, 116, 117, 118, 127, 128, 129, 180, 200};
+  static const std::vector<std::string> ends = {"\r\n", "\r\n", "\r\n", "\r\n", "\r\n", "\r\n", "\r\n",
+                                                "\r\n", "\r\r\n", "\r\r\r\n", "\r", "\n"};
+  std::string s;
+  for (std::size_t i = 0; i < lines; ++i) {
+    std::string line(lengths[rng() % lengths.size()], 'x');
+    for (char& c : line)
+      if (rng() % 8 == 0) c = wanted;
+    for (std::size_t k = 44; k < 56 && k < line.size(); ++k)
+      if (rng() % 3 == 0) line[k] = rng() % 2 ? wanted : '$';
+    s += line;
+    s += ends[rng() % ends.size()];
+  }
+  return s;
+}
+
+TEST(ByteScan, TheLinesOfAColumnAreTheOnesTheLineCutterGivesWhateverTheLinesAround) {
+  const std::vector<Column> columns = {{"H", 51, 53}, {"R $", 45, 45}, {"H", 45, 46}, {"*@", 57, 57}};
+  for (const common::ScanLevel level : novra_testing::scanLevelsOfThisMachine()) {
+    SCOPED_TRACE(novra_testing::scanLevelName(level));
+    const novra_testing::ScanLevelLimit limit(level);
+    std::mt19937 rng(10);
+    CrFinder crs;
+    for (int round = 0; round < 300; ++round) {
+      for (const Column& c : columns) {
+        std::string text = listingText(rng, 1 + rng() % 90, c.bytes[0]);
+        text.resize(text.size() - rng() % std::min<std::size_t>(text.size(), 70));  // any size, not whole words
+        SCOPED_TRACE(std::to_string(round) + " column " + c.bytes + " size " + std::to_string(text.size()));
+        crs.resetColumns(text, c.bytes, c.first, c.last);
+        const auto want = linesOwning(text, [&](std::size_t p) { return c.marks(text, p); });
+        ASSERT_EQ(walkedLines(crs), want);
+        if (want.size() >= 3) {
+          const auto three = walkedLines(crs, 3);
+          ASSERT_EQ(three, decltype(want)(want.begin(), want.begin() + 3));
+        }
+      }
     }
   }
 }

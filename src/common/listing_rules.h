@@ -75,11 +75,18 @@ inline bool areaEquals(std::string_view line, std::string_view code) {  // colum
 inline bool stateEquals(std::string_view line, std::string_view code) {  // columns 14-15
   return columns(line, listcol::kState, listcol::kStateLen) == code;
 }
-// Column 46 holds the letter; for R a blank or "$" also belongs to it.
+// Whether two bytes are equal, without a compare a compiler turns into a
+// branch: their difference less one has its top bit set only where the
+// difference is 0. For the listing tests, whose outcome follows the
+// letters in the list, which a branch would miss on.
+inline unsigned sameByte(unsigned char a, unsigned char b) { return (static_cast<unsigned>(a ^ b) - 1) >> 31; }
+// Column 46 holds the letter; for R a blank or "$" also belongs to it
+// (the two differ in one bit only).
 inline bool brandMatches(std::string_view line, char letter) {
   const char c = columnChar(line, listcol::kBrand);
   if (c == '\0') return false;
-  return c == letter || (letter == 'R' && (c == ' ' || c == '$'));
+  const auto b = static_cast<unsigned char>(c), l = static_cast<unsigned char>(letter);
+  return sameByte(b, l) | (sameByte(l, 'R') & sameByte(b | 0x04, '$'));
 }
 // The bytes of column 46 that brandMatches takes for a letter (a NUL among
 // them never matches: see columnChar).
@@ -91,8 +98,10 @@ inline bool modemMatches(std::string_view line, char letter) {
   // Three compares in place where the line has the three columns: a find()
   // is a library call, and the modem search makes this test on every line.
   if (letter != '\0' && line.size() >= listcol::kModem + 2) {
-    const char* p = line.data() + listcol::kModem - 1;
-    return (p[0] == letter) | (p[1] == letter) | (p[2] == letter);
+    // Without a branch on which of them holds it.
+    const auto* p = reinterpret_cast<const unsigned char*>(line.data() + listcol::kModem - 1);
+    const auto l = static_cast<unsigned char>(letter);
+    return sameByte(p[0], l) | sameByte(p[1], l) | sameByte(p[2], l);
   }
   return letter != '\0' && columns(line, listcol::kModem, listcol::kModemLen).find(letter) != std::string_view::npos;
 }

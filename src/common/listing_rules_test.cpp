@@ -87,6 +87,10 @@ TEST(ListingRules, FieldsOfAListing) {
   EXPECT_TRUE(modemMatches(l, 'H'));
   EXPECT_TRUE(modemMatches(l, 'V'));
   EXPECT_FALSE(modemMatches(l, 'P'));
+  // The letter in any one of the three columns, and bytes one bit away from it.
+  for (const char* modems : {"H  ", " H ", "  H", "HHH"}) EXPECT_TRUE(modemMatches(listing('P', modems, ' '), 'H'));
+  for (const char* modems : {"\xC8\xC8\xC8", "hhh", "IJL", "   "})
+    EXPECT_FALSE(modemMatches(listing('P', modems, ' '), 'H')) << modems;
   EXPECT_TRUE(isNewOrChanged(l));
   EXPECT_TRUE(isNewOrChanged(listing('P', "   ", '@')));
   EXPECT_FALSE(isNewOrChanged(listing('P', "   ", ' ')));
@@ -97,8 +101,12 @@ TEST(ListingRules, FieldsOfAListing) {
     char letter;
     bool match;
   };
-  const Case brands[] = {{'R', 'R', true}, {' ', 'R', true}, {'$', 'R', true}, {'P', 'R', false},
-                         {'P', 'P', true}, {' ', 'P', false}, {'$', 'P', false}};
+  // With bytes one bit away from the ones that match (R and V, blank and
+  // 04h, "$" and A4h, R and r).
+  const Case brands[] = {{'R', 'R', true},     {' ', 'R', true},     {'$', 'R', true},    {'P', 'R', false},
+                         {'P', 'P', true},     {' ', 'P', false},    {'$', 'P', false},   {'V', 'R', false},
+                         {'\x04', 'R', false}, {'\xA4', 'R', false}, {'r', 'R', false},   {'\xD2', 'R', false},
+                         {' ', ' ', true},     {'$', '$', true},     {'\xC8', 'H', false}};
   for (const auto& c : brands) {
     EXPECT_EQ(brandMatches(listing(c.column46, "   ", ' '), c.letter), c.match)
         << "'" << c.column46 << "' for " << c.letter;

@@ -49,15 +49,21 @@ bool nextLine(std::string_view block, const common::CrFinder& crs, std::size_t& 
 }
 
 // The lines of the block that hold a byte marked in `crs` and pass `test`
-// and the listing test; false when the caller stopped the display.
+// and the listing test; false when the caller stopped the display. A
+// function of its own, so that its loop has the registers to itself, and
+// both tests made at once: one branch a line, on what nearly always holds.
 template <typename Test>
-bool showMarkedLines(std::string_view block, const common::CrFinder& crs, int& count, ScanSink& sink, Test test) {
-  return crs.eachMarkedLine([&](std::size_t start, std::size_t end) {
+[[gnu::noinline]] bool showMarkedLines(std::string_view block, const common::CrFinder& crs, int& count,
+                                       ScanSink& sink, Test test) {
+  int shown = 0;
+  const bool more = crs.eachMarkedLine([&](std::size_t start, std::size_t end) {
     const std::string_view line(block.data() + start, end - start);
-    if (!test(line) || !common::isDoorListing(line)) return true;
-    ++count;
+    if (!(test(line) & common::isDoorListing(line))) return true;
+    ++shown;
     return sink.showListing(line);
   });
+  count += shown;
+  return more;
 }
 
 }  // namespace
