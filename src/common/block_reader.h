@@ -91,7 +91,7 @@ class ReadAheadSource final : public ByteSource {
  private:
   ByteSource& inner_;
   std::size_t pieceSize_;
-  PageBuffer memory_;  // pieceSize_ + a page, page-aligned
+  PageBuffer memory_;       // pieceSize_ + a page, page-aligned
   char* piece_ = nullptr;    // where the current piece starts in memory_
   std::int64_t start_ = 0;   // file offset of piece_[0]
   std::size_t have_ = 0;     // bytes of the piece read
